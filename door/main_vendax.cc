@@ -1,0 +1,2 @@
+// The door program. (Placeholder until the door's start-up lands.)
+int main() { return 0; }

@@ -1,0 +1,32 @@
+#pragma once
+// How a door run ends. Every end, chosen or forced, from whatever depth, is a SessionEnd
+// thrown to the top of the run, where the exit procedure and the exit handler report it and
+// the program leaves with its exit code. The same works in-process, so a test can run a whole
+// session and read how it ended.
+
+#include <source_location>
+#include <string>
+
+#include "platform/files.h"
+
+namespace vdx {
+
+struct SessionEnd {
+  int exit_code = 0;     // the errorlevel the BBS sees
+  int error_number = 0;  // a fatal run-time error's number (then exit_code == error_number)
+  std::string where;     // a fatal error's location, for the error report
+};
+
+// Ends the run with a termination reason's exit code (0, 1, 2, 3, 4, 5, 6, 7, 10, 255).
+[[noreturn]] void EndSession(int exit_code);
+
+// Ends the run with a fatal run-time error (2 file not found, 100 read past end, ...).
+[[noreturn]] void RunTimeError(int number,
+                               std::source_location where = std::source_location::current());
+
+// Ends the run when an I/O operation that nothing else handles failed.
+inline void CheckIo(IoError error, std::source_location where = std::source_location::current()) {
+  if (error != kIoOk) RunTimeError(error, where);
+}
+
+}  // namespace vdx

@@ -1,0 +1,63 @@
+#pragma once
+// The caller's line: the connection to the remote caller's terminal. It replaces the FOSSIL
+// serial driver of DOS doors. A line is opened once at start and is one of:
+//   - an inherited descriptor (/H<fd>): a TCP socket (spoken as telnet) or a tty;
+//   - standard input and output (/STDIO);
+//   - a serial device (/dev/ttyS<n-1>, or the device named by VENDAX_COM<n>), raw 8N1 with
+//     DCD as carrier, DTR and CRTSCTS.
+// A local session has no line at all.
+//
+// Bytes are CP437 both ways. A line opened for a UTF-8 caller translates output to UTF-8 and
+// UTF-8 input back to CP437. A telnet line drops IAC commands, turns CR LF and CR NUL into
+// one CR and doubles 0xFF on output. The line never produces two-byte PC keys.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace vdx {
+
+class CallerLine {
+ public:
+  virtual ~CallerLine() = default;
+
+  // Whether a character from the caller is waiting; reads what the system has without
+  // blocking.
+  virtual bool InputReady() = 0;
+  // The next character; only after InputReady said true.
+  virtual unsigned char ReadChar() = 0;
+
+  // Hands bytes to the line without blocking and returns how many it took (0 while the line
+  // takes nothing). Never a zero-length system write; SIGPIPE never kills the door.
+  virtual size_t Send(std::string_view bytes) = 0;
+  // Whether everything handed to Send has left for the caller.
+  virtual bool OutputEmpty() = 0;
+
+  // False once the caller is gone: DCD dropped on a tty; end of file, POLLHUP or EPIPE on a
+  // socket, pipe or standard I/O.
+  virtual bool Carrier() = 0;
+  // DTR on a tty; nothing elsewhere.
+  virtual void SetDtr(bool on) = 0;
+  // Hang-up: lowers DTR on a tty, shuts a socket down.
+  virtual void Disconnect() = 0;
+  // Gives the line back as it was handed over (blocking mode and terminal settings restored,
+  // no shutdown), so the BBS can carry on with the caller. Called once at the end.
+  virtual void Release() = 0;
+
+  // The descriptor to poll for input and for room to write; -1 when there is none.
+  virtual int PollFd() const = 0;
+};
+
+enum class LineEncoding { kCp437, kUtf8 };
+
+// Opens the line on an inherited descriptor. nullptr with *error set when the descriptor is
+// not open or not usable as a line.
+std::unique_ptr<CallerLine> OpenDescriptorLine(int fd, LineEncoding encoding, std::string* error);
+// Standard input and output as the line.
+std::unique_ptr<CallerLine> OpenStdioLine(LineEncoding encoding, std::string* error);
+// Serial port n (1 = COM1): the device in VENDAX_COM<n>, else /dev/ttyS<n-1>.
+std::unique_ptr<CallerLine> OpenSerialLine(int port_number, LineEncoding encoding,
+                                           std::string* error);
+
+}  // namespace vdx

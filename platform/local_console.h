@@ -1,0 +1,43 @@
+#pragma once
+// The sysop's local console: the 80 x 25 cell screen, which always exists, and the local
+// keyboard. With a terminal (standard input and output are a terminal and not the caller's
+// line) the screen is shown on it and its keys are read as PC keys; without one the console
+// is headless and has no keys.
+
+#include <memory>
+
+#include "platform/cell_screen.h"
+#include "platform/pc_key.h"
+
+namespace vdx {
+
+class LocalConsole {
+ public:
+  virtual ~LocalConsole() = default;
+
+  virtual CellScreen& Screen() = 0;
+  // Brings the terminal up to date with the screen; nothing when headless. Called before
+  // every wait, so output is drawn in batches rather than cell by cell.
+  virtual void Refresh() = 0;
+
+  // Whether a key is waiting; never blocks.
+  virtual bool KeyPressed() = 0;
+  // The next key; only after KeyPressed said true.
+  virtual PcKey ReadKey() = 0;
+
+  // A tone: rings the terminal's bell and waits its length.
+  virtual void Tone(int hertz, int milliseconds) = 0;
+
+  // The descriptor to poll for keys; -1 when there is none.
+  virtual int PollFd() const = 0;
+
+  // Gives the terminal back (for a child program) and takes it again, redrawing the screen.
+  virtual void Suspend() = 0;
+  virtual void Resume() = 0;
+};
+
+// A console on the process's terminal when standard input and output are one (and
+// use_terminal is set), otherwise headless.
+std::unique_ptr<LocalConsole> OpenLocalConsole(bool use_terminal);
+
+}  // namespace vdx

@@ -1,0 +1,17 @@
+#pragma once
+// Signals the door cares about: SIGHUP means the caller's carrier was lost, SIGINT from the
+// local terminal is the sysop's Ctrl-Break. SIGPIPE is ignored. Handlers only set flags and
+// write to a pipe that waits include, so a blocked wait wakes at once.
+
+namespace vdx {
+
+void InstallSignalHandlers();
+bool HangupReceived();
+bool BreakReceived();
+void ClearSignals();  // tests
+// Read end of the wake-up pipe (readable after a signal), or -1 before installation.
+int SignalWakeFd();
+// Empties the wake-up pipe.
+void DrainSignalWakeFd();
+
+}  // namespace vdx

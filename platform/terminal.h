@@ -1,0 +1,39 @@
+#pragma once
+// The sysop's terminal, driven through ncurses: shows a CellScreen (CP437 drawn as UTF-8
+// characters, PC colours mapped to the terminal's, blink as the terminal allows) and reads
+// keys from the terminal's own description (terminfo) as PC keys, with the mouse. A lone Esc
+// is told from the start of a key sequence within a short delay; Esc + letter is Alt+letter.
+// Used by the door's local console and by the configuration program.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/cell_screen.h"
+#include "platform/pc_key.h"
+
+namespace vdx {
+
+class Terminal {
+ public:
+  // Takes over the terminal on standard input and output; nullptr (with *error) when they
+  // are not a terminal or ncurses cannot start.
+  static std::unique_ptr<Terminal> Open(std::string* error);
+  virtual ~Terminal() = default;  // gives the terminal back
+
+  // Whether the terminal has at least 80 columns and 25 rows.
+  virtual bool LargeEnough() const = 0;
+  // Draws the cells that changed since the last Draw, and the cursor.
+  virtual void Draw(const CellScreen& screen) = 0;
+  // The next key or mouse event within timeout_ms (0 polls, -1 waits for ever).
+  virtual std::optional<InputEvent> ReadEvent(int timeout_ms) = 0;
+  virtual void Bell() = 0;
+  virtual void EnableMouse(bool on) = 0;
+  // The descriptor that becomes readable when input arrives.
+  virtual int InputFd() const = 0;
+  // Gives the terminal back to the shell, and takes it again (redrawing everything).
+  virtual void Suspend() = 0;
+  virtual void Resume() = 0;
+};
+
+}  // namespace vdx
