@@ -1,0 +1,31 @@
+#pragma once
+// The debug log: when switched on (/DEBUG or TK_DEBUG=ON), every layer of the door writes one
+// line per step into DEBUGnnn.TKD in the program directory. Each line is opened, written and
+// closed on its own, so the log survives a crash.
+
+#include <string>
+#include <string_view>
+
+namespace vdx {
+
+class Clock;
+
+class DebugLog {
+ public:
+  explicit DebugLog(Clock& clock) : clock_(clock) {}
+
+  // Switches the log on, writing to the given file.
+  void Enable(std::string path) { path_ = std::move(path); }
+  bool enabled() const { return !path_.empty(); }
+  const std::string& path() const { return path_; }
+
+  // Appends " % MM-DD-YY  hh:mm:ss.hh   text" when on; nothing when off. A log that cannot be
+  // written ends the run with the run-time error.
+  void Log(std::string_view text);
+
+ private:
+  Clock& clock_;
+  std::string path_;
+};
+
+}  // namespace vdx
