@@ -107,8 +107,10 @@ IoError ReadWholeFile(std::string_view path, std::string* contents);
 IoError ReplaceFile(std::string_view path, std::string_view contents, mode_t mode_bits = 0644);
 
 // Appends the block to the file (created with mode_bits when missing) in one write with
-// O_APPEND and flushes it, so concurrent appenders never interleave inside a block.
-IoError AppendBlock(std::string_view path, std::string_view block, mode_t mode_bits = 0644);
+// O_APPEND, so concurrent appenders never interleave inside a block, and a block is in the
+// file whole or not at all. durable also flushes it to disk before returning.
+IoError AppendBlock(std::string_view path, std::string_view block, mode_t mode_bits = 0644,
+                    bool durable = false);
 
 IoError RemoveFile(std::string_view path);
 IoError RenameFile(std::string_view from, std::string_view to);
