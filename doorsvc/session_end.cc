@@ -6,12 +6,22 @@ namespace vdx {
 
 void EndSession(int exit_code) { throw SessionEnd{exit_code, 0, {}}; }
 
-void RunTimeError(int number, std::source_location where) {
-  // A stable location: the source line, as two groups of four hexadecimal digits.
+namespace {
+// A stable location: the source line, as two groups of four hexadecimal digits.
+std::string LocationText(const std::source_location& where) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%04X:%04X", static_cast<unsigned>(where.line()) >> 16 & 0xFFFF,
                 static_cast<unsigned>(where.line()) & 0xFFFF);
-  throw SessionEnd{number, number, buf};
+  return buf;
+}
+}  // namespace
+
+void RunTimeError(int number, std::source_location where) {
+  throw SessionEnd{number, number, LocationText(where), {}};
+}
+
+void RunTimeError(int number, std::string detail, std::source_location where) {
+  throw SessionEnd{number, number, LocationText(where), std::move(detail)};
 }
 
 }  // namespace vdx

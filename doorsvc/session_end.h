@@ -15,6 +15,7 @@ struct SessionEnd {
   int exit_code = 0;     // the errorlevel the BBS sees
   int error_number = 0;  // a fatal run-time error's number (then exit_code == error_number)
   std::string where;     // a fatal error's location, for the error report
+  std::string detail = {};  // what was wrong with damaged input, for the error report
 };
 
 // Ends the run with a termination reason's exit code (0, 1, 2, 3, 4, 5, 6, 7, 10, 255).
@@ -22,6 +23,11 @@ struct SessionEnd {
 
 // Ends the run with a fatal run-time error (2 file not found, 100 read past end, ...).
 [[noreturn]] void RunTimeError(int number,
+                               std::source_location where = std::source_location::current());
+
+// Ends the run with a fatal run-time error caused by damaged input, saying what was wrong
+// ("DORINFO1.DEF line 11: \"abc\" is not a number") for the error log.
+[[noreturn]] void RunTimeError(int number, std::string detail,
                                std::source_location where = std::source_location::current());
 
 // Ends the run when an I/O operation that nothing else handles failed.
