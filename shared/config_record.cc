@@ -1,0 +1,126 @@
+#include "shared/config_record.h"
+
+#include "platform/files.h"
+#include "shared/binary_fields.h"
+#include "shared/record_file.h"
+
+namespace vdx {
+namespace {
+
+constexpr size_t kLogFileAt = 0;
+constexpr size_t kReceiptsPathAt = 81;
+constexpr size_t kMessageBaseAt = 162;
+constexpr size_t kMsgAreaAt = 243;
+constexpr size_t kAddressToAt = 245;
+constexpr size_t kRefuseCCAt = 296;
+constexpr size_t kPhonePromptAt = 297;
+constexpr size_t kCurrencySymbolAt = 298;
+constexpr size_t kCardActiveAt = 302;
+constexpr size_t kCardNamesAt = 307;
+constexpr size_t kCardNameStride = 41;
+constexpr size_t kMinPagingLevelAt = 717;
+
+bool GetBool(std::string_view raw, size_t offset) { return GetU8(raw, offset) == 1; }
+
+// Stores a boolean, leaving a stored byte that already reads as the value untouched.
+void PutBool(std::string& raw, size_t offset, bool value) {
+  if (GetBool(raw, offset) != value) PutU8(raw, offset, value ? 1 : 0);
+}
+
+}  // namespace
+
+ConfigRecord ConfigRecord::Defaults() {
+  ConfigRecord c;
+  c.MessageBase = "C:\\RA\\MSGBASE\\";
+  c.AddressTo = "Orla Penwick";
+  c.RefuseCC = false;
+  c.PhonePrompt = true;
+  c.CurrencySymbol = "$";
+  c.CardActive.fill(true);
+  c.MinPagingLevel = 0;
+  c.raw = c.Encode();
+  return c;
+}
+
+RecordStatus ConfigRecord::Decode(std::string_view bytes, ConfigRecord* out) {
+  if (bytes.size() < kSize) {
+    return RecordStatus::Damaged("VENDAX.CFG holds " + std::to_string(bytes.size()) +
+                                 " bytes, not " + std::to_string(kSize));
+  }
+  ConfigRecord c;
+  c.raw = std::string(bytes.substr(0, kSize));
+  const std::string_view r = c.raw;
+  c.LogFile = GetString(r, kLogFileAt, kPathMax);
+  c.ReceiptsPath = GetString(r, kReceiptsPathAt, kPathMax);
+  c.MessageBase = GetString(r, kMessageBaseAt, kPathMax);
+  c.MsgArea = GetI16(r, kMsgAreaAt);
+  c.AddressTo = GetString(r, kAddressToAt, kAddressToMax);
+  c.RefuseCC = GetBool(r, kRefuseCCAt);
+  c.PhonePrompt = GetBool(r, kPhonePromptAt);
+  c.CurrencySymbol = GetString(r, kCurrencySymbolAt, kCurrencyMax);
+  for (int i = 0; i < kBuiltInCards; ++i) c.CardActive[i] = GetBool(r, kCardActiveAt + i);
+  for (int i = 0; i < kCardNameCount; ++i) {
+    c.CardNames[i] = GetString(r, kCardNamesAt + kCardNameStride * i, kCardNameMax);
+  }
+  c.MinPagingLevel = GetU16(r, kMinPagingLevelAt);
+  *out = std::move(c);
+  return RecordStatus::Ok();
+}
+
+std::string ConfigRecord::Encode() const {
+  std::string r = raw;
+  r.resize(kSize, '\0');
+  PutString(r, kLogFileAt, kPathMax, LogFile);
+  PutString(r, kReceiptsPathAt, kPathMax, ReceiptsPath);
+  PutString(r, kMessageBaseAt, kPathMax, MessageBase);
+  PutI16(r, kMsgAreaAt, MsgArea);
+  PutString(r, kAddressToAt, kAddressToMax, AddressTo);
+  PutBool(r, kRefuseCCAt, RefuseCC);
+  PutBool(r, kPhonePromptAt, PhonePrompt);
+  PutString(r, kCurrencySymbolAt, kCurrencyMax, CurrencySymbol);
+  for (int i = 0; i < kBuiltInCards; ++i) PutBool(r, kCardActiveAt + i, CardActive[i]);
+  for (int i = 0; i < kCardNameCount; ++i) {
+    PutString(r, kCardNamesAt + kCardNameStride * i, kCardNameMax, CardNames[i]);
+  }
+  PutU16(r, kMinPagingLevelAt, MinPagingLevel);
+  return r;
+}
+
+RecordStatus LoadConfig(std::string_view path, ConfigRecord* out) {
+  std::string bytes;
+  if (RecordStatus s = ReadRecordAt(path, 0, ConfigRecord::kSize, &bytes); !s.ok()) return s;
+  return ConfigRecord::Decode(bytes, out);
+}
+
+RecordStatus LoadOrCreateConfig(std::string_view path, ConfigRecord* out, bool* created) {
+  *created = false;
+  RecordStatus s = LoadConfig(path, out);
+  if (!s.IsNotFound()) return s;
+  ConfigRecord defaults = ConfigRecord::Defaults();
+  if (RecordStatus w = SaveConfig(path, defaults); !w.ok()) return w;
+  *out = std::move(defaults);
+  *created = true;
+  return RecordStatus::Ok();
+}
+
+RecordStatus SaveConfig(std::string_view path, const ConfigRecord& record) {
+  if (IoError e = ReplaceFile(path, record.Encode()); e != kIoOk) {
+    return RecordStatus::IoFailure(e, "Cannot write " + std::string(path));
+  }
+  return RecordStatus::Ok();
+}
+
+std::string ExpandedLogPath(std::string_view log_file, std::string_view line_number) {
+  std::string path(log_file);
+  for (char& c : path) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  if (const size_t at = path.find("*N"); at != std::string::npos) {
+    std::string line(line_number);
+    std::erase(line, ' ');
+    path.replace(at, 2, line);
+  }
+  return path;
+}
+
+}  // namespace vdx

@@ -1,0 +1,114 @@
+#include "shared/language_record.h"
+
+#include "shared/binary_fields.h"
+#include "shared/record_file.h"
+
+namespace vdx {
+namespace {
+
+constexpr size_t kTextAt = 0;
+constexpr size_t kPaddingAt = LanguageRecord::kTextMax + 1;
+constexpr uint64_t kFileSizeNeeded = uint64_t{LanguageRecord::kSize} * LanguageRecord::kTextCount;
+
+RecordStatus TooShort(std::string_view path, uint64_t size) {
+  return RecordStatus::Damaged(std::string(path) + " holds " +
+                               std::to_string(size / LanguageRecord::kSize) +
+                               " whole texts, not " +
+                               std::to_string(LanguageRecord::kTextCount));
+}
+
+}  // namespace
+
+RecordStatus LanguageRecord::Decode(std::string_view bytes, LanguageRecord* out) {
+  if (bytes.size() < kSize) {
+    return RecordStatus::Damaged("A text record of VENDAX.LAN holds " +
+                                 std::to_string(bytes.size()) + " bytes, not " +
+                                 std::to_string(kSize));
+  }
+  LanguageRecord l;
+  l.raw = std::string(bytes.substr(0, kSize));
+  l.Text = GetString(l.raw, kTextAt, kTextMax);
+  *out = std::move(l);
+  return RecordStatus::Ok();
+}
+
+std::string LanguageRecord::Encode() const {
+  std::string r = raw;
+  r.resize(kSize, '\0');
+  PutString(r, kTextAt, kTextMax, Text);
+  r.replace(kPaddingAt, kSize - kPaddingAt, kSize - kPaddingAt, '\0');
+  return r;
+}
+
+RecordStatus LanguageText::Open(std::string_view path) {
+  file_.Close();
+  File file;
+  if (IoError e = file.Open(path, OpenMode::kRead); e != kIoOk) {
+    return RecordStatus::IoFailure(e, "Unable to open " + std::string(path));
+  }
+  uint64_t size = 0;
+  if (IoError e = file.Size(&size); e != kIoOk) {
+    return RecordStatus::IoFailure(e, "Unable to read " + std::string(path));
+  }
+  if (size < kFileSizeNeeded) return TooShort(path, size);
+  file_ = std::move(file);
+  return RecordStatus::Ok();
+}
+
+RecordStatus LanguageText::Read(int number, std::string* text) {
+  text->clear();
+  if (!file_.IsOpen()) return RecordStatus::IoFailure(kIoFileNotOpen, "VENDAX.LAN is not open");
+  if (number < 1 || number > LanguageRecord::kTextCount) {
+    return RecordStatus::Damaged("There is no language text " + std::to_string(number));
+  }
+  std::string bytes(LanguageRecord::kSize, '\0');
+  IoError e = file_.Seek(uint64_t{LanguageRecord::kSize} * static_cast<uint64_t>(number - 1));
+  if (e == kIoOk) e = file_.ReadExact(bytes.data(), bytes.size());
+  if (e != kIoOk) {
+    return RecordStatus::IoFailure(e, "Cannot read text " + std::to_string(number) +
+                                          " of VENDAX.LAN");
+  }
+  LanguageRecord record;
+  if (RecordStatus s = LanguageRecord::Decode(bytes, &record); !s.ok()) return s;
+  *text = std::move(record.Text);
+  return RecordStatus::Ok();
+}
+
+RecordStatus LoadLanguageTexts(std::string_view path,
+                               std::array<std::string, LanguageRecord::kTextCount>* texts) {
+  std::string bytes;
+  uint64_t size = 0;
+  if (RecordStatus s = ReadRecordRange(path, 0, LanguageRecord::kTextCount, LanguageRecord::kSize,
+                                       &bytes, &size);
+      !s.ok()) {
+    return s;
+  }
+  if (bytes.size() < kFileSizeNeeded) return TooShort(path, size);
+  for (int n = 0; n < LanguageRecord::kTextCount; ++n) {
+    LanguageRecord record;
+    const RecordStatus s = LanguageRecord::Decode(
+        std::string_view(bytes).substr(n * LanguageRecord::kSize, LanguageRecord::kSize), &record);
+    if (!s.ok()) return s;
+    (*texts)[n] = std::move(record.Text);
+  }
+  return RecordStatus::Ok();
+}
+
+RecordStatus SaveLanguageText(std::string_view path, int number, std::string_view text) {
+  if (number < 1 || number > LanguageRecord::kTextCount) {
+    return RecordStatus::Damaged("There is no language text " + std::to_string(number));
+  }
+  if (!FileExists(path)) return RecordStatus::NotFound("Cannot find " + std::string(path));
+  const size_t index = static_cast<size_t>(number - 1);
+  LanguageRecord record;
+  std::string bytes;
+  if (RecordStatus s = ReadRecordAt(path, index, LanguageRecord::kSize, &bytes); s.ok()) {
+    if (s = LanguageRecord::Decode(bytes, &record); !s.ok()) return s;
+  } else if (!s.IsDamaged()) {
+    return s;
+  }
+  record.Text = std::string(text);
+  return WriteRecordAt(path, index, record.Encode());
+}
+
+}  // namespace vdx
