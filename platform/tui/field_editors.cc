@@ -1,0 +1,66 @@
+#include "platform/tui/field_editors.h"
+
+#include "platform/tui/draw.h"
+#include "platform/tui/field_edit.h"
+#include "platform/tui/keys.h"
+
+namespace vdx::tui {
+namespace {
+
+bool Printable(unsigned char c) { return c >= 32 && c != 127 && c != 255; }
+
+InputEnd EditText(Toolkit& tk, int x, int y, int w, std::string& s, bool upper) {
+  std::string line = s;
+  if (upper)
+    for (char& c : line)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  FieldRules rules;
+  rules.accepts = Printable;
+  rules.upper = upper;
+  InputEnd end = EditField(tk, x, y, w, line, rules);
+  if (end.accepted()) s = line;
+  DrawFieldValue(tk.cells(), x, y, w, s, tk.fields().field_attr);
+  return end;
+}
+
+}  // namespace
+
+InputEnd ReadString(Toolkit& tk, int x, int y, int w, std::string& s) {
+  return EditText(tk, x, y, w, s, false);
+}
+
+InputEnd ReadUpperString(Toolkit& tk, int x, int y, int w, std::string& s) {
+  return EditText(tk, x, y, w, s, true);
+}
+
+InputEnd ReadYesNo(Toolkit& tk, int x, int y, std::string_view prompt, bool& b) {
+  CellScreen& s = tk.cells();
+  const FieldSettings& f = tk.fields();
+  WriteAt(s, x, y, prompt, f.prompt_attr);
+  const int ax = x + static_cast<int>(prompt.size());
+  const bool was_visible = s.CursorVisible();
+  ShowCursor(s);
+  auto done = [&](InputEnd end) {
+    s.Put(y, ax, b ? 'Y' : 'N', f.field_attr);
+    s.SetCursorVisible(was_visible);
+    return end;
+  };
+  for (;;) {
+    s.Put(y, ax, b ? 'Y' : 'N', f.field_attr);
+    GotoXY(s, ax, y);
+    InputEvent e = tk.screen().NextEvent();
+    if (e.kind == InputEvent::Kind::kMouse) {
+      if ((e.buttons & 1) && f.end_on_mouse) return done({EndKind::kMouse, PcKey{}, e.row, e.col});
+      continue;
+    }
+    const unsigned char c = UpperChar(e.key);
+    if (c == 'Y' || c == 'N') {
+      b = c == 'Y';
+      return done({EndKind::kEnter, e.key});
+    }
+    if (e.key == kEnterKey) return done({EndKind::kEnter, e.key});
+    if (e.key == kEscKey && f.EscEnds()) return done({EndKind::kEsc, e.key});
+  }
+}
+
+}  // namespace vdx::tui

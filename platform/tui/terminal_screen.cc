@@ -1,0 +1,60 @@
+#include "platform/tui/terminal_screen.h"
+
+#include "platform/tui/size_check.h"
+
+namespace vdx::tui {
+
+TerminalScreen::TerminalScreen(Terminal& terminal) : terminal_(terminal) {
+  terminal_.EnableMouse(true);
+}
+
+void TerminalScreen::Present() {
+  if (!terminal_.LargeEnough()) return;
+  terminal_.Draw(cells_);
+}
+
+InputEvent TerminalScreen::NextEvent() {
+  if (!terminal_.LargeEnough()) WaitUntilLargeEnough();
+  Present();
+  for (;;) {
+    std::optional<InputEvent> e = terminal_.ReadEvent(-1);
+    if (!e) continue;
+    switch (e->kind) {
+      case InputEvent::Kind::kKey:
+        return *e;
+      case InputEvent::Kind::kMouse:
+        if (e->pressed) return *e;
+        break;
+      case InputEvent::Kind::kResize:
+        if (!terminal_.LargeEnough()) WaitUntilLargeEnough();
+        Present();
+        break;
+    }
+  }
+}
+
+void TerminalScreen::WaitUntilLargeEnough() {
+  // The message is drawn in the program's own cells, which are put back afterwards, so the
+  // terminal redraws every cell the message changed.
+  const CellScreen::Snapshot saved = cells_.Cells();
+  const int row = cells_.CursorRow(), col = cells_.CursorCol();
+  const bool visible = cells_.CursorVisible();
+  DrawTooSmallMessage(cells_);
+  terminal_.Draw(cells_);
+  while (!terminal_.LargeEnough()) {
+    std::optional<InputEvent> e = terminal_.ReadEvent(-1);
+    if (e && e->kind == InputEvent::Kind::kResize) terminal_.Draw(cells_);
+  }
+  cells_.Restore(saved);
+  cells_.SetCursor(row, col);
+  cells_.SetCursorVisible(visible);
+}
+
+void TerminalScreen::Suspend() { terminal_.Suspend(); }
+
+void TerminalScreen::Resume() {
+  terminal_.Resume();
+  Present();
+}
+
+}  // namespace vdx::tui
