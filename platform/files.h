@@ -27,6 +27,12 @@ constexpr IoError kIoAccessDenied = 5;
 constexpr IoError kIoReadPastEnd = 100;
 constexpr IoError kIoWriteError = 101;
 constexpr IoError kIoFileNotOpen = 103;
+constexpr IoError kIoBadHandle = 6;
+constexpr IoError kIoNotEnoughMemory = 8;
+constexpr IoError kIoInvalidFormat = 11;
+constexpr IoError kIoNotSameDevice = 17;
+constexpr IoError kIoWriteProtected = 150;
+constexpr IoError kIoDriveNotReady = 152;
 
 // The run-time error number for an errno value (ENOENT 2, ENOTDIR 3, EMFILE 4, EACCES 5,
 // ENOSPC and EIO on write 101, ...). for_write picks 101 over 100 for generic failures.
@@ -48,8 +54,11 @@ std::optional<std::string> ResolveForCreate(std::string_view path);
 bool FileExists(std::string_view path);       // a regular file (or device) exists there
 bool DirectoryExists(std::string_view path);  // a directory exists there
 
-// Names (not paths) of the entries in a directory that match a DOS wildcard pattern
+// Names (not paths) of the files in a directory that match a DOS wildcard pattern
 // ("VDXHELP1.*", "*.MSG"), case-insensitively, sorted. An empty dir is the current one.
+// '*' matches any run and '?' one character (or none at the end of a name, as on DOS); a
+// pattern with "." matches name and extension apart, so "NAME.*" also finds NAME. Directories
+// and hidden (dot) names are not listed.
 std::vector<std::string> FindFiles(std::string_view dir, std::string_view pattern);
 
 enum class OpenMode {
@@ -88,7 +97,10 @@ class File {
   IoError Truncate(uint64_t size);
   IoError Sync();
 
-  // Non-waiting locks; false when another process holds a conflicting lock.
+  // Non-waiting locks; false when another process holds a conflicting lock. These are POSIX
+  // record locks, which belong to the process: locks of one process never conflict with each
+  // other, and closing any descriptor of the file drops all of the process's locks on it. A
+  // file open for reading only takes a shared lock. A length of 0 locks nothing.
   bool TryLock(uint64_t offset, uint64_t length);
   void Unlock(uint64_t offset, uint64_t length);
 

@@ -1,10 +1,12 @@
 #pragma once
-// Signals the door cares about: SIGHUP means the caller's carrier was lost, SIGINT from the
-// local terminal is the sysop's Ctrl-Break. SIGPIPE is ignored. Handlers only set flags and
-// write to a pipe that waits include, so a blocked wait wakes at once.
+// Signals the door cares about: SIGHUP, and SIGTERM which a BBS sends when it drops the
+// caller, mean the caller's carrier was lost; SIGINT from the local terminal is the sysop's
+// Ctrl-Break. SIGPIPE is ignored. Handlers only set flags and write to a pipe that waits
+// include, so a blocked wait wakes at once.
 
 namespace vdx {
 
+// Installs the handlers and makes the wake-up pipe (once); calling it again is harmless.
 void InstallSignalHandlers();
 bool HangupReceived();
 bool BreakReceived();

@@ -1,0 +1,516 @@
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <limits>
+
+namespace vdx {
+namespace {
+
+char FoldCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (FoldCase(a[i]) != FoldCase(b[i])) return false;
+  }
+  return true;
+}
+
+// The name of the entry in dir ("" = the current directory, else ending in "/") that stands
+// for name: name itself when it exists, else the first (in byte order) entry equal to it
+// without regard to case.
+std::optional<std::string> MatchEntry(const std::string& dir, std::string_view name) {
+  struct stat st;
+  std::string exact = dir + std::string(name);
+  if (stat(exact.c_str(), &st) == 0) return std::string(name);
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return std::nullopt;
+  std::optional<std::string> best;
+  while (const dirent* entry = readdir(d)) {
+    if (SameIgnoringCase(entry->d_name, name) && (!best || *best > entry->d_name)) {
+      best = entry->d_name;
+    }
+  }
+  closedir(d);
+  return best;
+}
+
+// ResolveExisting for a host path ("/" separators, no drive letter).
+std::optional<std::string> ResolveHost(std::string_view host) {
+  if (host.empty()) return std::nullopt;
+  std::string out = host.front() == '/' ? "/" : "";
+  size_t pos = 0;
+  while (pos < host.size()) {
+    size_t end = host.find('/', pos);
+    if (end == std::string_view::npos) end = host.size();
+    std::string_view part = host.substr(pos, end - pos);
+    const bool more = end < host.size();
+    pos = end + 1;
+    if (part.empty()) continue;
+    if (part == "." || part == "..") {
+      out += part;
+    } else {
+      std::optional<std::string> match = MatchEntry(out, part);
+      if (!match) return std::nullopt;
+      out += *match;
+    }
+    if (more) out += '/';
+  }
+  struct stat st;
+  if (out.empty() || stat(out.c_str(), &st) != 0) return std::nullopt;
+  return out;
+}
+
+// Splits a host path into its directory part (with the trailing "/", maybe empty) and name.
+std::pair<std::string, std::string> SplitHost(const std::string& host) {
+  size_t slash = host.rfind('/');
+  if (slash == std::string::npos) return {"", host};
+  return {host.substr(0, slash + 1), host.substr(slash + 1)};
+}
+
+// 2 when the directory of a missing file exists, else 3.
+IoError MissingError(std::string_view path) {
+  return ResolveForCreate(path) ? kIoFileNotFound : kIoPathNotFound;
+}
+
+// '*' matches any run of characters and '?' one character; at the end of the name, remaining
+// '?' and '*' match nothing (DOS pads names with blanks, which '?' matches).
+bool Glob(std::string_view pattern, std::string_view name) {
+  size_t p = 0, n = 0, star = std::string_view::npos, mark = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      mark = n;
+    } else if (p < pattern.size() && (pattern[p] == '?' || FoldCase(pattern[p]) == FoldCase(name[n]))) {
+      ++p;
+      ++n;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      n = ++mark;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && (pattern[p] == '*' || pattern[p] == '?')) ++p;
+  return p == pattern.size();
+}
+
+// DOS matching: a pattern with a "." matches the name and the extension separately, and a
+// name without extension has an empty one, so "NAME.*" also finds NAME. A pattern without
+// "." is matched against the whole name.
+bool DosMatch(std::string_view pattern, std::string_view name) {
+  size_t pdot = pattern.rfind('.');
+  if (pdot == std::string_view::npos) return Glob(pattern, name);
+  size_t ndot = name.rfind('.');
+  std::string_view base = ndot == std::string_view::npos ? name : name.substr(0, ndot);
+  std::string_view ext = ndot == std::string_view::npos ? std::string_view() : name.substr(ndot + 1);
+  return Glob(pattern.substr(0, pdot), base) && Glob(pattern.substr(pdot + 1), ext);
+}
+
+int OpenRetrying(const char* path, int flags, mode_t mode) {
+  int fd;
+  do {
+    fd = open(path, flags | O_CLOEXEC | O_NOCTTY, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// Writes all bytes, continuing after partial writes and EINTR.
+IoError WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return IoErrorFromErrno(errno, true);
+    if (n == 0) return kIoWriteError;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return kIoOk;
+}
+
+// Flushes the directory entry of a new or renamed file. The file itself is already in place,
+// so a failure here only leaves its survival of a power loss in doubt and is not reported.
+void SyncDirectoryOf(const std::string& host) {
+  std::string dir = SplitHost(host).first;
+  int fd = OpenRetrying(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY, 0);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+bool IsDirectory(const std::string& host) {
+  struct stat st;
+  return stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A name beside the target that nobody else uses: ".NAME.tmp" + 16 random hex digits, so that
+// FindFiles, which skips dot names, never lists it.
+std::string TempNameFor(const std::string& host) {
+  auto [dir, name] = SplitHost(host);
+  uint64_t r = 0;
+  if (getrandom(&r, sizeof r, 0) != sizeof r) r ^= static_cast<uint64_t>(getpid()) << 32;
+  char suffix[24];
+  std::snprintf(suffix, sizeof suffix, ".tmp%016llx", static_cast<unsigned long long>(r));
+  return dir + "." + name + suffix;
+}
+
+bool FitsOffset(uint64_t value) {
+  return value <= static_cast<uint64_t>(std::numeric_limits<off_t>::max());
+}
+
+}  // namespace
+
+// errno -> run-time error:
+//   ENOENT 2; ENOTDIR, ENAMETOOLONG, ELOOP 3; EMFILE, ENFILE 4;
+//   EACCES, EPERM, EISDIR, EEXIST, ENOTEMPTY, EBUSY, ETXTBSY 5; EBADF 6; ENOMEM 8;
+//   ENOEXEC 11 (invalid format); EXDEV 17; EROFS 150 (write-protected);
+//   ENXIO, ENODEV 152 (drive not ready); everything else (EIO, ENOSPC, EFBIG, EDQUOT, ...)
+//   100 when reading, 101 when writing.
+IoError IoErrorFromErrno(int err, bool for_write) {
+  switch (err) {
+    case 0: return kIoOk;
+    case ENOENT: return kIoFileNotFound;
+    case ENOTDIR: case ENAMETOOLONG: case ELOOP: return kIoPathNotFound;
+    case EMFILE: case ENFILE: return kIoTooManyFiles;
+    case EACCES: case EPERM: case EISDIR: case EEXIST: case ENOTEMPTY: case EBUSY:
+    case ETXTBSY: return kIoAccessDenied;
+    case EBADF: return kIoBadHandle;
+    case ENOMEM: return kIoNotEnoughMemory;
+    case ENOEXEC: return kIoInvalidFormat;
+    case EXDEV: return kIoNotSameDevice;
+    case EROFS: return kIoWriteProtected;
+    case ENXIO: case ENODEV: return kIoDriveNotReady;
+    default: return for_write ? kIoWriteError : kIoReadPastEnd;
+  }
+}
+
+std::optional<std::string> HostPath(std::string_view path) {
+  std::string p(path);
+  std::replace(p.begin(), p.end(), '\\', '/');
+  const char drive = FoldCase(p.size() >= 2 && p[1] == ':' ? p[0] : 0);
+  if (drive < 'A' || drive > 'Z') return p;
+  std::string var = "VENDAX_DRIVE_";
+  var += drive;
+  const char* root = getenv(var.c_str());
+  if (!root || !*root) return std::nullopt;
+  // A drive has no current directory of its own: "C:NAME" is NAME in the drive's root.
+  std::string rest = p.substr(2);
+  rest.erase(0, rest.find_first_not_of('/'));
+  std::string out = root;
+  if (p.size() > 2) {
+    if (out.back() != '/') out += '/';
+    out += rest;
+  }
+  return out;
+}
+
+std::optional<std::string> ResolveExisting(std::string_view path) {
+  std::optional<std::string> host = HostPath(path);
+  if (!host) return std::nullopt;
+  return ResolveHost(*host);
+}
+
+std::optional<std::string> ResolveForCreate(std::string_view path) {
+  std::optional<std::string> host = HostPath(path);
+  if (!host || host->empty()) return std::nullopt;
+  auto [dir, name] = SplitHost(*host);
+  if (name.empty() || name == "." || name == "..") return ResolveHost(*host);
+  std::string out;
+  if (!dir.empty()) {
+    std::optional<std::string> resolved = ResolveHost(dir);
+    if (!resolved || !IsDirectory(*resolved)) return std::nullopt;
+    out = *resolved;
+  }
+  std::optional<std::string> match = MatchEntry(out, name);
+  return out + (match ? *match : name);
+}
+
+bool FileExists(std::string_view path) {
+  std::optional<std::string> host = ResolveExisting(path);
+  return host && !IsDirectory(*host);
+}
+
+bool DirectoryExists(std::string_view path) {
+  std::optional<std::string> host = ResolveExisting(path);
+  return host && IsDirectory(*host);
+}
+
+std::vector<std::string> FindFiles(std::string_view dir, std::string_view pattern) {
+  std::vector<std::string> names;
+  std::optional<std::string> host = dir.empty() ? std::optional<std::string>("./") : ResolveExisting(dir);
+  if (!host) return names;
+  if (host->back() != '/') *host += '/';
+  DIR* d = opendir(host->c_str());
+  if (!d) return names;
+  while (const dirent* entry = readdir(d)) {
+    std::string_view name = entry->d_name;
+    if (name.front() == '.' || !DosMatch(pattern, name)) continue;
+    if (!IsDirectory(*host + std::string(name))) names.emplace_back(name);
+  }
+  closedir(d);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+File::~File() { Close(); }
+
+File::File(File&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+IoError File::Open(std::string_view path, OpenMode mode, mode_t mode_bits) {
+  Close();
+  const bool creates = mode == OpenMode::kCreate || mode == OpenMode::kAppend;
+  std::optional<std::string> host = creates ? ResolveForCreate(path) : ResolveExisting(path);
+  if (!host) return creates ? kIoPathNotFound : MissingError(path);
+  int flags = 0;
+  switch (mode) {
+    case OpenMode::kRead: flags = O_RDONLY; break;
+    case OpenMode::kReadWrite: flags = O_RDWR; break;
+    case OpenMode::kCreate: flags = O_RDWR | O_CREAT | O_TRUNC; break;
+    case OpenMode::kAppend: flags = O_WRONLY | O_CREAT | O_APPEND; break;
+  }
+  int fd = OpenRetrying(host->c_str(), flags, mode_bits);
+  if (fd < 0) return IoErrorFromErrno(errno, creates);
+  struct stat st;
+  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {  // DOS cannot open a directory as a file
+    close(fd);
+    return kIoAccessDenied;
+  }
+  fd_ = fd;
+  return kIoOk;
+}
+
+void File::Close() {
+  if (fd_ >= 0) close(fd_);  // on Linux the descriptor is gone even when close reports EINTR
+  fd_ = -1;
+}
+
+IoError File::Read(void* buffer, size_t size, size_t* got) {
+  *got = 0;
+  if (fd_ < 0) return kIoFileNotOpen;
+  char* out = static_cast<char*>(buffer);
+  while (*got < size) {
+    ssize_t n = read(fd_, out + *got, size - *got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return IoErrorFromErrno(errno, false);
+    if (n == 0) break;
+    *got += static_cast<size_t>(n);
+  }
+  return kIoOk;
+}
+
+IoError File::ReadExact(void* buffer, size_t size) {
+  size_t got = 0;
+  IoError err = Read(buffer, size, &got);
+  if (err != kIoOk) return err;
+  return got == size ? kIoOk : kIoReadPastEnd;
+}
+
+IoError File::Write(const void* data, size_t size) {
+  if (fd_ < 0) return kIoFileNotOpen;
+  return WriteAll(fd_, static_cast<const char*>(data), size);
+}
+
+IoError File::Seek(uint64_t offset) {
+  if (fd_ < 0) return kIoFileNotOpen;
+  if (!FitsOffset(offset)) return kIoReadPastEnd;
+  if (lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return IoErrorFromErrno(errno, false);
+  return kIoOk;
+}
+
+IoError File::Size(uint64_t* size) const {
+  *size = 0;
+  if (fd_ < 0) return kIoFileNotOpen;
+  struct stat st;
+  if (fstat(fd_, &st) != 0) return IoErrorFromErrno(errno, false);
+  *size = static_cast<uint64_t>(st.st_size);
+  return kIoOk;
+}
+
+IoError File::Truncate(uint64_t size) {
+  if (fd_ < 0) return kIoFileNotOpen;
+  if (!FitsOffset(size)) return kIoWriteError;
+  int rc;
+  do {
+    rc = ftruncate(fd_, static_cast<off_t>(size));
+  } while (rc != 0 && errno == EINTR);
+  return rc == 0 ? kIoOk : IoErrorFromErrno(errno, true);
+}
+
+IoError File::Sync() {
+  if (fd_ < 0) return kIoFileNotOpen;
+  return fsync(fd_) == 0 ? kIoOk : IoErrorFromErrno(errno, true);
+}
+
+bool File::TryLock(uint64_t offset, uint64_t length) {
+  if (length == 0) return true;
+  if (fd_ < 0 || !FitsOffset(offset) || !FitsOffset(length)) return false;
+  const int access = fcntl(fd_, F_GETFL) & O_ACCMODE;
+  struct flock lock = {};
+  lock.l_type = access == O_RDONLY ? F_RDLCK : F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = static_cast<off_t>(offset);
+  lock.l_len = static_cast<off_t>(length);
+  int rc;
+  do {
+    rc = fcntl(fd_, F_SETLK, &lock);
+  } while (rc != 0 && errno == EINTR);
+  return rc == 0;
+}
+
+void File::Unlock(uint64_t offset, uint64_t length) {
+  if (length == 0 || fd_ < 0 || !FitsOffset(offset) || !FitsOffset(length)) return;
+  struct flock lock = {};
+  lock.l_type = F_UNLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = static_cast<off_t>(offset);
+  lock.l_len = static_cast<off_t>(length);
+  fcntl(fd_, F_SETLK, &lock);
+}
+
+IoError ReadWholeFile(std::string_view path, std::string* contents) {
+  contents->clear();
+  File file;
+  IoError err = file.Open(path, OpenMode::kRead);
+  if (err != kIoOk) return err;
+  char buffer[16384];
+  size_t got = 0;
+  do {
+    err = file.Read(buffer, sizeof buffer, &got);
+    if (err != kIoOk) return err;
+    contents->append(buffer, got);
+  } while (got == sizeof buffer);
+  return kIoOk;
+}
+
+IoError ReplaceFile(std::string_view path, std::string_view contents, mode_t mode_bits) {
+  std::optional<std::string> target = ResolveForCreate(path);
+  if (!target) return kIoPathNotFound;
+  // Replace the file a symbolic link points to, not the link.
+  if (char* real = realpath(target->c_str(), nullptr)) {
+    *target = real;
+    free(real);
+  }
+  struct stat old;
+  const bool exists = stat(target->c_str(), &old) == 0;
+  if (exists && S_ISDIR(old.st_mode)) return kIoAccessDenied;
+
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temp = TempNameFor(*target);
+    fd = OpenRetrying(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, exists ? 0600 : mode_bits);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) return IoErrorFromErrno(errno, true);
+
+  IoError err = WriteAll(fd, contents.data(), contents.size());
+  if (err == kIoOk && exists && fchmod(fd, old.st_mode & 07777) != 0) err = IoErrorFromErrno(errno, true);
+  if (err == kIoOk && fsync(fd) != 0) err = IoErrorFromErrno(errno, true);
+  if (close(fd) != 0 && err == kIoOk && errno != EINTR) err = IoErrorFromErrno(errno, true);
+  if (err == kIoOk && rename(temp.c_str(), target->c_str()) != 0) err = IoErrorFromErrno(errno, true);
+  if (err != kIoOk) {
+    unlink(temp.c_str());
+    return err;
+  }
+  SyncDirectoryOf(*target);
+  return kIoOk;
+}
+
+IoError AppendBlock(std::string_view path, std::string_view block, mode_t mode_bits, bool durable) {
+  std::optional<std::string> host = ResolveForCreate(path);
+  if (!host) return kIoPathNotFound;
+  bool created = false;
+  int fd = OpenRetrying(host->c_str(), O_WRONLY | O_APPEND, 0);
+  if (fd < 0 && errno == ENOENT) {
+    fd = OpenRetrying(host->c_str(), O_WRONLY | O_APPEND | O_CREAT, mode_bits);
+    created = true;
+  }
+  if (fd < 0) return IoErrorFromErrno(errno, true);
+
+  IoError err = kIoOk;
+  if (!block.empty()) {
+    ssize_t n;
+    do {
+      n = write(fd, block.data(), block.size());
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) {
+      err = IoErrorFromErrno(errno, true);
+    } else if (static_cast<size_t>(n) != block.size()) {
+      // Take the partial block back out, so that the file holds whole blocks only. When
+      // another appender has already written behind it, it has to stay: cutting would lose
+      // that writer's block.
+      err = kIoWriteError;
+      const off_t end = lseek(fd, 0, SEEK_CUR);
+      struct stat st;
+      if (end >= n && fstat(fd, &st) == 0 && st.st_size == end) {
+        if (ftruncate(fd, end - n) != 0) err = kIoWriteError;
+      }
+    }
+  }
+  if (err == kIoOk && durable && fdatasync(fd) != 0) err = IoErrorFromErrno(errno, true);
+  if (close(fd) != 0 && err == kIoOk && errno != EINTR) err = IoErrorFromErrno(errno, true);
+  if (err == kIoOk && durable && created) SyncDirectoryOf(*host);
+  return err;
+}
+
+IoError RemoveFile(std::string_view path) {
+  std::optional<std::string> host = ResolveExisting(path);
+  if (!host) return MissingError(path);
+  if (IsDirectory(*host)) return kIoAccessDenied;
+  return unlink(host->c_str()) == 0 ? kIoOk : IoErrorFromErrno(errno, true);
+}
+
+IoError RenameFile(std::string_view from, std::string_view to) {
+  std::optional<std::string> source = ResolveExisting(from);
+  if (!source) return MissingError(from);
+  std::optional<std::string> target = ResolveForCreate(to);
+  if (!target) return kIoPathNotFound;
+  // As on DOS, an existing file of the new name is not overwritten.
+  if (renameat2(AT_FDCWD, source->c_str(), AT_FDCWD, target->c_str(), RENAME_NOREPLACE) == 0) {
+    return kIoOk;
+  }
+  if (errno != EINVAL) return IoErrorFromErrno(errno, true);
+  // The file system cannot refuse to replace by itself: check first.
+  struct stat st;
+  if (lstat(target->c_str(), &st) == 0) return kIoAccessDenied;
+  return rename(source->c_str(), target->c_str()) == 0 ? kIoOk : IoErrorFromErrno(errno, true);
+}
+
+IoError MakeDirectory(std::string_view path) {
+  std::optional<std::string> host = ResolveForCreate(path);
+  if (!host) return kIoPathNotFound;
+  return mkdir(host->c_str(), 0777) == 0 ? kIoOk : IoErrorFromErrno(errno, true);
+}
+
+std::string ProgramDirectory() {
+  char buffer[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  std::string exe = n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
+  std::string dir = SplitHost(exe).first;
+  if (dir.empty()) {
+    if (getcwd(buffer, sizeof buffer)) dir = std::string(buffer) + "/";
+    else dir = "./";
+  }
+  return dir;
+}
+
+}  // namespace vdx
