@@ -1,0 +1,254 @@
+#include "doorsvc/door_services.h"
+
+#include <sys/utsname.h>
+
+#include <cstdlib>
+
+#include "doorsvc/door_strings.h"
+#include "platform/caller_line.h"
+#include "platform/clock.h"
+#include "platform/cp437.h"
+#include "platform/files.h"
+#include "platform/io_wait.h"
+#include "platform/local_console.h"
+#include "platform/signals.h"
+
+namespace vdx {
+namespace {
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && UpperCase(text.substr(0, prefix.size())) == prefix;
+}
+
+// The descriptor of a "/H<fd>" parameter, or -1 when the rest is not a number.
+int DescriptorOf(std::string_view parameter) {
+  std::string_view digits = parameter.substr(2);
+  if (digits.empty() || digits.size() > 6) return -1;
+  int fd = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return -1;
+    fd = fd * 10 + (c - '0');
+  }
+  return fd;
+}
+
+std::string OsText() {
+  struct utsname u;
+  if (uname(&u) != 0) return "Unix";
+  std::string text = std::string(u.sysname) + " " + u.release;
+  return text.substr(0, 30);
+}
+
+}  // namespace
+
+DoorSwitches ParseSwitches(const std::vector<std::string>& args) {
+  DoorSwitches sw;
+  for (const std::string& arg : args) {
+    if (StartsWithNoCase(arg, "/N")) {
+      std::string digits = arg.substr(2, 3);
+      sw.this_node = std::string(3 - digits.size(), '0') + digits;
+    } else if (arg == "/debug" || arg == "/DEBUG") {
+      sw.debug = true;
+    } else if (UpperCase(arg) == "/STDIO") {
+      sw.stdio = true;
+    } else if (UpperCase(arg) == "/UTF8") {
+      sw.utf8 = true;
+    } else if (StartsWithNoCase(arg, "/H")) {
+      sw.handle_fd = DescriptorOf(arg);
+    }
+  }
+  return sw;
+}
+
+std::unique_ptr<CallerLine> OpenSwitchedLine(const DoorSwitches& switches, int port,
+                                             std::string* error) {
+  const LineEncoding encoding = switches.utf8 ? LineEncoding::kUtf8 : LineEncoding::kCp437;
+  if (switches.handle_fd >= 0) return OpenDescriptorLine(switches.handle_fd, encoding, error);
+  if (switches.stdio) return OpenStdioLine(encoding, error);
+  return OpenSerialLine(port + 1, encoding, error);
+}
+
+int RunDoorProgram(int argc, char** argv, const std::function<void(DoorServices&)>& body) {
+  InstallSignalHandlers();
+  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const DoorSwitches sw = ParseSwitches(args);
+  // The sysop's terminal is standard I/O unless that is the caller's line.
+  const bool terminal = !sw.stdio && (sw.handle_fd < 0 || sw.handle_fd > 2);
+  RealClock clock;
+  std::unique_ptr<LocalConsole> local = OpenLocalConsole(terminal);
+  DoorPlatform platform;
+  platform.clock = &clock;
+  platform.local = local.get();
+  int code;
+  {
+    DoorServices services(std::move(platform));
+    code = services.Run(args, body);
+  }
+  return code;
+}
+
+DoorServices::DoorServices(DoorPlatform platform)
+    : platform_(std::move(platform)),
+      clock_(*platform_.clock),
+      local_(*platform_.local),
+      debug_(clock_),
+      console_(std::make_unique<Console>(clock_, local_, debug_)) {
+  console_->SetLineOpener([this](int port, std::string* error) {
+    return platform_.open_line ? platform_.open_line(switches_, port, error)
+                               : OpenSwitchedLine(switches_, port, error);
+  });
+  if (platform_.make_waiter) console_->SetWaiterFactory(platform_.make_waiter);
+  if (platform_.hangup_received || platform_.break_received) {
+    console_->SetSignalChecks(platform_.hangup_received, platform_.break_received);
+  }
+}
+
+DoorServices::~DoorServices() = default;
+
+std::optional<std::string> DoorServices::GetEnv(std::string_view name) const {
+  if (platform_.getenv) return platform_.getenv(name);
+  const char* value = std::getenv(std::string(name).c_str());
+  if (!value) return std::nullopt;
+  return std::string(value);
+}
+
+void DoorServices::GetThisNode(std::string_view parameter) {
+  std::string digits(parameter.substr(std::min<size_t>(2, parameter.size()), 3));
+  switches_.this_node = std::string(3 - digits.size(), '0') + digits;
+  if (debug_.enabled()) debug_.Enable(program_directory_ + "DEBUG" + switches_.this_node + ".TKD");
+  Debug("GetThisNode = " + switches_.this_node);
+}
+
+void DoorServices::Initialise(const std::vector<std::string>& args) {
+  args_ = args;
+  // Start values.
+  switches_ = DoorSwitches{};
+  program_directory_ =
+      platform_.program_directory.empty() ? ProgramDirectory() : platform_.program_directory;
+  if (!program_directory_.empty() && program_directory_.back() != '/' &&
+      program_directory_.back() != '\\') {
+    program_directory_ += '/';
+  }
+  environment_texts_.clear();
+
+  // Command line: the node number and the debug switch, in the order given; then the line
+  // switches.
+  const DoorSwitches parsed = ParseSwitches(args);
+  for (const std::string& arg : args) {
+    if (StartsWithNoCase(arg, "/N")) {
+      GetThisNode(arg);
+    } else if (arg == "/debug" || arg == "/DEBUG") {
+      debug_.Enable(program_directory_ + "DEBUG" + switches_.this_node + ".TKD");
+    }
+  }
+  switches_.debug = debug_.enabled();
+  switches_.handle_fd = parsed.handle_fd;
+  switches_.stdio = parsed.stdio;
+  switches_.utf8 = parsed.utf8;
+
+  GetEnvironment();
+
+  Debug("InitVideo Begin");
+  Debug("Color Video Detected");
+  Debug("InitVideo End");
+
+  const std::string os = platform_.os_text.empty() ? OsText() : platform_.os_text;
+  environment_texts_.push_back(os);
+  Debug("Detected " + os);
+
+  // The console's start values.
+  Debug("InitTarkle Begin");
+  ConsoleState& st = console_->state();
+  const bool no_drain_wait = st.no_drain_wait;
+  st = ConsoleState{};
+  st.no_drain_wait = no_drain_wait;
+  console_->hooks() = ConsoleHooks{};
+  error_log_prefix_ = "ERROR";
+  const DateTime now = clock_.Now();
+  start_date_ = DateText(now);
+  start_time_ = TimeText(now);
+  if (debug_.enabled()) {
+    console_->LocalPrintLn(0, 15, false,
+                           "Debugging Log enabled - DEBUG" + switches_.this_node + ".TKD");
+    if (platform_.banner_pauses) clock_.SleepMs(2000);
+  }
+  Debug("InitTarkle End");
+
+  ShowBanner();
+  Debug("Tarkle Unit Initialization Complete");
+}
+
+void DoorServices::GetEnvironment() {
+  if (const auto tk = GetEnv("TK_DEBUG"); tk && UpperCase(*tk) == "ON" && !debug_.enabled()) {
+    debug_.Enable(program_directory_ + "DEBUG" + switches_.this_node + ".TKD");
+    switches_.debug = true;
+  }
+  Debug("GetEnvironment Begin");
+  if (const auto out = GetEnv("OUTBUFF"); out && UpperCase(out->substr(0, 12)) == "ON") {
+    console_->state().no_drain_wait = true;
+  }
+  const auto rasem = GetEnv("RASEM");
+  CheckSemaphoreDirectory(rasem ? rasem->substr(0, 45) : std::string());
+  Debug("GetEnvironment End");
+}
+
+void DoorServices::CheckSemaphoreDirectory(const std::string& rasem) {
+  semaphore_directory_.clear();
+  std::string path = rasem;
+  if (!path.empty() && path.back() == '\\') path.pop_back();
+  if (path.empty()) return;
+  if (!DirectoryExists(path)) {
+    console_->PrintLn(0, 15, false, "A Directory Change error has occured trying to locate");
+    console_->PrintLn(0, 10, false, path);
+    clock_.SleepMs(2000);
+    Debug("Error Locating : " + path);
+    if (debug_.enabled()) clock_.SleepMs(2000);
+    EndSession(reason::kDirectoryError);
+  }
+  semaphore_directory_ = path + "\\";
+}
+
+void DoorServices::ShowBanner() {
+  static const std::string kMark = Cp437FromUtf8("■");
+  console_->ClearScreen();
+  console_->NewLine();
+  if (!program_name_.empty()) console_->LocalPrintLn(0, 15, false, kMark + ">>> " + program_name_);
+  console_->LocalPrintLn(0, 15, false, kMark + ">>> Compiled Using Tarkle 4.1/bA Jan 8, 1994");
+  for (const std::string& text : environment_texts_) {
+    if (!text.empty()) console_->LocalPrintLn(0, 15, false, kMark + "    " + text);
+  }
+  if (platform_.banner_pauses) clock_.SleepMs(1000);
+}
+
+void DoorServices::ExitProcedure() {
+  if (exit_done_) return;
+  exit_done_ = true;
+  if (!console_->state().keep_port_at_exit) console_->CloseComm();
+  local_.Screen().SetAttr(MakeAttr(0, 7));
+  if (console_->hooks().exit) console_->hooks().exit();
+}
+
+int DoorServices::Run(const std::vector<std::string>& args,
+                      const std::function<void(DoorServices&)>& body) {
+  try {
+    Initialise(args);
+    body(*this);
+    end_ = SessionEnd{};
+  } catch (const SessionEnd& end) {
+    end_ = end;
+  }
+  try {
+    // What the door printed last (a farewell screen, a line end) still reaches the caller.
+    console_->FinalFlush();
+    ExitProcedure();
+  } catch (const SessionEnd& late) {
+    // An end raised by the exit procedure itself (its log could not be written) does not
+    // change how the run ended.
+    (void)late;
+  }
+  local_.Refresh();
+  console_->ReleaseLine();
+  return end_.exit_code;
+}
+
+}  // namespace vdx

@@ -1,0 +1,166 @@
+#pragma once
+// The door services: the context every Part of the door is handed. It owns the console, the
+// debug log and the run's settings (node number, switches, program directory, start date and
+// time), and runs a door session from the initialisation through the door's code to the exit
+// procedure, whichever way the run ends.
+//
+// Command-line switches (anywhere on the line, besides the door's own two parameters):
+//   /N<node>  node number, three digits ("/N7" gives "007"); names the debug and error logs
+//   /DEBUG    debug log on (also environment TK_DEBUG=ON)
+//   /H<fd>    the caller's line is the inherited descriptor fd (a socket or a tty)
+//   /STDIO    the caller's line is standard input and output (no local terminal then)
+//   /UTF8     the caller's terminal speaks UTF-8
+// Environment: TK_DEBUG, OUTBUFF (ON: no output drain wait), RASEM (semaphore directory).
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "doorsvc/console.h"
+#include "doorsvc/debug_log.h"
+#include "doorsvc/session_end.h"
+
+namespace vdx {
+
+class CallerLine;
+class Clock;
+class InputWaiter;
+class LocalConsole;
+enum class LineEncoding;
+
+// The switches read from the command line.
+struct DoorSwitches {
+  std::string this_node = "001";  // /N
+  bool debug = false;             // /DEBUG
+  int handle_fd = -1;             // /H<fd>; -1 when not given
+  bool stdio = false;             // /STDIO
+  bool utf8 = false;              // /UTF8
+};
+
+// What the door services run on. The real program uses RealPlatform(); tests hand in fakes.
+struct DoorPlatform {
+  Clock* clock = nullptr;
+  LocalConsole* local = nullptr;
+  // Opens the caller's line as the switches ask (port: serial port number, 0 = COM1).
+  // nullptr with *error when unusable. Empty: the real lines of platform/caller_line.h.
+  std::function<std::unique_ptr<CallerLine>(const DoorSwitches& switches, int port,
+                                            std::string* error)>
+      open_line;
+  // Makes the waiter over the line (may be null) and the local console. Empty: the poll()
+  // waiter.
+  std::function<std::unique_ptr<InputWaiter>(CallerLine*, LocalConsole*)> make_waiter;
+  // Reads an environment variable. Empty: the process environment.
+  std::function<std::optional<std::string>(std::string_view name)> getenv;
+  // SIGHUP and SIGINT received. Empty: platform/signals.h.
+  std::function<bool()> hangup_received;
+  std::function<bool()> break_received;
+  // The directory of the program, with a trailing "/". Empty: the executable's directory.
+  std::string program_directory;
+  // The operating system's name and version for the banner. Empty: uname.
+  std::string os_text;
+  // Whether to pause after the banner and the debug notice (1 and 2 seconds on the clock).
+  bool banner_pauses = true;
+};
+
+// Opens the real caller's line the switches name: /H<fd> an inherited descriptor, /STDIO
+// standard I/O, otherwise serial port number port (0 = COM1).
+std::unique_ptr<CallerLine> OpenSwitchedLine(const DoorSwitches& switches, int port,
+                                             std::string* error);
+
+// The switches among the parameters (later ones win; other parameters are ignored).
+DoorSwitches ParseSwitches(const std::vector<std::string>& args);
+
+class DoorServices;
+
+// The real program's run: signal handlers, the real clock, the local console on the terminal
+// (none with /STDIO), then DoorServices::Run with argv[1..]. Returns the exit code.
+int RunDoorProgram(int argc, char** argv, const std::function<void(DoorServices&)>& body);
+
+class DoorServices {
+ public:
+  explicit DoorServices(DoorPlatform platform);
+  ~DoorServices();
+  DoorServices(const DoorServices&) = delete;
+  DoorServices& operator=(const DoorServices&) = delete;
+
+  // The whole run: Initialise(args), then body, then the exit procedure. Every end, a
+  // SessionEnd from anywhere or body returning (exit code 0), leaves through the exit
+  // procedure; returns the exit code. The line is released last.
+  int Run(const std::vector<std::string>& args, const std::function<void(DoorServices&)>& body);
+
+  // The initialisation: start values, switches, environment, the banner. May end the run
+  // (reason 6 for a bad RASEM directory), so call it inside Run's body or let Run call it.
+  void Initialise(const std::vector<std::string>& args);
+  // The exit procedure: CloseComm unless the port is kept, local colours light grey on
+  // black, the exit hook. Run calls it once.
+  void ExitProcedure();
+
+  Console& console() { return *console_; }
+  Clock& clock() { return clock_; }
+  LocalConsole& local() { return local_; }
+  DebugLog& debug_log() { return debug_; }
+  // Appends one line to the debug log when debugging is on.
+  void Debug(std::string_view text) { debug_.Log(text); }
+  ConsoleHooks& hooks() { return console_->hooks(); }
+
+  // The command line as given (the door takes parameters 1 and 2 from it by position).
+  const std::vector<std::string>& args() const { return args_; }
+  const DoorSwitches& switches() const { return switches_; }
+  // The node number as three digits, "001" unless /N says otherwise.
+  const std::string& ThisNode() const { return switches_.this_node; }
+  bool debug_on() const { return debug_.enabled(); }
+  // The program's directory with a trailing "/".
+  const std::string& program_directory() const { return program_directory_; }
+  // MM-DD-YY and hh:mm:ss at initialisation.
+  const std::string& start_date() const { return start_date_; }
+  const std::string& start_time() const { return start_time_; }
+  // The RASEM directory with a trailing "\", or empty.
+  const std::string& semaphore_directory() const { return semaphore_directory_; }
+  // The banner's environment texts (the operating system's name and version first).
+  const std::vector<std::string>& environment_texts() const { return environment_texts_; }
+  // Reads an environment variable through the platform.
+  std::optional<std::string> GetEnv(std::string_view name) const;
+  // SHARE-style locking is always there.
+  bool share_present() const { return true; }
+
+  // Shown on the status line and in the error log's header; set by the door.
+  const std::string& program_name() const { return program_name_; }
+  void set_program_name(std::string name) { program_name_ = std::move(name); }
+  // The first part of the error log's name ("ERROR" until the door sets its own).
+  const std::string& error_log_prefix() const { return error_log_prefix_; }
+  void set_error_log_prefix(std::string prefix) { error_log_prefix_ = std::move(prefix); }
+
+  // How the run ended (valid in the exit hook and after Run).
+  const SessionEnd& session_end() const { return end_; }
+
+  // Sets ThisNode from a "/N" parameter: the characters after the first two, at most 3,
+  // padded on the left with "0".
+  void GetThisNode(std::string_view parameter);
+
+ private:
+  void GetEnvironment();
+  void CheckSemaphoreDirectory(const std::string& rasem);
+  void ShowBanner();
+
+  DoorPlatform platform_;
+  Clock& clock_;
+  LocalConsole& local_;
+  DebugLog debug_;
+  std::unique_ptr<Console> console_;
+  std::vector<std::string> args_;
+  DoorSwitches switches_;
+  std::string program_directory_;
+  std::string start_date_;
+  std::string start_time_;
+  std::string semaphore_directory_;
+  std::vector<std::string> environment_texts_;
+  std::string program_name_;
+  std::string error_log_prefix_ = "ERROR";
+  SessionEnd end_;
+  bool exit_done_ = false;
+};
+
+}  // namespace vdx

@@ -1,0 +1,46 @@
+#pragma once
+// The local ANSI interpreter: turns the bytes the door prints into cells of the local screen.
+// ESC opens a sequence; the bytes that follow are collected until one of "ABCDfHJKmus" closes
+// it, and the sequence is then carried out (colours, clear screen or line, cursor moves, save
+// and restore). Every other byte is written to the screen as the video BIOS would. The state
+// survives text split at any byte. Unknown sequences are dropped; a sequence that grows past
+// a sane length is dropped too and the interpreter returns to plain text.
+
+#include <string>
+#include <string_view>
+
+namespace vdx {
+
+class CellScreen;
+
+class LocalAnsi {
+ public:
+  explicit LocalAnsi(CellScreen& screen) : screen_(screen) {}
+
+  // Interprets bytes: sequences are carried out, other bytes written to the screen.
+  void Feed(std::string_view bytes);
+  // Carries out one sequence given without its ESC ("[0;1;37;40m").
+  void Execute(std::string_view sequence);
+  // Forgets an open sequence and the bold and blink flags.
+  void Reset();
+
+  bool in_sequence() const { return in_sequence_; }
+  bool bold() const { return bold_; }
+  bool blink() const { return blink_; }
+
+  // Longest sequence collected before it is dropped.
+  static constexpr size_t kMaxSequence = 40;
+
+ private:
+  void SelectGraphics(std::string_view params);
+
+  CellScreen& screen_;
+  bool in_sequence_ = false;
+  std::string sequence_;
+  bool bold_ = false;
+  bool blink_ = false;
+  int saved_row_ = 1;
+  int saved_col_ = 1;
+};
+
+}  // namespace vdx
