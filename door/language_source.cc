@@ -1,8 +1,7 @@
 #include "door/language_source.h"
 
-#include <algorithm>
-
 #include "platform/cp437.h"
+#include "shared/language_record.h"
 
 namespace vdx {
 namespace {
@@ -82,13 +81,10 @@ bool ParseLanguageSource(std::string_view utf8, std::vector<std::string>* texts,
 
 std::string LanguageFileBytes(const std::vector<std::string>& texts) {
   std::string bytes;
-  bytes.reserve(texts.size() * kLanguageRecordSize);
   for (const std::string& text : texts) {
-    std::string record(kLanguageRecordSize, '\0');
-    const size_t n = std::min(text.size(), static_cast<size_t>(kLanguageTextMax));
-    record[0] = static_cast<char>(n);
-    record.replace(1, n, text.substr(0, n));
-    bytes += record;
+    LanguageRecord record;
+    record.Text = text;
+    bytes += record.Encode();
   }
   return bytes;
 }

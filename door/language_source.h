@@ -11,7 +11,6 @@
 namespace vdx {
 
 constexpr int kLanguageTextCount = 30;
-constexpr int kLanguageRecordSize = 100;
 constexpr int kLanguageTextMax = 80;
 
 // Parses the source into the 30 texts in CP437. Returns false with *error naming the line

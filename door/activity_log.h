@@ -1,0 +1,48 @@
+#pragma once
+// The activity log: one dated line per business event of a call (the door starting, the
+// caller entering, orders, messages, pages, the door ending), in the file named by LogFile
+// in VENDAX.CFG. Lines look like "> 05-Jan 14:03:22 VDXR John Smith entering door".
+
+#include <string>
+#include <string_view>
+
+#include "platform/clock.h"
+#include "platform/files.h"
+
+namespace vdx {
+
+
+class ActivityLog {
+ public:
+  explicit ActivityLog(Clock& clock) : clock_(clock) {}
+
+  // Logging starts enabled; the door disables it when LogFile is empty. Lines requested
+  // while disabled are dropped.
+  void SetEnabled(bool enabled) { enabled_ = enabled; }
+  bool enabled() const { return enabled_; }
+
+  // Opens the file for appending (creating it when missing) and writes one empty line that
+  // separates this run from the last. Returns the run-time error number on failure.
+  IoError Open(std::string_view path, std::string short_id);
+  bool is_open() const { return file_.IsOpen(); }
+
+  // Writes one line with the mark ">" when enabled. A write failure ends the run with the
+  // run-time error.
+  void Line(std::string_view text) { Marked('>', text); }
+  // Writes one line with the given mark ("!" for the version line, "$" for an order).
+  void Marked(char mark, std::string_view text);
+
+  void Close() { file_.Close(); }
+
+ private:
+  Clock& clock_;
+  bool enabled_ = true;
+  std::string short_id_;
+  File file_;
+};
+
+// One log line, without the line end: mark, " ", DD-Mon, " ", hh:mm:ss, " ", id, " ", text.
+std::string ActivityLogLine(char mark, const DateTime& when, std::string_view short_id,
+                            std::string_view text);
+
+}  // namespace vdx

@@ -1,0 +1,360 @@
+#include "door/door_main.h"
+
+#include <optional>
+
+#include "door/trapexit.h"
+#include "doorsvc/door_services.h"
+#include "doorsvc/door_strings.h"
+#include "doorsvc/exitinfo_convert.h"
+#include "doorsvc/session_end.h"
+#include "doorsvc/show_file.h"
+#include "doorsvc/status_hooks.h"
+#include "platform/clock.h"
+#include "platform/cp437.h"
+#include "platform/files.h"
+#include "platform/local_console.h"
+#include "platform/pc_key.h"
+
+namespace vdx {
+namespace {
+
+constexpr int kBlack = 0;
+constexpr int kBlue = 1;
+constexpr int kCyan = 3;
+constexpr int kLightGrey = 7;
+constexpr int kLightBlue = 9;
+constexpr int kLightGreen = 10;
+constexpr int kLightCyan = 11;
+constexpr int kLightRed = 12;
+constexpr int kWhite = 15;
+
+constexpr int kBbsPathMax = 79;
+constexpr int kStatusCallerWidth = 69;
+
+// Each blank-separated word of the lower-cased text with its first letter upper-cased.
+std::string CapitaliseWords(std::string_view text) {
+  std::string out(text);
+  for (size_t i = 0; i < out.size(); ++i) {
+    const bool word_start = i == 0 || out[i - 1] == ' ';
+    // ProperCase of one character gives its capital; of "x" + character its small letter.
+    const std::string one = ProperCase(std::string(word_start ? "" : "x") + out[i]);
+    out[i] = one.back();
+  }
+  return out;
+}
+
+bool HasScreen(std::string_view name) { return !FindFiles("", std::string(name) + ".*").empty(); }
+
+}  // namespace
+
+// The door's own sysop keys: Alt-C breaks in for a chat, cursor up gives the caller two
+// minutes more, cursor down takes two.
+class Door::SysopKeys : public StatusHooks {
+ public:
+  explicit SysopKeys(Door& door) : door_(door) {}
+
+  bool ServeKey(std::string_view key, bool from_local) override {
+    if (!from_local || key.size() != 2 || key[0] != '\0') return false;
+    Console& console = door_.console();
+    switch (static_cast<unsigned char>(key[1])) {
+      case scan::kAltC:
+        door_.actions_.SysopChat(door_);
+        return true;
+      case scan::kUp:
+        console.state().minutes_left += 2;
+        console.RedrawStatus();
+        return true;
+      case scan::kDown:
+        console.MinuteTick();
+        console.MinuteTick();
+        return true;
+      default:
+        return false;
+    }
+  }
+
+ private:
+  Door& door_;
+};
+
+std::string LineNumberFrom(std::string_view parameter) {
+  const std::string text(parameter.substr(0, 3));
+  bool digits = !text.empty();
+  bool non_zero = false;
+  for (char c : text) {
+    if (c < '0' || c > '9') digits = false;
+    if (c > '0' && c <= '9') non_zero = true;
+  }
+  return digits && non_zero ? text : "1";
+}
+
+std::string ConnectText(std::string_view baud_text) {
+  const std::string text = std::string(baud_text.substr(0, baud_text.find(' '))) + " Bps";
+  return text.substr(0, 25);
+}
+
+std::string CallerStatusText(std::string_view name, std::string_view city,
+                             std::string_view connect_text, std::string_view line_number) {
+  const std::string caller = std::string(name) + " of " + CapitaliseWords(city) + " at " +
+                             std::string(connect_text);
+  return (PadRight(caller, kStatusCallerWidth) + "[Line " + std::string(line_number) + "]")
+      .substr(0, 78);
+}
+
+Door::Door(DoorServices& services, MenuActions& actions)
+    : services_(services), actions_(actions), log_(services.clock()) {}
+
+Door::~Door() = default;
+
+Console& Door::console() { return services_.console(); }
+
+std::string Door::Text(int number) {
+  std::string text;
+  const RecordStatus status = language_.Read(number, &text);
+  if (!status.ok()) RunTimeError(status.io_error(), status.message());
+  return text;
+}
+
+void Door::Show(std::string_view name, int text_colour, int pause_kind, int prompt_colour) {
+  ShowFile(services_, session_, text_colour, pause_kind, prompt_colour, name, "");
+}
+
+void Door::Main() {
+  StartUp();
+  for (;;) {
+    if (const unsigned char leave = MenuPass(); leave != 0) Shutdown(leave);
+  }
+}
+
+void Door::StartUp() {
+  Console& console = this->console();
+  // 2. The exit hook, the name and the error-log prefix.
+  services_.hooks().exit = [this] { OnExit(); };
+  services_.set_program_name(kProgramName);
+  services_.set_error_log_prefix(kErrorLogPrefix);
+
+  // 3, 4. The drop-file directory and the BBS version.
+  const std::vector<std::string>& args = services_.args();
+  bbs_path_ = args.size() > 0 ? args[0].substr(0, kBbsPathMax) : "";
+  BbsEnvironment env;
+  env.quick = services_.GetEnv("QUICK").value_or("");
+  env.sbbs = services_.GetEnv("SBBS").value_or("");
+  DetectBbsVersion(bbs_path_, env, services_.debug_log(), flags_);
+
+  // 5. The drop files.
+  GetDorinfo("1", bbs_path_, services_, flags_, &session_);
+
+  // 6, 7. The caller's line.
+  console.LocalPrintLn(kBlack, kWhite, false, "");
+  if (console.OpenComm()) {
+    console.LocalPrintLn(kBlack, kWhite, false, Cp437FromUtf8("■ Fossil Installed"));
+  } else {
+    console.local().Tone(800, 150);
+    console.LocalPrintLn(kBlack, kWhite, false, Cp437FromUtf8("■ Fossil Not Found"));
+    EndSession(exit_code::kNormal);
+  }
+
+  // 8. The sysop keys and the status line.
+  InstallSysopKeys();
+
+  // 9. The line number.
+  line_number_ = LineNumberFrom(args.size() > 1 ? std::string_view(args[1]) : "");
+
+  // 10. VENDAX.CFG and the main screen.
+  const RecordStatus config = LoadConfig(kConfigFileName, &config_);
+  if (config.IsNotFound()) {
+    console.LocalPrintLn(kBlack, kWhite, false,
+                         Cp437FromUtf8("■ VENDAX.CFG not found in current directory"));
+    console.LocalPrintLn(kBlack, kWhite, false,
+                         Cp437FromUtf8("■ Use the Vendax Config program to create!"));
+    console.LocalPrintLn(kBlack, kWhite, false, "");
+    EndSession(exit_code::kNormal);
+  }
+  if (!config.ok()) RunTimeError(config.io_error(), config.message());
+  if (!HasScreen("VDXMAIN")) {
+    console.LocalPrintLn(kBlack, kWhite, false,
+                         Cp437FromUtf8("■ VDXMAIN.ANS/ASC not found in current directory"));
+    console.LocalPrintLn(kBlack, kWhite, false,
+                         Cp437FromUtf8("■ Please place this screen in the current directory"));
+    console.LocalPrintLn(kBlack, kWhite, false, "");
+    EndSession(exit_code::kNormal);
+  }
+
+  // 11. The activity log.
+  log_.SetEnabled(!config_.LogFile.empty());
+  if (log_.enabled()) {
+    const std::string path = ExpandedLogPath(config_.LogFile, line_number_);
+    File check;
+    if (check.Open(path, OpenMode::kAppend) != kIoOk) {
+      console.LocalPrintLn(kBlack, kWhite, false, "");
+      console.LocalPrint(kBlack, kLightRed, false, Cp437FromUtf8("■ Error : "));
+      console.LocalPrintLn(kBlack, kWhite, false, "Log File Path specified is invalid!");
+      console.LocalPrintLn(kBlack, kWhite, false,
+                           Cp437FromUtf8("■ Unable to read/write to : ") + path);
+      EndSession(exit_code::kNormal);
+    }
+    check.Close();
+    CheckIo(log_.Open(path, "VDXR"));
+    log_.Marked('!', kVersionLogLine);
+    log_.Line(session_.caller_name + " entering door");
+  }
+
+  // 12. VENDAX.LAN.
+  const RecordStatus language = language_.Open(kLanguageFileName);
+  if (language.IsDamaged()) RunTimeError(language.io_error(), language.message());
+  if (!language.ok()) {
+    console.LocalPrintLn(kBlack, kWhite, false, "");
+    console.LocalPrintLn(kBlack, kWhite, false,
+                         Cp437FromUtf8("■ Unable to Open VENDAX.LAN, Language File."));
+    EndSession(exit_code::kNormal);
+  }
+
+  // 13. The status texts.
+  connect_text_ = ConnectText(session_.baud_text);
+  caller_status_text_ = CallerStatusText(session_.caller_name, session_.caller_location,
+                                         connect_text_, line_number_);
+
+  // 14. No order yet.
+  purchase_flag = false;
+
+  // 15. The opening screen.
+  console.ClearScreen();
+  for (int i = 0; i < 5; ++i) console.NewLine();
+  console.PrintLn(kBlack, kLightGreen, false, Centre(kVersionTitle, 80));
+  console.PrintLn(kBlack, kCyan, false, Centre("-=|=- The Vendax -=|=-", 80));
+  for (int i = 0; i < 5; ++i) console.NewLine();
+  console.PromptKey(Centre("< Press any key to continue >", 80), kLightGrey);
+}
+
+void Door::InstallSysopKeys() {
+  sysop_keys_ = std::make_unique<SysopKeys>(*this);
+  console().SetStatusHooks(sysop_keys_.get());
+  console().state().status_line_shown = true;
+  console().RedrawStatus();
+}
+
+KeySet Door::MenuKeys() const {
+  std::string keys = "\rLPQ";
+  if (config_.MsgArea != 0) keys += 'M';
+  if (HasScreen("VDXHELP1")) keys += '1';
+  if (HasScreen("VDXHELP2")) keys += '2';
+  if (HasScreen("VDXHELP")) keys += 'H';
+  if (HasScreen("VDXWARN")) keys += 'W';
+  if (session_.caller_security >= config_.MinPagingLevel) keys += 'Y';
+  return KeySetOf(keys);
+}
+
+unsigned char Door::MenuPass() {
+  Console& console = this->console();
+  actions_.ClearOrder(*this);
+  const KeySet keys = MenuKeys();
+  if (!console.ansi_mode()) console.ClearScreen();
+  console.SetHotKeys(true, keys);
+  Show("VDXMAIN", 0, kPauseNone, 0);
+  unsigned char key;
+  do {
+    key = UpCase(console.GetKey());
+  } while (!keys.test(key));
+  console.ClearHotKeys();
+
+  switch (key) {
+    case 'P':
+      log_.Line("Performing Transaction");
+      actions_.Purchase(*this);
+      break;
+    case 'M':
+      actions_.QueryMessage(*this);
+      break;
+    case 'Y':
+      actions_.PageSysop(*this);
+      break;
+    case 'W':
+    case 'H':
+    case '1':
+    case '2':
+      ShowHelp(key);
+      break;
+    case 'L':
+    case 'Q':
+      return key;
+    default:  // Enter: the menu again
+      break;
+  }
+  return 0;
+}
+
+void Door::ShowHelp(unsigned char key) {
+  Console& console = this->console();
+  const char* name = key == 'W' ? "VDXWARN" : key == 'H' ? "VDXHELP" : key == '1' ? "VDXHELP1"
+                                                                                 : "VDXHELP2";
+  if (key != 'W' && !console.ansi_mode()) console.ClearScreen();
+  Show(name, kLightBlue, kPauseMore, kLightCyan);
+  console.PromptKey(Text(30), kLightGreen);
+}
+
+void Door::Shutdown(unsigned char key) {
+  Console& console = this->console();
+  language_.Close();
+  console.ClearScreen();
+  console.NewLine();
+  console.PrintLn(kBlack, kLightGreen, false, Centre(kVersionTitle, 80));
+  console.PrintLn(kBlack, kCyan, false, Centre("-=|=- The Vendax -=|=-", 80));
+  for (int i = 0; i < 5; ++i) console.NewLine();
+  console.Print(kBlack, kWhite, false, "Returning to ");
+  console.Print(kBlack, kLightGreen, false, session_.bbs_name);
+  console.PrintLn(kBlack, kWhite, false, "....");
+
+  if (flags_.ConvertedFlag) {
+    const RecordStatus back = ConvertBack(bbs_path_, services_.debug_log(), flags_);
+    if (!back.ok()) exit_notes_.push_back("EXITINFO.BBS not converted back: " + back.message());
+  }
+  log_.Line("Exiting Vendax!");
+  if (key == 'L') {
+    log_.Line("User wished to Hangup!");
+    log_.Close();
+    console.HangUp();
+  }
+  log_.Close();
+  EndSession(exit_code::kNormal);
+}
+
+void Door::OnExit() {
+  if (exit_reported_) return;
+  exit_reported_ = true;
+  try {
+    if (flags_.ConvertedFlag) {
+      const RecordStatus back = ConvertBack(bbs_path_, services_.debug_log(), flags_);
+      if (!back.ok()) {
+        exit_notes_.push_back("EXITINFO.BBS not converted back: " + back.message());
+      }
+    }
+  } catch (const SessionEnd&) {
+    // The debug log could not be written; the report below still goes out.
+  }
+  log_.Close();
+  Console& console = this->console();
+  TrapexitContext context{
+      services_.clock(), services_.debug_log(),
+      [&console](int colour, std::string_view text) {
+        console.LocalPrintLn(kBlack, colour, false, text);
+      },
+      ErrorLogPath(services_.program_directory(), services_.error_log_prefix(),
+                   services_.ThisNode()),
+      services_.program_name().empty() ? std::string(kProgramName) : services_.program_name(),
+      services_.ThisNode(), exit_notes_};
+  try {
+    Trapexit(services_.session_end(), context);
+  } catch (const SessionEnd&) {
+    // Only the debug log can fail here; the exit code stays as it was.
+  }
+}
+
+int RunVendax(int argc, char** argv, MenuActions& actions) {
+  std::optional<Door> door;
+  return RunDoorProgram(argc, argv, [&](DoorServices& services) {
+    door.emplace(services, actions);
+    door->Main();
+  });
+}
+
+}  // namespace vdx

@@ -1,0 +1,124 @@
+#pragma once
+// The door's spine: start-up (the drop files, the line, VENDAX.CFG, the main screen, the
+// activity log, VENDAX.LAN, the opening screen), the main menu loop and the shutdown. Every
+// end of the run leaves through the door services' exit procedure, whose exit hook turns a
+// converted EXITINFO.BBS back and runs Trapexit.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "door/activity_log.h"
+#include "doorsvc/bbs_version.h"
+#include "doorsvc/console.h"
+#include "doorsvc/drop_files.h"
+#include "shared/config_record.h"
+#include "shared/language_record.h"
+
+namespace vdx {
+
+class DoorServices;
+class Door;
+
+// What the main menu's "P", "M" and "Y" keys and the sysop's Alt-C run. The Parts that sell
+// items, take query messages, page and chat fill these in; the defaults do nothing, so the
+// key simply returns to the menu.
+class MenuActions {
+ public:
+  virtual ~MenuActions() = default;
+  // At the top of every menu pass: forget the card details of the last order.
+  virtual void ClearOrder(Door& door) { (void)door; }
+  // "P": item selection, card entry, voucher and processing. The door has already logged
+  // "Performing Transaction".
+  virtual void Purchase(Door& door) { (void)door; }
+  // "M": the query message editor and its posting.
+  virtual void QueryMessage(Door& door) { (void)door; }
+  // "Y": paging the sysop.
+  virtual void PageSysop(Door& door) { (void)door; }
+  // Alt-C at the local keyboard: the sysop breaks in for a chat.
+  virtual void SysopChat(Door& door) { (void)door; }
+};
+
+// The program's name and version as the caller and the logs see them.
+inline constexpr char kProgramName[] = "Vendax";
+inline constexpr char kErrorLogPrefix[] = "VDX-";
+inline constexpr char kVersionTitle[] = "VENDAX; Version 1.10";
+inline constexpr char kVersionLogLine[] = "Vendax (Ver 1.10)";
+
+// The line number from command-line parameter 2: at most 3 characters; "1" when it is empty
+// or not a whole number other than 0.
+std::string LineNumberFrom(std::string_view parameter);
+
+// Line 24 of status layout 1: name, " of ", the city with each word capitalised, " at ", the
+// connect text, padded or cut to 69 characters, then "[Line " + line number + "]".
+std::string CallerStatusText(std::string_view name, std::string_view city,
+                             std::string_view connect_text, std::string_view line_number);
+
+// The connect text: the baud text up to its first blank, then " Bps" (at most 25).
+std::string ConnectText(std::string_view baud_text);
+
+class Door {
+ public:
+  Door(DoorServices& services, MenuActions& actions);
+  ~Door();
+  Door(const Door&) = delete;
+  Door& operator=(const Door&) = delete;
+
+  // The door's run inside DoorServices::Run: start-up, the menu loop, shutdown. Ends through
+  // EndSession (0 on "Q", 10 on "L") or any forced end.
+  void Main();
+
+  // The exit hook: converts EXITINFO.BBS back when it was converted at start (on every end,
+  // not only the normal one), then reports the end with Trapexit. Never throws.
+  void OnExit();
+
+  DoorServices& services() { return services_; }
+  Console& console();
+  SessionValues& session() { return session_; }
+  BbsVersionFlags& flags() { return flags_; }
+  const ConfigRecord& config() const { return config_; }
+  ActivityLog& log() { return log_; }
+  const std::string& bbs_path() const { return bbs_path_; }
+  const std::string& line_number() const { return line_number_; }
+  const std::string& caller_status_text() const { return caller_status_text_; }
+  const std::string& connect_text() const { return connect_text_; }
+  bool purchase_flag = false;
+
+  // Language text n (1-30); a text that cannot be read ends the run with its error.
+  std::string Text(int number);
+  // Shows a screen file from the current directory (see ShowFile).
+  void Show(std::string_view name, int text_colour, int pause_kind, int prompt_colour);
+
+ private:
+  void StartUp();
+  KeySet MenuKeys() const;
+  // One pass of the menu; returns the key that leaves ("L" or "Q"), or 0 to go on.
+  unsigned char MenuPass();
+  void ShowHelp(unsigned char key);
+  [[noreturn]] void Shutdown(unsigned char key);
+  void InstallSysopKeys();
+
+  DoorServices& services_;
+  MenuActions& actions_;
+  std::string bbs_path_;
+  std::string line_number_ = "1";
+  BbsVersionFlags flags_;
+  SessionValues session_;
+  ConfigRecord config_;
+  LanguageText language_;
+  ActivityLog log_;
+  std::string caller_status_text_;
+  std::string connect_text_;
+  std::vector<std::string> exit_notes_;  // for the error log, whatever the exit code
+  class SysopKeys;
+  std::unique_ptr<SysopKeys> sysop_keys_;
+  bool exit_reported_ = false;
+};
+
+// The whole door program: the door services' run with the door's start-up, menu loop and
+// shutdown, using actions for the menu's selling, message and paging keys. Returns the exit
+// code.
+int RunVendax(int argc, char** argv, MenuActions& actions);
+
+}  // namespace vdx

@@ -1,0 +1,290 @@
+#include "doorsvc/drop_files.h"
+
+#include <vector>
+
+#include "doorsvc/bbs_version.h"
+#include "doorsvc/console.h"
+#include "doorsvc/door_services.h"
+#include "doorsvc/door_strings.h"
+#include "doorsvc/session_end.h"
+#include "platform/clock.h"
+#include "platform/cp437.h"
+#include "platform/files.h"
+
+namespace vdx {
+namespace {
+
+constexpr int kDorinfoLines = 12;
+constexpr size_t kLineMax = 255;
+constexpr int kInvalidFormat = 11;      // run-time error: damaged text
+constexpr int kBadNumericFormat = 106;  // run-time error: a number that is not one
+
+// Code page 437 letter pairs.
+unsigned char UpperLetter(unsigned char c) {
+  if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 'a' + 'A');
+  switch (c) {
+    case 0x81: return 0x9A;  // ü Ü
+    case 0x82: return 0x90;  // é É
+    case 0x84: return 0x8E;  // ä Ä
+    case 0x86: return 0x8F;  // å Å
+    case 0x87: return 0x80;  // ç Ç
+    case 0x91: return 0x92;  // æ Æ
+    case 0x94: return 0x99;  // ö Ö
+    case 0xA4: return 0xA5;  // ñ Ñ
+    case 0x83: case 0x85: case 0xA0: return 'A';             // â à á
+    case 0x88: case 0x89: case 0x8A: return 'E';             // ê ë è
+    case 0x8B: case 0x8C: case 0x8D: case 0xA1: return 'I';  // ï î ì í
+    case 0x93: case 0x95: case 0xA2: return 'O';             // ô ò ó
+    case 0x96: case 0x97: case 0xA3: return 'U';             // û ù ú
+    case 0x98: return 'Y';                                   // ÿ
+    default: return c;
+  }
+}
+
+unsigned char LowerLetter(unsigned char c) {
+  if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c - 'A' + 'a');
+  switch (c) {
+    case 0x80: return 0x87;  // Ç ç
+    case 0x8E: return 0x84;  // Ä ä
+    case 0x8F: return 0x86;  // Å å
+    case 0x90: return 0x82;  // É é
+    case 0x92: return 0x91;  // Æ æ
+    case 0x99: return 0x94;  // Ö ö
+    case 0x9A: return 0x81;  // Ü ü
+    case 0xA5: return 0xA4;  // Ñ ñ
+    default: return c;
+  }
+}
+
+// The lines of a text file: CR LF or LF ends a line, chr(26) ends the file.
+std::vector<std::string> TextLines(std::string_view bytes) {
+  if (size_t eof = bytes.find('\x1A'); eof != std::string_view::npos) bytes = bytes.substr(0, eof);
+  std::vector<std::string> lines;
+  size_t pos = 0;
+  while (pos < bytes.size()) {
+    size_t end = bytes.find('\n', pos);
+    if (end == std::string_view::npos) end = bytes.size();
+    std::string_view line = bytes.substr(pos, end - pos);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.emplace_back(line);
+    pos = end + 1;
+  }
+  return lines;
+}
+
+std::string Cut(std::string_view text, size_t max) { return std::string(text.substr(0, max)); }
+
+std::string Quoted(std::string_view text) {
+  return "\"" + Cut(text, 40) + (text.size() > 40 ? "...\"" : "\"");
+}
+
+// A whole number with an optional sign, within [low, high]; otherwise the run ends with
+// "Bad numeric format" naming the file's line.
+long ReadNumber(std::string_view text, long low, long high, std::string_view what) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i == text.size()) RunTimeError(kBadNumericFormat, std::string(what) + ": " +
+                                                            Quoted(text) + " is not a number");
+  long value = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') {
+      RunTimeError(kBadNumericFormat, std::string(what) + ": " + Quoted(text) +
+                                          " is not a number");
+    }
+    value = value * 10 + (text[i] - '0');
+    if (value > high + 1L) break;  // far enough to know it does not fit
+  }
+  if (negative) value = -value;
+  if (value < low || value > high) {
+    RunTimeError(kBadNumericFormat, std::string(what) + ": " + Quoted(text) + " is out of range " +
+                                        std::to_string(low) + " to " + std::to_string(high));
+  }
+  return value;
+}
+
+std::string NameOf(std::string_view first, std::string_view last) {
+  if (last.empty()) return ProperCase(first);
+  return ProperCase(std::string(first) + " " + std::string(last));
+}
+
+// The separator a directory path uses: "/" for a Unix path, "\" otherwise.
+char SeparatorOf(std::string_view path) {
+  return path.find('/') != std::string_view::npos && path.find('\\') == std::string_view::npos
+             ? '/'
+             : '\\';
+}
+
+}  // namespace
+
+std::string BitText(uint8_t bits) {
+  std::string text(8, '-');
+  for (int k = 0; k < 8; ++k) {
+    if (bits & (1u << k)) text[k] = 'X';
+  }
+  return text;
+}
+
+std::string ProperCase(std::string_view text) {
+  std::string out(text);
+  for (size_t i = 0; i < out.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(out[i]);
+    const bool word_start = i == 0 || out[i - 1] == ' ' || out[i - 1] == '-';
+    out[i] = static_cast<char>(word_start ? UpperLetter(c) : LowerLetter(c));
+  }
+  return out;
+}
+
+std::string DirCheck(std::string_view path, DoorServices& services) {
+  std::string dir(path);
+  if (!dir.empty() && (dir.back() == '\\' || dir.back() == '/')) dir.pop_back();
+  const char separator = SeparatorOf(path);
+  const bool exists = dir.empty() ? true : DirectoryExists(dir);
+  if (!exists) {
+    Console& console = services.console();
+    console.PrintLn(0, 15, false, "A Directory Change error has occured trying to locate");
+    console.PrintLn(0, 10, false, dir);
+    services.clock().SleepMs(2000);
+    services.Debug("Error Locating : " + dir);
+    if (services.debug_on()) services.clock().SleepMs(2000);
+    EndSession(reason::kDirectoryError);
+  }
+  return dir + separator;
+}
+
+std::string GetSysDir(DoorServices& services, BbsVersionFlags& flags) {
+  const std::string ra = services.GetEnv("RA").value_or("");
+  const std::string quick = services.GetEnv("QUICK").value_or("");
+  std::string directory;
+  if (flags.AnyRemoteAccess()) directory = ra;
+  if (flags.AnyQuickBbs()) directory = quick;
+  if (directory.empty()) {
+    const bool quick_missing = flags.AnyQuickBbs() && quick.empty();
+    const bool ra_missing = flags.AnyRemoteAccess() && ra.empty();
+    if (quick_missing || ra_missing) {
+      Console& console = services.console();
+      console.LocalPrint(0, 15, false, Cp437FromUtf8("■ WARNING!  Environment Variable "));
+      if (quick_missing) console.LocalPrint(0, 14, false, "QUICK ");
+      if (ra_missing) console.LocalPrint(0, 14, false, "RA ");
+      console.LocalPrintLn(0, 15, false, "is not set.");
+      console.LocalPrintLn(0, 13, true,
+                           Cp437FromUtf8("■ Multi-Node FUNCTIONs have been disabled!"));
+      services.clock().SleepMs(2000);
+    }
+    flags.ClearVersions();
+    directory = ".\\";
+  }
+  return DirCheck(directory, services);
+}
+
+void ReadSessionRecord(std::string_view path, ExitInfoRecord* record, DoorServices& services) {
+  const RecordStatus status = ReadExitInfo(path, record);
+  if (status.ok()) return;
+  if (status.IsNotFound()) {
+    services.Debug("Could not find " + std::string(path));
+    EndSession(reason::kExitInfoMissing);
+  }
+  RunTimeError(status.io_error(), status.message().empty()
+                                      ? std::string(path) + " cannot be read"
+                                      : status.message());
+}
+
+void GetDorinfo(std::string_view line_number, std::string_view bbs_path, DoorServices& services,
+                BbsVersionFlags& flags, SessionValues* values) {
+  // 1. The file names.
+  std::string name = "dorinfo" + Cut(line_number, 2) + ".def";
+  std::string exit_info_name = "exitinfo.bbs";
+  values->bbs_path.clear();
+  if (!bbs_path.empty()) {
+    values->bbs_path = DirCheck(bbs_path, services);
+    name = values->bbs_path + name;
+    exit_info_name = values->bbs_path + exit_info_name;
+  }
+  values->exit_info_path = exit_info_name;
+
+  // 2, 3. DORINFO1.DEF.
+  services.Debug("Searching For " + name);
+  if (!FileExists(name)) {
+    services.Debug("Could not find " + name);
+    EndSession(reason::kDorinfoMissing);
+  }
+  services.Debug("Reading Dorinfo");
+  std::string contents;
+  CheckIo(ReadWholeFile(name, &contents));
+  std::vector<std::string> lines = TextLines(contents);
+  if (lines.size() < kDorinfoLines) {
+    RunTimeError(kIoReadPastEnd, name + " holds " + std::to_string(lines.size()) +
+                                     " of its 12 lines");
+  }
+  lines.resize(kDorinfoLines);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].size() > kLineMax) {
+      RunTimeError(kInvalidFormat, name + " line " + std::to_string(i + 1) + " is longer than " +
+                                       std::to_string(kLineMax) + " characters");
+    }
+    lines[i] = Trim(lines[i]);
+  }
+
+  // 4. EXITINFO.BBS.
+  services.Debug("Searching for " + exit_info_name);
+  if (!FileExists(exit_info_name)) {
+    services.Debug("Could not find " + exit_info_name);
+    EndSession(reason::kExitInfoMissing);
+  }
+  services.Debug("Reading EXITINFO.BBS");
+  ReadSessionRecord(exit_info_name, &values->exit_info, services);
+
+  // 5. Flag texts and page length.
+  for (int set = 0; set < 4; ++set) values->flag_texts[set] = BitText(values->exit_info.Flags(set));
+  if (values->exit_info.ScreenLength() > 0) {
+    values->page_length = values->exit_info.ScreenLength() & 0xFF;
+    if (values->page_length == 0) values->page_length = 24;
+  }
+
+  // 6. The DORINFO values.
+  auto line_what = [&](int n) { return name + " line " + std::to_string(n); };
+  values->bbs_name = UpperCase(lines[0]);
+  values->sysop_first = Cut(lines[1], 35);
+  values->sysop_last = Cut(lines[2], 35);
+  values->sysop_name = Cut(NameOf(values->sysop_first, values->sysop_last), 35);
+  if (lines[3].find("COM0") != std::string::npos) {
+    values->local_mode = true;
+    values->port = 0;
+  } else {
+    const std::string number = Trim(lines[3].size() > 3 ? lines[3].substr(3) : "");
+    values->port = static_cast<int>(ReadNumber(number, 1, 255, line_what(4) + " (COM port)")) - 1;
+    values->local_mode = false;
+  }
+  values->baud_text = Cut(lines[4], 35);
+  values->caller_first = Cut(lines[6], 35);
+  values->caller_last = Cut(lines[7], 35);
+  values->caller_name = Cut(NameOf(values->caller_first, values->caller_last), 35);
+  values->caller_location = lines[8];
+  values->ansi = lines[9] != "0";
+  values->caller_security =
+      static_cast<uint16_t>(ReadNumber(lines[10], 0, 65535, line_what(11) + " (security level)"));
+  values->minutes_left = static_cast<int16_t>(
+      ReadNumber(lines[11], -32768, 32767, line_what(12) + " (minutes left)"));
+
+  ConsoleState& state = services.console().state();
+  state.local_mode = values->local_mode;
+  state.port = values->port;
+  state.ansi_mode = values->ansi;
+  state.minutes_left = values->minutes_left;
+
+  // 7. The status line shows the new values.
+  services.console().RedrawStatus();
+
+  // 8. The system directory.
+  services.Debug("Calling GetSysDir");
+  GetSysDir(services, flags);
+  services.Debug(flags.RemoteAccess200 ? "RA200 still true..." : "RA200 not true...");
+  services.Debug("Back from GetSysDir");
+
+  // 9.
+  services.Debug(values->local_mode ? std::string("Comm Port : LOCAL (0)")
+                                    : "Comm Port : " + std::to_string(values->port + 1));
+  services.Debug("GetDorinfo completed successfully!");
+}
+
+}  // namespace vdx

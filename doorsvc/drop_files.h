@@ -1,0 +1,74 @@
+#pragma once
+// The drop files the BBS leaves for the door: DORINFO1.DEF, twelve lines of the caller's and
+// the system's particulars, and EXITINFO.BBS, the RemoteAccess 2.00 session record. Reading
+// them fills the session values that the rest of the door shows and uses, decides between a
+// local and a remote session and checks the BBS's system directory.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "doorsvc/exit_info.h"
+
+namespace vdx {
+
+class Console;
+class DoorServices;
+struct BbsVersionFlags;
+
+// The caller's and the system's particulars for the whole run.
+struct SessionValues {
+  std::string bbs_path;         // the drop-file directory with its trailing separator, or ""
+  std::string bbs_name;         // DORINFO line 1, upper-cased
+  std::string sysop_first;      // lines 2 and 3
+  std::string sysop_last;
+  std::string sysop_name;       // ProperCase of both, or of line 2 alone
+  bool local_mode = true;       // line 4 "COM0"
+  int port = 0;                 // line 4 "COMn": n - 1
+  std::string baud_text;        // line 5 as it stands ("2400 BAUD,N,8,1")
+  std::string caller_first;     // lines 7 and 8
+  std::string caller_last;
+  std::string caller_name;      // ProperCase as for the sysop
+  std::string caller_location;  // line 9
+  bool ansi = false;            // line 10 other than "0"
+  uint16_t caller_security = 0; // line 11
+  int16_t minutes_left = 0;     // line 12
+  ExitInfoRecord exit_info;     // EXITINFO.BBS record 0
+  std::string exit_info_path;   // where it was read from
+  std::array<std::string, 4> flag_texts;  // FlagsA..FlagsD as "X-X-----"
+  int page_length = 24;         // ScreenLength when above 0
+};
+
+// The eight-character text of a bit set: character k is "X" when bit k - 1 is set, else "-".
+std::string BitText(uint8_t bits);
+
+// The text with the first letter and every letter after a blank or "-" in upper case and all
+// other letters in lower case, by the code page 437 letter pairs (accented small letters
+// without a capital in the code page become the plain capital).
+std::string ProperCase(std::string_view text);
+
+// The path with exactly one trailing separator, after proving that the directory exists.
+// When it does not: "A Directory Change error has occured trying to locate" and the path to
+// both consoles, the debug-log line, and the end with reason 6. An empty path is the current
+// directory.
+std::string DirCheck(std::string_view path, DoorServices& services);
+
+// The BBS system directory (RA for RemoteAccess, QUICK for QuickBBS) through DirCheck. When
+// the BBS's variable is not set: the local warning, the version flags cleared, ".\".
+std::string GetSysDir(DoorServices& services, BbsVersionFlags& flags);
+
+// Reads "dorinfo" + the first two characters of line_number + ".def" and EXITINFO.BBS from
+// bbs_path into *values, copies the session's mode, port, ANSI mode and minutes into the
+// console and checks the system directory. A missing drop file ends the run with reason 4,
+// a missing EXITINFO.BBS with reason 5, a bad directory with 6; damaged files (a short
+// record, missing lines, numbers that are not numbers or do not fit, lines over 255
+// characters) end it with their run-time error and say what was wrong.
+void GetDorinfo(std::string_view line_number, std::string_view bbs_path, DoorServices& services,
+                BbsVersionFlags& flags, SessionValues* values);
+
+// Reads EXITINFO.BBS into the record: a missing file ends the run with reason 5, a damaged
+// one with its run-time error. Used at start-up and before every screen display.
+void ReadSessionRecord(std::string_view path, ExitInfoRecord* record, DoorServices& services);
+
+}  // namespace vdx

@@ -1,0 +1,378 @@
+#include "doorsvc/show_file.h"
+
+#include <algorithm>
+
+#include "doorsvc/console.h"
+#include "doorsvc/door_services.h"
+#include "doorsvc/door_strings.h"
+#include "doorsvc/drop_files.h"
+#include "doorsvc/session_end.h"
+#include "platform/caller_line.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/local_console.h"
+
+namespace vdx {
+namespace {
+
+constexpr size_t kLineMax = 255;
+constexpr int kInvalidFormat = 11;
+constexpr size_t kBufferSize = 4096;
+constexpr char kEsc = 27;
+
+// Reads a screen file line by line through a 4096-byte buffer. CR LF and LF end a line,
+// chr(26) ends the file. A line over 255 characters or a NUL byte ends the run.
+class ScreenReader {
+ public:
+  ScreenReader(File& file, std::string path) : file_(file), path_(std::move(path)) {}
+
+  bool Next(std::string* line) {
+    line->clear();
+    if (done_) return false;
+    bool any = false;
+    for (;;) {
+      if (pos_ == len_ && !Fill()) {
+        done_ = true;
+        if (!line->empty() && line->back() == '\r') line->pop_back();
+        return any;
+      }
+      const char c = buffer_[pos_++];
+      if (c == '\x1A') {
+        done_ = true;
+        if (!line->empty() && line->back() == '\r') line->pop_back();
+        return any;
+      }
+      any = true;
+      if (c == '\n') {
+        ++number_;
+        if (!line->empty() && line->back() == '\r') line->pop_back();
+        return true;
+      }
+      if (c == '\0') Damaged("holds a NUL byte");
+      line->push_back(c);
+      // One more than the limit may be the CR of a CR LF.
+      if (line->size() > kLineMax + 1 || (line->size() == kLineMax + 1 && c != '\r')) {
+        Damaged("is longer than 255 characters");
+      }
+    }
+  }
+
+  [[noreturn]] void Damaged(std::string_view what) {
+    RunTimeError(kInvalidFormat, path_ + " line " + std::to_string(number_ + 1) + " " +
+                                     std::string(what));
+  }
+
+ private:
+  bool Fill() {
+    size_t got = 0;
+    CheckIo(file_.Read(buffer_, sizeof buffer_, &got));
+    pos_ = 0;
+    len_ = got;
+    return got > 0;
+  }
+
+  File& file_;
+  std::string path_;
+  char buffer_[kBufferSize];
+  size_t pos_ = 0;
+  size_t len_ = 0;
+  bool done_ = false;
+  int number_ = 0;
+};
+
+std::string YesNo(bool yes) { return yes ? "YES" : "NO"; }
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return 0;
+}
+
+class Display {
+ public:
+  Display(DoorServices& services, SessionValues& session, int text_colour, int pause_kind,
+          int prompt_colour)
+      : services_(services),
+        console_(services.console()),
+        session_(session),
+        text_colour_(text_colour > 15 ? 0 : text_colour),
+        pause_kind_(pause_kind > 2 ? 0 : pause_kind),
+        prompt_colour_(prompt_colour > 15 ? 0 : prompt_colour) {}
+
+  void Run(std::string_view name, std::string_view directory) {
+    console_.RedrawStatus();
+    ReadSessionRecord(session_.exit_info_path.empty() ? ExitInfoPathFor(session_.bbs_path)
+                                                      : session_.exit_info_path,
+                      &session_.exit_info, services_);
+
+    const std::string path = ScreenFilePath(name, directory, console_.ansi_mode());
+    File file;
+    if (file.Open(path, OpenMode::kRead) != kIoOk) {
+      console_.Print(0, 1, false, "ShowFile Error: missing file: ");
+      console_.PrintLn(0, 5, false, path);
+      return;
+    }
+    if (text_colour_ != 0) console_.SetColour(0, text_colour_, false);
+    ScreenReader reader(file, path);
+    std::string line;
+    while (reader.Next(&line)) {
+      ++line_count_;
+      if (line.empty()) {
+        console_.SendString("\r\n");
+        KeepCursor();
+        continue;
+      }
+      if (!ShowLine(line, reader)) return;
+      if (!Page()) return;
+    }
+    file.Close();
+    console_.RedrawStatus();
+  }
+
+ private:
+  // Sends one line; false when a hotkey stopped the display.
+  bool ShowLine(const std::string& line, ScreenReader& reader) {
+    std::string run;
+    for (size_t i = 0; i < line.size(); ++i) {
+      const char c = line[i];
+      const bool has_next = i + 1 < line.size();
+      switch (c) {
+        case 1:
+          if (!Send(run)) return false;
+          while (console_.GetKey() != 13) {
+          }
+          break;
+        case 2:
+        case 3:
+          break;
+        case 4:
+          non_stop_ = false;
+          break;
+        case 5:
+          non_stop_ = true;
+          break;
+        case 12:
+          if (!Send(run)) return false;
+          console_.ClearScreen();
+          break;
+        case 23:
+          if (!Send(run)) return false;
+          services_.clock().SleepMs(2000);
+          break;
+        case 6:
+          if (has_next) run += CallerMacro(line[++i]);
+          break;
+        case 11:
+          if (!has_next) break;
+          ++i;
+          if (line[i] == '[') {
+            if (!Send(run)) return false;
+            const char bg = i + 1 < line.size() ? line[i + 1] : '0';
+            const char fg = i + 2 < line.size() ? line[i + 2] : '0';
+            i = std::min(i + 2, line.size() - 1);
+            int background = HexDigit(bg);
+            const bool blink = background > 7;
+            if (blink) background -= 8;
+            ConsoleState& state = console_.state();
+            state.background = background;
+            state.foreground = HexDigit(fg);
+            state.blink = blink;
+            console_.SetColour(background, state.foreground, blink);
+          } else if (line[i] == ']') {
+            const std::string digits = line.substr(i + 1, 3);
+            if (digits == "497" || digits == "496" || digits == "258") {
+              run += digits == "497"   ? "***MESSAGE*** from"
+                     : digits == "496" ? "on node"
+                                       : "Press (RETURN) to continue:";
+              i += 3;
+            } else {
+              run += digits;  // shown, and then once more as ordinary text
+            }
+          } else {
+            run += SystemMacro(line[i]);
+          }
+          break;
+        case kEsc:
+          if (has_next && line[i + 1] == '[') {
+            const size_t end = line.find_first_of("ABCDfHJKmus", i + 2);
+            if (end == std::string::npos) reader.Damaged("ends inside an escape sequence");
+            run.append(line, i, end - i + 1);
+            i = end;
+          } else {
+            run += c;
+          }
+          break;
+        default:
+          run += c;
+      }
+    }
+    run += "\r\n";
+    return Send(run);
+  }
+
+  // Sends a piece and checks the hotkeys; false when one stopped the display.
+  bool Send(std::string& piece) {
+    if (piece.empty()) return true;
+    console_.SendString(piece);
+    piece.clear();
+    KeepCursor();
+    return !HotkeyStop();
+  }
+
+  void KeepCursor() {
+    if (console_.state().status_line_shown) console_.KeepCursorAboveStatus();
+  }
+
+  bool HotkeyStop() {
+    ConsoleState& state = console_.state();
+    if (!state.hotkeys_enabled) return false;
+    const bool caller_waiting =
+        !state.local_mode && console_.line() != nullptr && console_.line()->InputReady();
+    if (!caller_waiting && !console_.local().KeyPressed()) return false;
+    const unsigned char key = UpCase(console_.ReadKeyRaw());
+    // A two-byte local key gives its scan code, which is no menu key.
+    const bool extended = console_.extended_key();
+    state.pending_key = extended ? 0 : key;
+    if (!extended && state.hotkey_set.test(key)) {
+      state.hotkey_hit = true;
+      if (state.drop_hotkey) state.pending_key = 0;
+      return true;
+    }
+    state.hotkey_hit = false;
+    state.pending_key = 0;
+    return false;
+  }
+
+  // The pause after a non-empty line; false when the caller answered "N".
+  bool Page() {
+    if (prompt_colour_ == 0 || pause_kind_ == kPauseNone || non_stop_) return true;
+    if (line_count_ + 1 <= session_.page_length) return true;
+    line_count_ = 0;
+    if (pause_kind_ == kPausePaused) {
+      KeepCursor();
+      console_.SetColour(0, prompt_colour_, false);
+      console_.PromptKey("---PAUSED---", prompt_colour_);
+      if (text_colour_ != 0) console_.SetColour(0, text_colour_, false);
+      return true;
+    }
+    console_.SetColour(0, prompt_colour_, false);
+    console_.Print(0, prompt_colour_, false, "More? (Y,n) ");
+    unsigned char answer;
+    do {
+      answer = UpCase(console_.GetKey());
+      if (answer == 13) answer = 'Y';
+    } while (answer != 'Y' && answer != 'N');
+    for (int i = 0; i < 12; ++i) console_.EraseChar(' ');
+    if (text_colour_ != 0) console_.SetColour(0, text_colour_, false);
+    return answer == 'Y';
+  }
+
+  std::string CallerMacro(char letter) {
+    const ExitInfoRecord& r = session_.exit_info;
+    switch (letter) {
+      case 'A': return session_.caller_name;
+      case 'B': return ProperCase(session_.caller_location);
+      case 'C': return "Hidden";
+      case 'D': return r.DataPhone();
+      case 'E': return r.VoicePhone();
+      case 'F': return r.LastDate();
+      case 'G': return r.LastTime();
+      case 'H': return BitText(r.FlagsA());
+      case 'I': return BitText(r.FlagsB());
+      case 'J': return BitText(r.FlagsC());
+      case 'K': return BitText(r.FlagsD());
+      case 'L': return NumberText(r.NetmailCredit());
+      case 'M': return NumberText(r.MsgsPosted());
+      case 'N': return NumberText(r.LastRead());
+      case 'O': return NumberText(r.SecurityLevel());
+      case 'P': return NumberText(r.NumCalls());
+      case 'Q': return NumberText(r.Uploads());
+      case 'R': return NumberText(r.UploadsK());
+      case 'S': return NumberText(r.Downloads());
+      case 'T': return NumberText(r.DownloadsK());
+      case 'U': return NumberText(r.Elapsed());
+      case 'V': return NumberText(r.ScreenLength());
+      case 'W': return ProperCase(session_.caller_first);
+      case 'X': return YesNo(console_.ansi_mode());
+      case 'Y': return YesNo(r.Attribute1() & (1 << 2));
+      case 'Z': return YesNo(r.Attribute1() & (1 << 1));
+      case '0': return YesNo(r.Attribute1() & (1 << 6));
+      case '1': return YesNo(r.Attribute1() & (1 << 7));
+      case '2': return YesNo(r.Attribute2() & (1 << 0));
+      case '3': return r.Handle();
+      case '4': return r.FirstDate();
+      case '5': return r.BirthDate();
+      case '6': return r.SubscriptionDate();
+      case '$': return r.Address1();
+      case '%': return r.Address2();
+      case '&': return r.Address3();
+      case '<':
+        switch (r.DateFormat()) {
+          case 0: return "DD-MM-YY ";
+          case 1: return "MM-DD-YY ";
+          case 2: return "YY-MM-DD ";
+          case 3: return "DD-Mmm-YY";
+          default: return "";
+        }
+      default: return "N/A";
+    }
+  }
+
+  std::string SystemMacro(char letter) {
+    const ExitInfoRecord& r = session_.exit_info;
+    switch (letter) {
+      case 'A': return NumberText(r.SystemCalls());
+      case 'F': return NumberText(r.PagesThisCall());
+      case 'I': return TimeText(services_.clock().Now());
+      case 'J': return DateText(services_.clock().Now());
+      case 'L':
+      case 'N':
+      case 'P': return "0";
+      case 'M':
+      case 'U': return NumberText(r.Elapsed());
+      case 'O': return NumberText(console_.minutes_left());
+      case 'R': return session_.baud_text.substr(0, session_.baud_text.find(' '));
+      case 'S': return NumberText(r.Downloads());
+      case 'T': return NumberText(r.DownloadsK());
+      case 'V': return NumberText(r.ScreenLength());
+      case 'W': return session_.caller_first;
+      case 'X':
+      case 'Y':
+      case 'Z':
+      case '0':
+      case '1':
+      case '2': return CallerMacro(letter);
+      default: return "N/A";
+    }
+  }
+
+  DoorServices& services_;
+  Console& console_;
+  SessionValues& session_;
+  const int text_colour_;
+  const int pause_kind_;
+  const int prompt_colour_;
+  int line_count_ = 0;
+  bool non_stop_ = false;
+};
+
+}  // namespace
+
+std::string ScreenFilePath(std::string_view name, std::string_view directory, bool ansi) {
+  std::string dir(directory);
+  if (!dir.empty() && dir.back() != '\\' && dir.back() != '/') dir += '\\';
+  std::string file(name);
+  if (file.find('.') == std::string::npos) {
+    file += ansi && FileExists(dir + file + ".ANS") ? ".ANS" : ".ASC";
+  }
+  return UpperCase(dir + file);
+}
+
+void ShowFile(DoorServices& services, SessionValues& session, int text_colour, int pause_kind,
+              int prompt_colour, std::string_view name, std::string_view directory) {
+  Display display(services, session, text_colour, pause_kind, prompt_colour);
+  display.Run(name, directory);
+}
+
+}  // namespace vdx

@@ -1,0 +1,42 @@
+#pragma once
+// Screen files: the sysop's screens as text files in an ANSI version (.ANS) and a plain one
+// (.ASC), in the format RemoteAccess uses for its own: text with ANSI sequences and control
+// codes that pause, clear the screen, switch paging and insert the caller's or the system's
+// particulars. ShowFile picks the version for the caller, sends it line by line to both
+// consoles, pages long files and stops at once when the caller presses an active hotkey.
+//
+// Control codes: chr(1) waits for Enter; chr(2), chr(3) nothing; chr(4) paging on; chr(5)
+// non-stop; chr(12) clears the screen; chr(23) waits 2 seconds; chr(6) + letter a caller
+// macro; chr(11) + letter a system macro (chr(11) "[" + two hex digits a colour change,
+// chr(11) "]" + three digits an inter-node prompt); ESC "[" ... a sequence ended by one of
+// "ABCDfHJKmus". chr(26) ends the file.
+
+#include <string>
+#include <string_view>
+
+namespace vdx {
+
+class DoorServices;
+struct SessionValues;
+
+// Pause kinds.
+constexpr int kPauseNone = 0;
+constexpr int kPausePaused = 1;  // "---PAUSED---", any key
+constexpr int kPauseMore = 2;    // "More? (Y,n) "
+
+// Shows the screen file name (with or without extension) from directory ("" = current).
+// text_colour (not 0) is set before the file and after every prompt; prompt_colour 0 turns
+// pausing off. Re-reads EXITINFO.BBS into session->exit_info first (a missing file ends the
+// run with reason 5). A missing screen file is reported to both consoles and the session goes
+// on. A damaged one (a line over 255 characters, a NUL byte, an escape sequence left
+// unfinished at the end of its line) ends the run with run-time error 11, naming the file and
+// line. Whether a hotkey stopped the display is in the console's hotkey state; the key is the
+// next one GetKey returns.
+void ShowFile(DoorServices& services, SessionValues& session, int text_colour, int pause_kind,
+              int prompt_colour, std::string_view name, std::string_view directory);
+
+// The path ShowFile opens: name as given when it has an extension, else with ".ANS" (ANSI
+// callers, when that file exists) or ".ASC"; behind directory; upper-cased.
+std::string ScreenFilePath(std::string_view name, std::string_view directory, bool ansi);
+
+}  // namespace vdx
