@@ -423,7 +423,12 @@ IoError ReplaceFile(std::string_view path, std::string_view contents, mode_t mod
   if (fd < 0) return IoErrorFromErrno(errno, true);
 
   IoError err = WriteAll(fd, contents.data(), contents.size());
-  if (err == kIoOk && exists && fchmod(fd, old.st_mode & 07777) != 0) err = IoErrorFromErrno(errno, true);
+  if (err == kIoOk && exists) {
+    // Keep the owner where allowed (a door run by another user than the BBS's must not take
+    // the BBS's file away from it), then the mode, which a change of owner may have cut.
+    [[maybe_unused]] int ignored = fchown(fd, old.st_uid, old.st_gid);
+    if (fchmod(fd, old.st_mode & 07777) != 0) err = IoErrorFromErrno(errno, true);
+  }
   if (err == kIoOk && fsync(fd) != 0) err = IoErrorFromErrno(errno, true);
   if (close(fd) != 0 && err == kIoOk && errno != EINTR) err = IoErrorFromErrno(errno, true);
   if (err == kIoOk && rename(temp.c_str(), target->c_str()) != 0) err = IoErrorFromErrno(errno, true);

@@ -35,7 +35,8 @@ constexpr IoError kIoWriteProtected = 150;
 constexpr IoError kIoDriveNotReady = 152;
 
 // The run-time error number for an errno value (ENOENT 2, ENOTDIR 3, EMFILE 4, EACCES 5,
-// ENOSPC and EIO on write 101, ...). for_write picks 101 over 100 for generic failures.
+// EBADF 6, EROFS 150, ENXIO 152, ENOSPC and EIO on write 101, ...; the full table is in
+// files.cc). for_write picks 101 over 100 for generic failures.
 IoError IoErrorFromErrno(int err, bool for_write = false);
 
 // The path with "\" turned into "/" and a leading drive letter mapped; no lookup. An
@@ -115,7 +116,9 @@ IoError ReadWholeFile(std::string_view path, std::string* contents);
 
 // Replaces the file whole: writes a temporary file beside it, flushes it to disk and renames
 // it over the old one, so a reader sees either the old or the new contents, never a mix. The
-// new file keeps the old one's permissions, or gets mode_bits when it is new.
+// new file keeps the old one's permissions (and owner, where allowed), or gets mode_bits when
+// it is new. A symbolic link is kept and the file it points to replaced. On failure the old
+// file is untouched and the temporary file removed.
 IoError ReplaceFile(std::string_view path, std::string_view contents, mode_t mode_bits = 0644);
 
 // Appends the block to the file (created with mode_bits when missing) in one write with

@@ -239,10 +239,19 @@ TEST_F(FilesTest, FindFilesMatchesDosWildcards) {
 
 TEST_F(FilesTest, ReplaceFileKeepsModeAndLeavesNoTempFile) {
   const std::string path = dir_.Write("Node/EXITINFO.BBS", "old contents");
+  const bool root = geteuid() == 0;  // only root can give the file to the BBS's user
+  if (root) {
+    ASSERT_EQ(chown(path.c_str(), 4321, 4321), 0);
+  }
   ASSERT_EQ(chmod(path.c_str(), 0640), 0);
   ASSERT_EQ(ReplaceFile("C:\\NODE\\exitinfo.bbs", "new", 0600), kIoOk);
   EXPECT_EQ(dir_.Read("Node/EXITINFO.BBS"), "new");
   EXPECT_EQ(ModeOf(path), 0640u);
+  struct stat st;
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  if (root) {
+    EXPECT_EQ(st.st_uid, 4321u);
+  }
 
   ASSERT_EQ(ReplaceFile("C:\\NODE\\VENDAX.CFG", "cfg", 0600), kIoOk);
   EXPECT_EQ(ModeOf(dir_.File("Node/VENDAX.CFG")), 0600u);
