@@ -39,9 +39,10 @@ RecordStatus ReadRecordAt(std::string_view path, size_t index, size_t record_siz
   }
   const uint64_t offset = static_cast<uint64_t>(index) * record_size;
   if (size < offset + record_size) {
-    return RecordStatus::Damaged(Describe("Record " + std::to_string(index + 1) +
-                                              " is cut off or missing in",
-                                          path));
+    return RecordStatus::Damaged(std::string(path) + " is too short: " + std::to_string(size) +
+                                 " bytes, record " + std::to_string(index + 1) + " of " +
+                                 std::to_string(record_size) + " bytes needs " +
+                                 std::to_string(offset + record_size));
   }
   std::string bytes(record_size, '\0');
   IoError e = file.Seek(offset);
