@@ -47,13 +47,22 @@ class CallerLine {
 
   // The descriptor to poll for input and for room to write; -1 when there is none.
   virtual int PollFd() const = 0;
+  // The descriptor to poll for room to write, when it is not PollFd (standard I/O).
+  virtual int OutputPollFd() const { return PollFd(); }
 };
 
 enum class LineEncoding { kCp437, kUtf8 };
 
 // Opens the line on an inherited descriptor. nullptr with *error set when the descriptor is
 // not open or not usable as a line.
+// A TCP socket is spoken as telnet; any other socket or a tty carries plain bytes.
 std::unique_ptr<CallerLine> OpenDescriptorLine(int fd, LineEncoding encoding, std::string* error);
+
+// How the bytes on a line are spoken: kAuto is telnet on a TCP socket, plain elsewhere.
+enum class LineProtocol { kAuto, kPlain, kTelnet };
+// As above, with the protocol chosen by the caller.
+std::unique_ptr<CallerLine> OpenDescriptorLine(int fd, LineEncoding encoding,
+                                               LineProtocol protocol, std::string* error);
 // Standard input and output as the line.
 std::unique_ptr<CallerLine> OpenStdioLine(LineEncoding encoding, std::string* error);
 // Serial port n (1 = COM1): the device in VENDAX_COM<n>, else /dev/ttyS<n-1>.

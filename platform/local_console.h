@@ -7,7 +7,9 @@
 #include <memory>
 
 #include "platform/cell_screen.h"
+#include "platform/clock.h"
 #include "platform/pc_key.h"
+#include "platform/terminal.h"
 
 namespace vdx {
 
@@ -30,6 +32,9 @@ class LocalConsole {
 
   // The descriptor to poll for keys; -1 when there is none.
   virtual int PollFd() const = 0;
+  // Milliseconds until input held back (an Esc not yet told from the start of a key
+  // sequence) becomes a key without more input; -1 when nothing is held. Waits end then.
+  virtual int HeldKeyDueMs() const { return -1; }
 
   // Gives the terminal back (for a child program) and takes it again, redrawing the screen.
   virtual void Suspend() = 0;
@@ -39,5 +44,12 @@ class LocalConsole {
 // A console on the process's terminal when standard input and output are one (and
 // use_terminal is set), otherwise headless.
 std::unique_ptr<LocalConsole> OpenLocalConsole(bool use_terminal);
+// As above, tones timed by the given clock (which must outlive the console).
+std::unique_ptr<LocalConsole> OpenLocalConsole(bool use_terminal, Clock& clock);
+
+// A console shown on the given terminal.
+std::unique_ptr<LocalConsole> MakeTerminalConsole(std::unique_ptr<Terminal> terminal, Clock& clock);
+// A console with no terminal: the screen is kept, there are no keys, tones are only waited.
+std::unique_ptr<LocalConsole> MakeHeadlessConsole(Clock& clock);
 
 }  // namespace vdx

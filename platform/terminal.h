@@ -19,6 +19,10 @@ class Terminal {
   // Takes over the terminal on standard input and output; nullptr (with *error) when they
   // are not a terminal or ncurses cannot start.
   static std::unique_ptr<Terminal> Open(std::string* error);
+  // The same on the given descriptors (a tty), as terminal type term_type (nullptr: $TERM).
+  // The descriptors stay open and the caller's; for tests on a pty and for other terminals.
+  static std::unique_ptr<Terminal> OpenOn(int in_fd, int out_fd, const char* term_type,
+                                          std::string* error);
   virtual ~Terminal() = default;  // gives the terminal back
 
   // Whether the terminal has at least 80 columns and 25 rows.
@@ -29,8 +33,12 @@ class Terminal {
   virtual std::optional<InputEvent> ReadEvent(int timeout_ms) = 0;
   virtual void Bell() = 0;
   virtual void EnableMouse(bool on) = 0;
-  // The descriptor that becomes readable when input arrives.
+  // The descriptor that becomes readable when input arrives; -1 once the terminal is gone
+  // (closed or hung up).
   virtual int InputFd() const = 0;
+  // Milliseconds until input held back (an Esc not yet told from a key sequence) becomes an
+  // event without more input; -1 when nothing is held.
+  virtual int HeldInputDueMs() const { return -1; }
   // Gives the terminal back to the shell, and takes it again (redrawing everything).
   virtual void Suspend() = 0;
   virtual void Resume() = 0;

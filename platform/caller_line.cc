@@ -1,0 +1,465 @@
+#include "platform/caller_line.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/key_decoder.h"
+#include "platform/telnet_filter.h"
+
+namespace vdx {
+namespace {
+
+constexpr size_t kReadChunk = 4096;
+constexpr size_t kMaxHeldInput = 64 * 1024;  // a flooding caller is read no further ahead
+constexpr size_t kSendChunk = 4096;          // CP437 bytes taken per Send
+constexpr int kFinalFlushMs = 2000;          // bounded wait for held output at the end
+
+enum class Kind { kSocket, kTty, kStream };
+
+int64_t NowMs() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return int64_t{ts.tv_sec} * 1000 + ts.tv_nsec / 1000000;
+}
+
+std::string Errno(const std::string& what) {
+  return what + ": " + std::string(strerror(errno));
+}
+
+// A descriptor as it was handed over, to be given back that way.
+struct SavedDescriptor {
+  int fd = -1;
+  int flags = 0;
+  bool has_termios = false;
+  termios tio = {};
+};
+
+bool Save(int fd, SavedDescriptor* saved) {
+  saved->fd = fd;
+  saved->flags = fcntl(fd, F_GETFL);
+  if (saved->flags < 0) return false;
+  saved->has_termios = tcgetattr(fd, &saved->tio) == 0;
+  return true;
+}
+
+void Restore(const SavedDescriptor& saved) {
+  if (saved.fd < 0) return;
+  if (saved.has_termios) tcsetattr(saved.fd, TCSANOW, &saved.tio);
+  fcntl(saved.fd, F_SETFL, saved.flags);
+}
+
+// A write to a pipe whose reader is gone must not kill the door.
+void IgnoreSigpipe() {
+  struct sigaction old = {};
+  if (sigaction(SIGPIPE, nullptr, &old) == 0 && old.sa_handler == SIG_DFL) {
+    signal(SIGPIPE, SIG_IGN);
+  }
+}
+
+// Raw bytes both ways. A serial port we opened ourselves is also set to 8N1 with carrier
+// watching and hardware flow control; an inherited tty keeps its speed and control settings.
+bool MakeRaw(int fd, const termios& original, bool serial_port) {
+  termios t = original;
+  cfmakeraw(&t);
+  if (serial_port) {
+    t.c_cflag &= ~(CSTOPB | CLOCAL);
+    t.c_cflag |= CREAD | CRTSCTS;  // HUPCL stays as the sysop set it
+  }
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+  return tcsetattr(fd, TCSANOW, &t) == 0;
+}
+
+const std::array<std::string, 256>& Utf8Table() {
+  static const std::array<std::string, 256> table = [] {
+    std::array<std::string, 256> t;
+    for (int b = 0; b < 256; ++b) {
+      const char c = static_cast<char>(b);
+      t[b] = Utf8FromCp437(std::string_view(&c, 1), /*keep_controls=*/true);
+    }
+    return t;
+  }();
+  return table;
+}
+
+struct LineSetup {
+  int in_fd = -1;
+  int out_fd = -1;
+  Kind kind = Kind::kStream;
+  bool out_is_socket = false;
+  bool telnet = false;
+  bool utf8 = false;
+  bool owns_fd = false;     // a device we opened: closed on Release
+  bool dcd_carrier = false; // carrier is the DCD modem line
+  bool modem_lines = false; // DTR can be switched
+  std::vector<SavedDescriptor> saved;
+};
+
+class FdLine : public CallerLine {
+ public:
+  explicit FdLine(LineSetup setup) : s_(std::move(setup)) {}
+  ~FdLine() override { Release(); }
+
+  bool InputReady() override {
+    if (in_pos_ < in_.size()) return true;
+    ReadAvailable();
+    return in_pos_ < in_.size();
+  }
+
+  unsigned char ReadChar() override {
+    if (in_pos_ >= in_.size() && !InputReady()) return 0;
+    const auto c = static_cast<unsigned char>(in_[in_pos_++]);
+    if (in_pos_ == in_.size()) {
+      in_.clear();
+      in_pos_ = 0;
+    }
+    return c;
+  }
+
+  size_t Send(std::string_view bytes) override {
+    if (gone_ || released_) return bytes.size();  // nobody to send to: taken and dropped
+    if (bytes.empty()) return 0;
+    FlushHeld();
+    if (gone_) return bytes.size();
+    if (!held_.empty()) return 0;
+
+    const size_t take = std::min(bytes.size(), kSendChunk);
+    std::string encoded;
+    encoded.reserve(take * (s_.utf8 ? 3 : 1));
+    ends_.resize(take);
+    for (size_t i = 0; i < take; ++i) {
+      const auto c = static_cast<unsigned char>(bytes[i]);
+      if (s_.utf8) {
+        encoded += Utf8Table()[c];
+      } else {
+        encoded += static_cast<char>(c);
+        if (s_.telnet && c == 0xFF) encoded += static_cast<char>(c);
+      }
+      ends_[i] = encoded.size();
+    }
+    const size_t written = WriteSome(encoded);
+    if (gone_) return bytes.size();
+    if (written == 0) return 0;
+    // Every byte whose encoding has begun to leave is taken; the rest of the last one is
+    // held and goes first next time, so a character is never split or lost.
+    const size_t taken =
+        static_cast<size_t>(std::lower_bound(ends_.begin(), ends_.end(), written) - ends_.begin()) + 1;
+    held_.assign(encoded, written, ends_[taken - 1] - written);
+    return taken;
+  }
+
+  bool OutputEmpty() override {
+    if (gone_ || released_) return true;
+    FlushHeld();
+    return held_.empty() || gone_;
+  }
+
+  bool Carrier() override {
+    if (gone_ || released_) return false;
+    CheckHangup();
+    if (gone_) return false;
+    if (s_.dcd_carrier) {
+      int status = 0;
+      if (ioctl(s_.in_fd, TIOCMGET, &status) == 0 && !(status & TIOCM_CAR)) return false;
+    }
+    return true;
+  }
+
+  void SetDtr(bool on) override {
+    if (released_ || !s_.modem_lines) return;
+    int bits = TIOCM_DTR;
+    ioctl(s_.in_fd, on ? TIOCMBIS : TIOCMBIC, &bits);
+  }
+
+  void Disconnect() override {
+    if (released_) return;
+    if (!gone_) FlushHeldFor(kFinalFlushMs);
+    if (s_.kind == Kind::kSocket) shutdown(s_.in_fd, SHUT_RDWR);
+    if (s_.kind == Kind::kTty) SetDtr(false);
+    gone_ = true;
+  }
+
+  void Release() override {
+    if (released_) return;
+    if (!gone_) FlushHeldFor(kFinalFlushMs);
+    released_ = true;
+    for (const SavedDescriptor& saved : s_.saved) Restore(saved);
+    if (s_.owns_fd) close(s_.in_fd);
+  }
+
+  int PollFd() const override { return released_ || gone_ ? -1 : s_.in_fd; }
+  int OutputPollFd() const override { return released_ || gone_ ? -1 : s_.out_fd; }
+
+ private:
+  void ReadAvailable() {
+    if (gone_ || released_) return;
+    char buf[kReadChunk];
+    while (in_.size() - in_pos_ < kMaxHeldInput) {
+      ssize_t n = s_.kind == Kind::kSocket ? recv(s_.in_fd, buf, sizeof buf, MSG_DONTWAIT)
+                                           : read(s_.in_fd, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+      if (n <= 0) {  // end of file, or the connection or device failed (EIO after hang-up)
+        gone_ = true;
+        return;
+      }
+      std::string_view got(buf, static_cast<size_t>(n));
+      std::string filtered;
+      if (s_.telnet) {
+        telnet_.Feed(got, &filtered);
+        got = filtered;
+      }
+      if (s_.utf8) {
+        utf8_.Feed(got, &in_);
+      } else {
+        in_.append(got);
+      }
+      if (static_cast<size_t>(n) < sizeof buf) return;
+    }
+  }
+
+  // Carrier lost when the peer closed: the descriptor reports an error, or a hang-up with
+  // nothing left to read (what is left is read first, and the end of file decides).
+  void CheckHangup() {
+    pollfd fds[2] = {{s_.in_fd, POLLIN, 0}, {s_.out_fd, 0, 0}};
+    if (s_.kind == Kind::kSocket) fds[0].events |= POLLRDHUP;
+    const nfds_t count = s_.out_fd != s_.in_fd ? 2 : 1;
+    if (poll(fds, count, 0) <= 0) return;
+    if (fds[0].revents & (POLLERR | POLLNVAL)) gone_ = true;
+    if (count == 2 && (fds[1].revents & (POLLERR | POLLHUP | POLLNVAL))) gone_ = true;
+    if (!gone_ && (fds[0].revents & (POLLHUP | POLLRDHUP))) ReadAvailable();
+  }
+
+  // Writes what the system takes now; marks the line gone when the peer has left.
+  size_t WriteSome(std::string_view data) {
+    size_t done = 0;
+    while (done < data.size()) {
+      const char* p = data.data() + done;
+      const size_t left = data.size() - done;
+      ssize_t n = s_.out_is_socket ? send(s_.out_fd, p, left, MSG_NOSIGNAL | MSG_DONTWAIT)
+                                   : write(s_.out_fd, p, left);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+      if (n <= 0) {  // EPIPE, ECONNRESET, EIO: the caller is gone
+        gone_ = true;
+        held_.clear();
+        break;
+      }
+      done += static_cast<size_t>(n);
+    }
+    return done;
+  }
+
+  void FlushHeld() {
+    if (held_.empty()) return;
+    const size_t n = WriteSome(held_);
+    held_.erase(0, n);
+  }
+
+  // At the end: waits (in poll) a bounded time for held output to leave.
+  void FlushHeldFor(int ms) {
+    const int64_t deadline = NowMs() + ms;
+    FlushHeld();
+    while (!held_.empty() && !gone_) {
+      const int64_t left = deadline - NowMs();
+      if (left <= 0) break;
+      pollfd p = {s_.out_fd, POLLOUT, 0};
+      if (poll(&p, 1, static_cast<int>(left)) < 0 && errno != EINTR) break;
+      if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) break;
+      FlushHeld();
+    }
+  }
+
+  LineSetup s_;
+  TelnetInputFilter telnet_;
+  Utf8InputDecoder utf8_;
+  std::string in_;      // CP437 bytes received, not yet read
+  size_t in_pos_ = 0;
+  std::string held_;    // encoded bytes taken by Send that the system has not yet accepted
+  std::vector<size_t> ends_;
+  bool gone_ = false;   // the caller has left (or was hung up on)
+  bool released_ = false;
+};
+
+// What kind of descriptor fd is; false (with *error) when it cannot carry a caller.
+bool Classify(int fd, Kind* kind, bool* tcp, std::string* error) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    *error = "Descriptor " + std::to_string(fd) + " is not open";
+    return false;
+  }
+  *tcp = false;
+  if (S_ISSOCK(st.st_mode)) {
+    int type = 0;
+    socklen_t len = sizeof type;
+    if (getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &len) != 0 || type != SOCK_STREAM) {
+      *error = "Descriptor " + std::to_string(fd) + " is not a stream socket";
+      return false;
+    }
+    sockaddr_storage addr = {};
+    socklen_t alen = sizeof addr;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &alen) == 0) {
+      *tcp = addr.ss_family == AF_INET || addr.ss_family == AF_INET6;
+    }
+    *kind = Kind::kSocket;
+    return true;
+  }
+  if (isatty(fd)) {
+    *kind = Kind::kTty;
+    return true;
+  }
+  *kind = Kind::kStream;
+  return true;
+}
+
+// Takes the input descriptor over: non-blocking, raw when it is a tty. Records what it
+// changes in setup->saved.
+bool TakeOver(int fd, bool serial_port, LineSetup* setup, std::string* error) {
+  SavedDescriptor saved;
+  if (!Save(fd, &saved)) {
+    *error = Errno("Descriptor " + std::to_string(fd));
+    return false;
+  }
+  if (saved.has_termios && !MakeRaw(fd, saved.tio, serial_port)) {
+    *error = Errno("Cannot set up the terminal line");
+    return false;
+  }
+  setup->saved.push_back(saved);
+  if (fcntl(fd, F_SETFL, saved.flags | O_NONBLOCK) != 0) {
+    *error = Errno("Descriptor " + std::to_string(fd));
+    Restore(saved);
+    return false;
+  }
+  if (saved.has_termios) {
+    int status = 0;
+    setup->modem_lines = ioctl(fd, TIOCMGET, &status) == 0;
+    termios now = {};
+    tcgetattr(fd, &now);
+    setup->dcd_carrier = setup->modem_lines && !(now.c_cflag & CLOCAL);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<CallerLine> OpenDescriptorLine(int fd, LineEncoding encoding,
+                                               LineProtocol protocol, std::string* error) {
+  std::string ignored;
+  if (!error) error = &ignored;
+  if (fd < 0) {
+    *error = "No descriptor given";
+    return nullptr;
+  }
+  Kind kind;
+  bool tcp;
+  if (!Classify(fd, &kind, &tcp, error)) return nullptr;
+  if (kind == Kind::kStream) {
+    *error = "Descriptor " + std::to_string(fd) + " is neither a socket nor a terminal";
+    return nullptr;
+  }
+  const int mode = fcntl(fd, F_GETFL) & O_ACCMODE;
+  if (mode != O_RDWR) {
+    *error = "Descriptor " + std::to_string(fd) + " is not open for reading and writing";
+    return nullptr;
+  }
+  LineSetup setup;
+  setup.in_fd = setup.out_fd = fd;
+  setup.kind = kind;
+  setup.out_is_socket = kind == Kind::kSocket;
+  setup.telnet = protocol == LineProtocol::kTelnet || (protocol == LineProtocol::kAuto && tcp);
+  setup.utf8 = encoding == LineEncoding::kUtf8;
+  if (kind != Kind::kSocket) IgnoreSigpipe();
+  if (!TakeOver(fd, /*serial_port=*/false, &setup, error)) return nullptr;
+  return std::make_unique<FdLine>(std::move(setup));
+}
+
+std::unique_ptr<CallerLine> OpenDescriptorLine(int fd, LineEncoding encoding, std::string* error) {
+  return OpenDescriptorLine(fd, encoding, LineProtocol::kAuto, error);
+}
+
+std::unique_ptr<CallerLine> OpenStdioLine(LineEncoding encoding, std::string* error) {
+  std::string ignored;
+  if (!error) error = &ignored;
+  Kind in_kind, out_kind;
+  bool in_tcp, out_tcp;
+  if (!Classify(STDIN_FILENO, &in_kind, &in_tcp, error) ||
+      !Classify(STDOUT_FILENO, &out_kind, &out_tcp, error)) {
+    return nullptr;
+  }
+  LineSetup setup;
+  setup.in_fd = STDIN_FILENO;
+  setup.out_fd = STDOUT_FILENO;
+  setup.kind = in_kind;
+  setup.out_is_socket = out_kind == Kind::kSocket;
+  setup.telnet = in_tcp;
+  setup.utf8 = encoding == LineEncoding::kUtf8;
+  IgnoreSigpipe();
+  // Standard output is made non-blocking too. It may share its open file with standard
+  // input, so both are saved before either changes, and each is restored as it was.
+  SavedDescriptor out;
+  if (!Save(STDOUT_FILENO, &out)) {
+    *error = Errno("Standard output");
+    return nullptr;
+  }
+  out.has_termios = false;  // the terminal settings are restored through standard input
+  setup.saved.push_back(out);
+  if (!TakeOver(STDIN_FILENO, false, &setup, error)) return nullptr;
+  fcntl(STDOUT_FILENO, F_SETFL, fcntl(STDOUT_FILENO, F_GETFL) | O_NONBLOCK);
+  return std::make_unique<FdLine>(std::move(setup));
+}
+
+std::unique_ptr<CallerLine> OpenSerialLine(int port_number, LineEncoding encoding,
+                                           std::string* error) {
+  std::string ignored;
+  if (!error) error = &ignored;
+  if (port_number < 1 || port_number > 99) {
+    *error = "No serial port COM" + std::to_string(port_number);
+    return nullptr;
+  }
+  const std::string variable = "VENDAX_COM" + std::to_string(port_number);
+  const char* named = std::getenv(variable.c_str());
+  const std::string device =
+      named && *named ? std::string(named) : "/dev/ttyS" + std::to_string(port_number - 1);
+  // Non-blocking, so the open does not wait for carrier; no controlling terminal. Not
+  // close-on-exec: a program the door runs may use the line too.
+  const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) {
+    *error = Errno(device);
+    return nullptr;
+  }
+  if (!isatty(fd)) {
+    *error = device + " is not a serial port";
+    close(fd);
+    return nullptr;
+  }
+  LineSetup setup;
+  setup.in_fd = setup.out_fd = fd;
+  setup.kind = Kind::kTty;
+  setup.utf8 = encoding == LineEncoding::kUtf8;
+  setup.owns_fd = true;
+  IgnoreSigpipe();
+  if (!TakeOver(fd, /*serial_port=*/true, &setup, error)) {
+    *error = device + ": " + *error;
+    close(fd);
+    return nullptr;
+  }
+  return std::make_unique<FdLine>(std::move(setup));
+}
+
+}  // namespace vdx

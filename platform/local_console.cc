@@ -1,0 +1,151 @@
+#include "platform/local_console.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+namespace vdx {
+namespace {
+
+class HeadlessConsole : public LocalConsole {
+ public:
+  explicit HeadlessConsole(Clock& clock) : clock_(clock) {}
+
+  CellScreen& Screen() override { return screen_; }
+  void Refresh() override {}
+  bool KeyPressed() override { return false; }
+  PcKey ReadKey() override { return CharKey(0); }
+  void Tone(int, int milliseconds) override {
+    if (milliseconds > 0) clock_.SleepMs(milliseconds);
+  }
+  int PollFd() const override { return -1; }
+  void Suspend() override {}
+  void Resume() override {}
+
+ private:
+  Clock& clock_;
+  CellScreen screen_;
+};
+
+class TerminalConsole : public LocalConsole {
+ public:
+  TerminalConsole(std::unique_ptr<Terminal> terminal, Clock& clock)
+      : terminal_(std::move(terminal)), clock_(clock) {}
+
+  CellScreen& Screen() override { return screen_; }
+
+  void Refresh() override {
+    if (suspended_ || (drawn_ && drawn_version_ == screen_.Version())) return;
+    terminal_->Draw(screen_);
+    drawn_ = true;
+    drawn_version_ = screen_.Version();
+  }
+
+  bool KeyPressed() override {
+    if (pending_) return true;
+    if (suspended_) return false;
+    while (std::optional<InputEvent> e = terminal_->ReadEvent(0)) {
+      switch (e->kind) {
+        case InputEvent::Kind::kKey:
+          pending_ = e->key;
+          return true;
+        case InputEvent::Kind::kResize:
+          drawn_ = false;  // everything again, at the next refresh
+          break;
+        case InputEvent::Kind::kMouse:
+          break;  // the door has no use for the mouse
+      }
+    }
+    return false;
+  }
+
+  PcKey ReadKey() override {
+    if (!KeyPressed()) return CharKey(0);
+    const PcKey key = *pending_;
+    pending_.reset();
+    return key;
+  }
+
+  void Tone(int hertz, int milliseconds) override {
+    if (hertz > 0) terminal_->Bell();
+    if (milliseconds > 0) clock_.SleepMs(milliseconds);
+  }
+
+  int PollFd() const override { return suspended_ ? -1 : terminal_->InputFd(); }
+  int HeldKeyDueMs() const override {
+    return suspended_ || pending_ ? -1 : terminal_->HeldInputDueMs();
+  }
+
+  void Suspend() override {
+    if (suspended_) return;
+    terminal_->Suspend();
+    suspended_ = true;
+  }
+
+  void Resume() override {
+    if (!suspended_) return;
+    terminal_->Resume();
+    suspended_ = false;
+    drawn_ = false;
+    Refresh();
+  }
+
+ private:
+  std::unique_ptr<Terminal> terminal_;
+  Clock& clock_;
+  CellScreen screen_;
+  bool drawn_ = false;
+  uint64_t drawn_version_ = 0;
+  std::optional<PcKey> pending_;
+  bool suspended_ = false;
+};
+
+// The console with a clock of its own.
+class OwningConsole : public LocalConsole {
+ public:
+  OwningConsole(std::unique_ptr<Clock> clock, bool use_terminal)
+      : clock_(std::move(clock)), inner_(OpenLocalConsole(use_terminal, *clock_)) {}
+
+  CellScreen& Screen() override { return inner_->Screen(); }
+  void Refresh() override { inner_->Refresh(); }
+  bool KeyPressed() override { return inner_->KeyPressed(); }
+  PcKey ReadKey() override { return inner_->ReadKey(); }
+  void Tone(int hertz, int milliseconds) override { inner_->Tone(hertz, milliseconds); }
+  int PollFd() const override { return inner_->PollFd(); }
+  int HeldKeyDueMs() const override { return inner_->HeldKeyDueMs(); }
+  void Suspend() override { inner_->Suspend(); }
+  void Resume() override { inner_->Resume(); }
+
+ private:
+  std::unique_ptr<Clock> clock_;
+  std::unique_ptr<LocalConsole> inner_;
+};
+
+}  // namespace
+
+std::unique_ptr<LocalConsole> MakeTerminalConsole(std::unique_ptr<Terminal> terminal, Clock& clock) {
+  return std::make_unique<TerminalConsole>(std::move(terminal), clock);
+}
+
+std::unique_ptr<LocalConsole> MakeHeadlessConsole(Clock& clock) {
+  return std::make_unique<HeadlessConsole>(clock);
+}
+
+std::unique_ptr<LocalConsole> OpenLocalConsole(bool use_terminal, Clock& clock) {
+  if (use_terminal && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+    std::string error;
+    if (std::unique_ptr<Terminal> terminal = Terminal::Open(&error)) {
+      return MakeTerminalConsole(std::move(terminal), clock);
+    }
+    std::fprintf(stderr, "No local screen (%s); running without one.\n", error.c_str());
+  }
+  return MakeHeadlessConsole(clock);
+}
+
+std::unique_ptr<LocalConsole> OpenLocalConsole(bool use_terminal) {
+  return std::make_unique<OwningConsole>(std::make_unique<RealClock>(), use_terminal);
+}
+
+}  // namespace vdx

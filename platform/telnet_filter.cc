@@ -1,0 +1,59 @@
+#include "platform/telnet_filter.h"
+
+namespace vdx {
+namespace {
+constexpr unsigned char kIac = 255, kDont = 254, kDo = 253, kWont = 252, kWill = 251,
+                        kSb = 250, kSe = 240;
+}  // namespace
+
+void TelnetInputFilter::Feed(std::string_view in, std::string* out) {
+  for (unsigned char b : in) {
+    switch (state_) {
+      case State::kData:
+        if (b == kIac) {
+          state_ = State::kIac;
+          break;
+        }
+        if (after_cr_ && (b == '\n' || b == 0)) {
+          after_cr_ = false;
+          break;
+        }
+        after_cr_ = b == '\r';
+        out->push_back(static_cast<char>(b));
+        break;
+      case State::kIac:
+        if (b == kIac) {
+          state_ = State::kData;
+          after_cr_ = false;
+          out->push_back(static_cast<char>(b));
+        } else if (b == kWill || b == kWont || b == kDo || b == kDont) {
+          state_ = State::kOption;
+        } else if (b == kSb) {
+          state_ = State::kSub;
+        } else {
+          state_ = State::kData;  // a two-byte command (NOP, AYT, GA, ...) or a stray SE
+        }
+        break;
+      case State::kOption:
+        state_ = State::kData;  // the option byte
+        break;
+      case State::kSub:
+        if (b == kIac) state_ = State::kSubIac;
+        break;
+      case State::kSubIac:
+        if (b == kSe) {
+          state_ = State::kData;
+        } else if (b == kIac) {
+          state_ = State::kSub;  // an escaped 0xFF inside the subnegotiation
+        } else {
+          // A command inside an unterminated subnegotiation: the peer broke it off, so the
+          // command is taken as if it stood on its own.
+          state_ = State::kIac;
+          Feed(std::string_view(reinterpret_cast<const char*>(&b), 1), out);
+        }
+        break;
+    }
+  }
+}
+
+}  // namespace vdx

@@ -1,0 +1,65 @@
+#include "platform/telnet_filter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace vdx {
+namespace {
+
+using namespace std::string_literals;
+
+std::string Printable(const std::string& bytes) {
+  std::string s;
+  for (unsigned char c : bytes) {
+    if (c >= 32 && c < 127) {
+      s += static_cast<char>(c);
+    } else {
+      char buf[8];
+      snprintf(buf, sizeof buf, "\\x%02X", c);
+      s += buf;
+    }
+  }
+  return s;
+}
+
+struct FilterCase {
+  std::string in;
+  std::string want;
+};
+
+const FilterCase kFilterCases[] = {
+    {"hello", "hello"},
+    {"a\xFF\xFF" "b", "a\xFF" "b"},                       // IAC IAC is a data 0xFF
+    {"a\xFF\xFB\x01" "b", "ab"},                          // IAC WILL ECHO
+    {"\xFF\xFD\x03\xFF\xFE\x22\xFF\xFC\x18x", "x"},       // DO, DONT, WONT
+    {"a\xFF\xF1" "b\xFF\xF9", "ab"},                      // NOP, GA
+    {"\xFF\xFA\x1F\x00\x50\x00\x19\xFF\xF0Q"s, "Q"},       // NAWS subnegotiation
+    {"\xFF\xFA\x18\x00xt\xFF\xFF" "erm\xFF\xF0Z"s, "Z"},      // escaped 0xFF inside SB
+    {"\xFF\xFA\x18\x01\xFF\xFB\x01Y", "Y"},               // SB broken off by a command
+    {"line\r\nnext\r\0end"s, "line\rnext\rend"},          // CR LF and CR NUL are one CR
+    {"\r\r\n", "\r\r"},
+    {"\n\0a"s, "\n\0a"s},                                 // LF or NUL alone stay
+    {"\r\xFF\xF1\n", "\r"},                               // CR, a command, then LF
+    {"\r\xFF\xFF\n", "\r\xFF\n"},                          // a data 0xFF ends the CR pair
+};
+
+TEST(TelnetInputFilter, DropsCommandsAndJoinsLineEndsAtEverySplit) {
+  for (const auto& c : kFilterCases) {
+    // Whole, cut into two at every place, and byte by byte: always the same result.
+    for (size_t cut = 0; cut <= c.in.size(); ++cut) {
+      TelnetInputFilter filter;
+      std::string out;
+      filter.Feed(std::string_view(c.in).substr(0, cut), &out);
+      filter.Feed(std::string_view(c.in).substr(cut), &out);
+      EXPECT_EQ(Printable(out), Printable(c.want)) << "input " << Printable(c.in) << " cut at " << cut;
+    }
+    TelnetInputFilter filter;
+    std::string out;
+    for (char ch : c.in) filter.Feed(std::string_view(&ch, 1), &out);
+    EXPECT_EQ(Printable(out), Printable(c.want)) << "input " << Printable(c.in) << " byte by byte";
+  }
+}
+
+}  // namespace
+}  // namespace vdx
