@@ -68,25 +68,6 @@ std::unique_ptr<CallerLine> OpenSwitchedLine(const DoorSwitches& switches, int p
   return OpenSerialLine(port + 1, encoding, error);
 }
 
-int RunDoorProgram(int argc, char** argv, const std::function<void(DoorServices&)>& body) {
-  InstallSignalHandlers();
-  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  const DoorSwitches sw = ParseSwitches(args);
-  // The sysop's terminal is standard I/O unless that is the caller's line.
-  const bool terminal = !sw.stdio && (sw.handle_fd < 0 || sw.handle_fd > 2);
-  RealClock clock;
-  std::unique_ptr<LocalConsole> local = OpenLocalConsole(terminal);
-  DoorPlatform platform;
-  platform.clock = &clock;
-  platform.local = local.get();
-  int code;
-  {
-    DoorServices services(std::move(platform));
-    code = services.Run(args, body);
-  }
-  return code;
-}
-
 DoorServices::DoorServices(DoorPlatform platform)
     : platform_(std::move(platform)),
       clock_(*platform_.clock),

@@ -1,0 +1,599 @@
+#include "doorsvc/console.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "doorsvc/door_services.h"
+#include "doorsvc/status_hooks.h"
+#include "tests/testkit/session_harness.h"
+
+namespace vdx {
+namespace {
+
+using testing::SessionHarness;
+using testing::SessionOptions;
+
+int Count(std::string_view text, std::string_view what) {
+  int n = 0;
+  for (size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+SessionOptions Remote(int minutes_left = 60, bool ansi = false) {
+  SessionOptions o;
+  o.minutes_left = minutes_left;
+  o.ansi = ansi;
+  return o;
+}
+
+// Stops the clock from counting a minute at the next CheckTime.
+void SettleClock(Console& c) {
+  const DateTime now = c.clock().Now();
+  c.state().last_minute = now.hour * 60 + now.minute;
+  c.state().last_slot = (now.minute * 60 + now.second) / 5;
+}
+
+TEST(ColourSequenceTest, BuildsPcColoursAsAnsi) {
+  struct Case {
+    int bg, fg;
+    bool blink;
+    const char* want;
+  } cases[] = {
+      {0, 15, false, "\x1b[0;1;37;40m"},  // white on black
+      {1, 7, true, "\x1b[0;5;37;44m"},    // light grey on blue, blinking
+      {1, 14, false, "\x1b[0;1;33;44m"},  // yellow on blue
+      {0, 4, false, "\x1b[0;0;31;40m"},   // red: the PC and ANSI orders differ
+      {6, 3, false, "\x1b[0;0;36;43m"},   // cyan on brown
+      {12, 9, true, "\x1b[1;5;34;41m"},   // a bright background counts as its dark form
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ColourSequence(c.bg, c.fg, c.blink), c.want) << c.bg << "," << c.fg << "," << c.blink;
+  }
+}
+
+TEST(ColourSequenceTest, EmbeddedCodesBecomeSequencesOrVanish) {
+  struct Case {
+    std::string text;
+    bool ansi;
+    std::string want;
+  } cases[] = {
+      {"a\v[1Eb", true, "a\x1b[0;1;33;44mb"},
+      {"\v[9F", true, "\x1b[1;5;37;44m"},
+      {"a\v[1Eb\v[07c", false, "abc"},
+      {"\v[xZ!", true, "\x1b[0;0;30;40m!"},  // not a hex digit: 0
+      {"\v[1e", true, "\x1b[0;0;30;44m"},    // lower case is no digit
+      {"[1E\v", true, "[1E\v"},              // no "[" after the mark
+      {"end\v[", true, "end\x1b[0;0;30;40m"},  // cut short at the end
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ExpandColourCodes(c.text, c.ansi), c.want) << c.text;
+  }
+}
+
+TEST(ConsoleTimeTest, FirstCheckCountsOneMinute) {
+  SessionHarness h(Remote(10));
+  std::vector<int> seen;
+  h.Start([&](DoorServices& s) {
+    s.console().CheckTime();
+    seen.push_back(s.console().minutes_left());
+    s.console().CheckTime();
+    seen.push_back(s.console().minutes_left());
+  });
+  EXPECT_EQ(h.Join(), 0);
+  EXPECT_EQ(seen, (std::vector<int>{9, 9}));
+}
+
+TEST(ConsoleTimeTest, MinuteTickTimeLimitAndLowTime) {
+  struct Case {
+    int minutes;
+    int want_code;  // -1: the run goes on
+    int want_left;
+    bool want_low_time;
+  } cases[] = {
+      {1, 2, 0, true},
+      {2, -1, 1, true},
+      {3, -1, 2, true},
+      {4, -1, 3, false},
+  };
+  for (const Case& c : cases) {
+    SessionHarness h(Remote(c.minutes));
+    bool low_time = false;
+    int left = -100;
+    h.Start([&](DoorServices& s) {
+      s.hooks().low_time = [&] { low_time = true; };
+      s.console().MinuteTick();
+      left = s.console().minutes_left();
+      EndSession(-1);
+    });
+    const int code = h.Join();
+    EXPECT_EQ(code, c.want_code) << c.minutes;
+    if (c.want_code < 0) {
+      EXPECT_EQ(left, c.want_left) << c.minutes;
+    }
+    EXPECT_EQ(low_time, c.want_low_time) << c.minutes;
+  }
+}
+
+TEST(ConsoleTimeTest, InactivityBellsThenEndsWithThree) {
+  SessionHarness h(Remote(60));  // the clock starts at 12:00:30
+  h.Start([&](DoorServices& s) { s.console().GetKey(); });
+  ASSERT_TRUE(h.WaitIdle());
+  h.AdvanceSeconds(29 + 3 * 60);  // 12:03:59: three ticks inside the wait
+  EXPECT_EQ(Count(h.Output(), "\a"), 0);
+  h.AdvanceSeconds(1);  // the fourth: one warning bell
+  EXPECT_EQ(Count(h.Output(), "\a"), 1);
+  EXPECT_FALSE(h.finished());
+  h.AdvanceMinutes(1);  // the fifth: three bells and the end
+  EXPECT_EQ(h.Join(), reason::kInactivity);
+  EXPECT_EQ(Count(h.Output(), "\a"), 4);
+}
+
+TEST(ConsoleTimeTest, EveryKeyWaitStartsTheCountdownAgain) {
+  SessionHarness h(Remote(60));
+  unsigned char first = 0;
+  h.Start([&](DoorServices& s) {
+    first = s.console().GetKey();
+    s.console().GetKey();
+  });
+  ASSERT_TRUE(h.WaitIdle());
+  h.AdvanceSeconds(30 + 3 * 60);  // four ticks (12:01 to 12:04): the warning bell
+  EXPECT_EQ(Count(h.Output(), "\a"), 1);
+  h.Send("x");
+  h.AdvanceMinutes(4);  // a new wait: four more ticks, one more bell, no end
+  EXPECT_FALSE(h.finished());
+  EXPECT_EQ(Count(h.Output(), "\a"), 2);
+  h.Send("y");
+  EXPECT_EQ(h.Join(), 0);
+  EXPECT_EQ(first, 'x');
+}
+
+TEST(ConsoleTimeTest, LocalModeNeverTimesOutForInactivityButKeepsTheTimeLimit) {
+  SessionOptions o;
+  o.connect = false;
+  SessionHarness h(o);
+  unsigned char key = 0;
+  h.Start([&](DoorServices& s) {
+    s.console().state().minutes_left = 12;
+    key = s.console().GetKey();
+    s.console().GetKey();
+  });
+  ASSERT_TRUE(h.WaitIdle());
+  h.AdvanceMinutes(8);
+  EXPECT_FALSE(h.finished());
+  h.Press("k");
+  h.AdvanceMinutes(5);
+  EXPECT_EQ(h.Join(), reason::kTimeLimit);
+  EXPECT_EQ(key, 'k');
+  EXPECT_TRUE(h.line().Output().empty());
+}
+
+TEST(ConsoleCarrierTest, EndsTheRunFromAnyWait) {
+  struct Case {
+    const char* name;
+    std::function<void(SessionHarness&)> event;
+    int want;
+  } cases[] = {
+      {"carrier drop", [](SessionHarness& h) { h.DropCarrier(); }, reason::kCarrierLost},
+      {"SIGHUP", [](SessionHarness& h) { h.RaiseHangup(); }, reason::kCarrierLost},
+      {"Ctrl-Break", [](SessionHarness& h) { h.RaiseBreak(); }, reason::kCtrlBreak},
+  };
+  for (const Case& c : cases) {
+    SessionHarness h(Remote());
+    bool local_after = false;
+    h.Start([&](DoorServices& s) {
+      s.hooks().exit = [&] { local_after = s.console().local_mode(); };
+      s.console().InputLine("", kInputAny, 20);
+    });
+    ASSERT_TRUE(h.WaitIdle()) << c.name;
+    c.event(h);
+    EXPECT_EQ(h.Join(), c.want) << c.name;
+    if (c.want == reason::kCarrierLost) {
+      EXPECT_TRUE(local_after) << c.name;
+    }
+  }
+}
+
+TEST(ConsoleOutputTest, PrintIsOneWriteAndCharactersAreBuffered) {
+  SessionHarness h(Remote(60, /*ansi=*/true));
+  const std::string text(200, 'x');
+  h.Start([&](DoorServices& s) {
+    s.console().Print(0, 14, false, text);
+    for (int i = 0; i < 50; ++i) s.console().SendChar('.');
+    s.console().GetKey();
+  });
+  ASSERT_TRUE(h.WaitIdle());
+  const std::vector<size_t> sizes = h.line().SendSizes();
+  ASSERT_EQ(sizes.size(), 2u);
+  EXPECT_EQ(sizes[0], ColourSequence(0, 14, false).size() + text.size());
+  EXPECT_EQ(sizes[1], 50u);  // flushed in one piece before the wait
+  h.Send("q");
+  EXPECT_EQ(h.Join(), 0);
+}
+
+TEST(ConsoleOutputTest, WaitingDrawsTheScreenAndDoesNotSpin) {
+  SessionHarness h(Remote());
+  h.Start([&](DoorServices& s) {
+    s.console().Print(0, 7, false, "Hello sysop");
+    s.console().GetKey();
+  });
+  ASSERT_TRUE(h.WaitForScreen("Hello sysop"));
+  ASSERT_TRUE(h.WaitIdle());
+  const uint64_t before = h.Waits();
+  h.AdvanceSeconds(20);
+  // One wait per step of time (a second each) plus a few for the ticks: no spinning.
+  EXPECT_LE(h.Waits() - before, 30u);
+  h.Send("x");
+  EXPECT_EQ(h.Join(), 0);
+}
+
+TEST(ConsoleOutputTest, StalledLineEndsWithSevenAfterAMinute) {
+  SessionHarness h(Remote());
+  h.line().SetAcceptLimit(0);
+  h.Start([&](DoorServices& s) { s.console().Print(0, 7, false, "nobody reads this"); });
+  ASSERT_TRUE(h.WaitIdle());
+  h.AdvanceSeconds(50);
+  EXPECT_FALSE(h.finished());
+  h.AdvanceSeconds(15);
+  EXPECT_EQ(h.Join(), reason::kOutputStalled);
+}
+
+TEST(ConsoleOutputTest, SlowLineGetsEverythingInOrder) {
+  SessionHarness h(Remote());
+  h.line().SetAcceptLimit(7);
+  h.Start([&](DoorServices& s) {
+    s.console().Print(0, 7, false, "The quick brown fox");
+    s.console().NewLine();
+    s.console().Print(0, 7, false, "jumps");
+  });
+  EXPECT_EQ(h.Join(), 0);
+  EXPECT_EQ(h.Output(), "The quick brown fox\r\njumps");
+}
+
+TEST(ConsoleOutputTest, EmbeddedColourCodesOnBothScreens) {
+  struct Case {
+    bool ansi;
+    unsigned char want_attr;
+  } cases[] = {{true, 0x1E}, {false, 0x07}};
+  for (const Case& c : cases) {
+    SessionHarness h(Remote(60, c.ansi));
+    h.Start([&](DoorServices& s) {
+      s.console().ClearScreen();
+      s.console().Print(0, 7, false, "\v[1EHi");
+    });
+    EXPECT_EQ(h.Join(), 0);
+    const CellScreen screen = h.Screen();
+    EXPECT_EQ(screen.RowText(1), "Hi") << c.ansi;
+    EXPECT_EQ(screen.At(1, 1).attr, c.want_attr) << c.ansi;
+    EXPECT_EQ(h.Output().find("\v"), std::string::npos);
+    EXPECT_EQ(h.Output().find("\x1b[0;1;33;44mHi") != std::string::npos, c.ansi);
+  }
+}
+
+TEST(ConsoleOutputTest, ClearScreenSequenceByMode) {
+  struct Case {
+    bool ansi;
+    bool status_shown;
+    const char* want;
+  } cases[] = {
+      {true, false, "\x1b[2J"},
+      {false, false, "\f"},
+      {true, true, "\f"},
+  };
+  for (const Case& c : cases) {
+    SessionHarness h(Remote(60, c.ansi));
+    h.Start([&](DoorServices& s) {
+      s.console().state().status_line_shown = c.status_shown;
+      s.local().Screen().PutText(24, 1, "STATUS", 0x70);
+      s.console().Print(0, 7, false, "old text");
+      s.console().ClearScreen();
+    });
+    EXPECT_EQ(h.Join(), 0);
+    EXPECT_NE(h.Output().find(c.want), std::string::npos) << c.ansi << c.status_shown;
+    const CellScreen screen = h.Screen();
+    EXPECT_FALSE(screen.Contains("old text"));
+    EXPECT_EQ(screen.RowText(24) == "STATUS", c.status_shown);
+  }
+}
+
+TEST(ConsoleOutputTest, PrintLnKeepsTheCursorAboveTheStatusLine) {
+  SessionHarness h(Remote());
+  h.Start([&](DoorServices& s) {
+    Console& c = s.console();
+    c.screen().Clear();
+    c.state().status_line_shown = true;
+    c.screen().PutText(24, 1, "STATUS ONE", 0x70);
+    c.screen().PutText(25, 1, "STATUS TWO", 0x70);
+    c.screen().PutText(2, 1, "second row", 0x07);
+    c.screen().SetCursor(23, 1);
+    c.PrintLn(0, 7, false, "last");
+  });
+  EXPECT_EQ(h.Join(), 0);
+  const CellScreen screen = h.Screen();
+  EXPECT_EQ(screen.CursorRow(), 23);
+  EXPECT_EQ(screen.RowText(22), "last");
+  EXPECT_EQ(screen.RowText(1), "second row");  // lines 1-23 scrolled by one
+  EXPECT_EQ(screen.RowText(24), "STATUS ONE");
+  EXPECT_EQ(screen.RowText(25), "STATUS TWO");
+}
+
+TEST(ConsoleHotkeyTest, HotkeyStopsPrintingAndComesBack) {
+  struct Case {
+    bool keep;
+    const char* typed;
+    bool want_stopped;
+    unsigned char want_key;
+  } cases[] = {
+      {true, "p", true, 'P'},   // kept: the next GetKey returns it
+      {false, "p", true, 'z'},  // dropped: the next key typed is read
+      {true, "x", false, 'z'},  // not a hotkey: forgotten, printing goes on
+  };
+  for (const Case& c : cases) {
+    SessionHarness h(Remote());
+    unsigned char key = 0;
+    h.Start([&](DoorServices& s) {
+      Console& con = s.console();
+      con.SetHotKeys(c.keep, "PQ");
+      con.Print(0, 7, false, "line one ");
+      con.GetKey();  // released by "!", with the next key already typed
+      con.Print(0, 7, false, "line two ");
+      con.Print(0, 7, false, "line three");
+      key = con.GetKey();
+      con.ClearHotKeys();
+    });
+    ASSERT_TRUE(h.WaitForText("line one"));
+    h.Send(std::string("!") + c.typed);
+    ASSERT_TRUE(h.WaitIdle());
+    if (!h.finished()) h.Send("z");
+    EXPECT_EQ(h.Join(), 0) << c.typed;
+    EXPECT_EQ(key, c.want_key) << c.keep << c.typed;
+    EXPECT_EQ(h.Output().find("line three") == std::string::npos, c.want_stopped)
+        << c.keep << c.typed;
+  }
+}
+
+TEST(ConsoleKeyTest, CallerBytesAreNeverTwoByteKeys) {
+  SessionHarness h(Remote());
+  std::vector<std::pair<unsigned char, bool>> keys;
+  h.Start([&](DoorServices& s) {
+    for (int i = 0; i < 3; ++i) {
+      const unsigned char k = s.console().GetKey();
+      keys.emplace_back(k, s.console().extended_key());
+    }
+  });
+  h.Send(std::string("\0\x1b[A", 4));
+  EXPECT_EQ(h.Join(), 0);
+  const std::vector<std::pair<unsigned char, bool>> want = {
+      {27, false}, {'[', false}, {'A', false}};  // the NUL is dropped
+  EXPECT_EQ(keys, want);
+}
+
+class RecordingStatus : public StatusHooks {
+ public:
+  void StatusLine() override { ++redraws; }
+  bool ServeKey(std::string_view key, bool from_local) override {
+    served.push_back(std::string(key) + (from_local ? "L" : "R"));
+    return key.size() == 2 && static_cast<unsigned char>(key[1]) == scan::kF1;
+  }
+  int redraws = 0;
+  std::vector<std::string> served;
+};
+
+TEST(ConsoleKeyTest, TwoByteLocalKeysGoToTheStatusHooksAndProduceNoCharacter) {
+  SessionHarness h(Remote());
+  RecordingStatus status;
+  unsigned char key = 0;
+  h.Start([&](DoorServices& s) {
+    s.console().SetStatusHooks(&status);
+    s.console().state().status_line_shown = true;
+    key = s.console().GetKey();
+    s.console().SetStatusHooks(nullptr);
+  });
+  ASSERT_TRUE(h.WaitIdle());
+  h.Press(ExtKey(scan::kF1));  // served
+  h.Press(ExtKey(scan::kF5));  // not served: dropped
+  ASSERT_TRUE(h.WaitIdle());
+  h.AdvanceSeconds(10);  // the status line is redrawn every 5 seconds
+  h.Send("a");
+  EXPECT_EQ(h.Join(), 0);
+  EXPECT_EQ(key, 'a');
+  const std::string f1 = std::string(1, '\0') + char(scan::kF1) + "L";
+  const std::string f5 = std::string(1, '\0') + char(scan::kF5) + "L";
+  EXPECT_EQ(status.served, (std::vector<std::string>{f1, f5, "aR"}));
+  EXPECT_GE(status.redraws, 2);
+}
+
+TEST(ConsoleKeyTest, ReadKeyRawGivesTheScanCodeOfALocalTwoByteKey) {
+  SessionHarness h(Remote());
+  unsigned char key = 0;
+  bool extended = false;
+  bool local = false;
+  h.Start([&](DoorServices& s) {
+    key = s.console().ReadKeyRaw();
+    extended = s.console().extended_key();
+    local = s.console().key_from_local();
+  });
+  ASSERT_TRUE(h.WaitIdle());
+  h.Press(ExtKey(scan::kUp));
+  EXPECT_EQ(h.Join(), 0);
+  EXPECT_EQ(key, scan::kUp);
+  EXPECT_TRUE(extended);
+  EXPECT_TRUE(local);
+}
+
+TEST(ConsoleInputTest, InputLineKindsMaskAndLimits) {
+  struct Case {
+    const char* name;
+    std::string mask;
+    int kind;
+    int maximum;
+    std::string typed;
+    std::string want;
+    std::string want_echo;  // what the caller sees before the line end
+  } cases[] = {
+      {"plain", "", kInputAny, 20, "ab\bc\r", "ac", "ab\b \bc"},
+      {"digits ignore letters", "", kInputDigits, 20, "1a2-b3\r", "123", "123"},
+      {"upper", "", kInputUpper, 20, "aBc\r", "ABC", "ABC"},
+      {"mask", "*x", kInputAny, 20, "pin\r", "pin", "***"},
+      {"full line rings", "", kInputAny, 2, "abc\r", "ab", "ab\a"},
+      {"control keys ignored", "", kInputAny, 20, "a\x01\x81\tb\r", "ab", "ab"},
+      {"backspace on empty", "", kInputAny, 20, "\x7f\x10x\r", "x", "x"},
+  };
+  for (const Case& c : cases) {
+    SessionHarness h(Remote());
+    std::string got;
+    h.Start([&](DoorServices& s) {
+      SettleClock(s.console());
+      got = s.console().InputLine(c.mask, c.kind, c.maximum);
+    });
+    h.Send(c.typed);
+    EXPECT_EQ(h.Join(), 0) << c.name;
+    EXPECT_EQ(got, c.want) << c.name;
+    std::string out = h.Output();
+    // Colour sequences are not sent outside ANSI mode, so the output is the echo.
+    EXPECT_EQ(out, c.want_echo + "\r\n") << c.name;
+  }
+}
+
+TEST(ConsoleInputTest, InputWrapCarriesTheLastWord) {
+  SessionHarness h(Remote());
+  std::string first, second;
+  std::string carry;
+  h.Start([&](DoorServices& s) {
+    first = s.console().InputWrap(10, 8, 7);
+    carry = s.console().state().wrap_carry;
+    second = s.console().InputWrap(10, 8, 7);
+  });
+  h.Send("hello wonde");
+  ASSERT_TRUE(h.WaitForText("\r\nwonde"));  // the next line starts with the carried word
+  h.Send("rful\r");
+  EXPECT_EQ(h.Join(), 0);
+  EXPECT_EQ(first, "hello ");
+  EXPECT_EQ(carry, "wonde");
+  EXPECT_EQ(second, "wonderful");
+}
+
+TEST(ConsoleInputTest, InputWrapWithoutABlankReturnsTheLongLine) {
+  SessionHarness h(Remote());
+  std::string got;
+  h.Start([&](DoorServices& s) { got = s.console().InputWrap(5, 8, 7); });
+  h.Send("abcdef");
+  EXPECT_EQ(h.Join(), 0);
+  EXPECT_EQ(got, "abcdef");
+}
+
+TEST(ConsoleInputTest, AskYesNoErasesThePromptAndAnswer) {
+  struct Case {
+    const char* typed;
+    unsigned char want;
+  } cases[] = {{"xy", 'Y'}, {"N", 'N'}, {"\rn", 'N'}};
+  for (const Case& c : cases) {
+    SessionHarness h(Remote());
+    unsigned char answer = 0;
+    h.Start([&](DoorServices& s) {
+      s.console().ClearScreen();
+      s.console().Print(0, 7, false, "Before ");
+      answer = s.console().AskYesNo("Sure? ", 14);
+    });
+    h.Send(c.typed);
+    EXPECT_EQ(h.Join(), 0);
+    EXPECT_EQ(answer, c.want) << c.typed;
+    const CellScreen screen = h.Screen();
+    EXPECT_EQ(screen.RowText(1), "Before") << c.typed;
+    EXPECT_EQ(screen.CursorCol(), 8) << c.typed;
+  }
+}
+
+TEST(ConsoleInputTest, PromptKeyWaitsForOneKeyAndErases) {
+  SessionHarness h(Remote());
+  h.Start([&](DoorServices& s) {
+    s.console().ClearScreen();
+    s.console().PromptKey("< Press any key >", 7);
+  });
+  ASSERT_TRUE(h.WaitForScreen("< Press any key >"));
+  h.Send(" ");
+  EXPECT_EQ(h.Join(), 0);
+  EXPECT_EQ(h.Screen().RowText(1), "");
+  EXPECT_EQ(Count(h.Output(), "\b \b"), 17);
+}
+
+TEST(ConsoleSessionTest, LocalModeDoesNoLineIo) {
+  SessionOptions o;
+  o.connect = false;
+  SessionHarness h(o);
+  std::string line;
+  h.Start([&](DoorServices& s) {
+    Console& c = s.console();
+    EXPECT_TRUE(c.OpenComm());
+    EXPECT_TRUE(c.CarrierDetected());
+    c.PrintLn(0, 7, false, "local text");
+    c.SendChar('x');
+    c.EraseChar(' ');
+    line = c.InputLine("", kInputAny, 10);
+    c.HangUp();
+  });
+  ASSERT_TRUE(h.WaitIdle());
+  h.Press("ok\r");
+  EXPECT_EQ(h.Join(), reason::kHangUp);
+  EXPECT_EQ(line, "ok");
+  EXPECT_TRUE(h.line().SendSizes().empty());
+  EXPECT_EQ(h.line().DtrLog(), "");
+  EXPECT_TRUE(h.Screen().Contains("local text"));
+}
+
+TEST(ConsoleSessionTest, HangUpTogglesDtrDisconnectsAndEndsWithTen) {
+  SessionOptions o = Remote();
+  o.args = {"/DEBUG"};
+  SessionHarness h(o);
+  h.Start([&](DoorServices& s) {
+    s.console().Print(0, 7, false, "Bye");
+    s.console().NewLine();
+    s.console().HangUp();
+  });
+  EXPECT_EQ(h.Join(), reason::kHangUp);
+  EXPECT_EQ(h.Output(), "Bye\r\n");
+  EXPECT_EQ(h.line().DtrLog(), "01");
+  EXPECT_TRUE(h.line().disconnected());
+  EXPECT_TRUE(h.line().released());
+  EXPECT_NE(h.dir().Read("DEBUG001.TKD").find("   Hanging up...\r\n"), std::string::npos);
+}
+
+TEST(ConsoleSessionTest, ExitProcedureRunsTheHookOnceAndGivesTheLineBack) {
+  SessionHarness h(Remote());
+  int calls = 0;
+  int code_seen = -100;
+  bool released_in_hook = true;
+  h.Start([&](DoorServices& s) {
+    s.hooks().exit = [&] {
+      ++calls;
+      code_seen = s.session_end().exit_code;
+      released_in_hook = h.line().released();
+    };
+    s.console().SendChar('!');
+    EndSession(reason::kTimeLimit);
+  });
+  EXPECT_EQ(h.Join(), reason::kTimeLimit);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(code_seen, reason::kTimeLimit);
+  EXPECT_FALSE(released_in_hook);
+  EXPECT_TRUE(h.line().released());
+  EXPECT_EQ(h.Output(), "!");  // buffered output still reached the caller
+  EXPECT_EQ(h.Screen().Attr(), 0x07);
+}
+
+TEST(ConsoleSessionTest, OpenCommReportsAnUnusableLine) {
+  SessionOptions o;
+  o.connect = false;
+  o.line_available = false;
+  SessionHarness h(o);
+  bool opened = true;
+  h.Start([&](DoorServices& s) {
+    s.console().state().local_mode = false;
+    opened = s.console().OpenComm();
+  });
+  EXPECT_EQ(h.Join(), 0);
+  EXPECT_FALSE(opened);
+}
+
+}  // namespace
+}  // namespace vdx
