@@ -1,0 +1,29 @@
+#pragma once
+// What the configuration program's operations share: the toolkit (screen, slots, field
+// settings), where the data files lie, the working configuration with the baseline it is
+// compared with on exit, and the ChangesMade mark of the card form.
+
+#include <string>
+#include <string_view>
+
+#include "platform/tui/toolkit.h"
+#include "shared/config_record.h"
+
+namespace vdx {
+
+struct ConfigContext {
+  explicit ConfigContext(tui::Toolkit& toolkit, std::string directory = "")
+      : tk(toolkit), data_dir(std::move(directory)) {}
+
+  // The path of a data file (VENDAX.CFG, VENDAX.DAT, VENDAX.LAN) in the data directory.
+  std::string DataPath(std::string_view name) const { return data_dir + std::string(name); }
+  CellScreen& cells() { return tk.cells(); }
+
+  tui::Toolkit& tk;
+  std::string data_dir;        // "" (the current directory) or a directory ending in "/"
+  ConfigRecord working;        // what the settings forms edit
+  ConfigRecord baseline;       // VENDAX.CFG as found at start-up
+  bool changes_made = false;   // set by the card form, and by the exit path's comparison
+};
+
+}  // namespace vdx

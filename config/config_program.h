@@ -1,0 +1,33 @@
+#pragma once
+// The configuration program VDXCFG: loads (or creates) VENDAX.CFG, runs the menu bar and the
+// operations its picks start, and leaves through the exit path. Everything it shows goes to
+// the toolkit's screen, so a test runs the whole program on a headless screen.
+
+#include <optional>
+#include <string>
+
+#include "config/dos_shell.h"
+#include "config/info_box.h"
+#include "platform/tui/toolkit.h"
+
+namespace vdx {
+
+struct ConfigProgramOptions {
+  std::string data_dir;  // where VENDAX.CFG, .DAT and .LAN lie: "" = the current directory
+  ShellRunner shell;     // runs the command interpreter for File -> DOS Shell
+  std::optional<DesqviewVersion> desqview;  // a multitasker to name in the Info box
+};
+
+struct ProgramEnd {
+  int exit_code = 0;  // 0 after the exit path; a fatal I/O error's run-time error number
+  std::string error;  // the fatal error's description; empty after a normal end
+};
+
+// Runs the program to its end. The screen then holds the closing line (or whatever it showed
+// when a fatal error stopped it).
+ProgramEnd RunConfigProgram(tui::Toolkit& tk, const ConfigProgramOptions& options);
+
+// The run-time error report the program leaves on the terminal after a fatal I/O error.
+std::string RunTimeErrorReport(const ProgramEnd& end);
+
+}  // namespace vdx

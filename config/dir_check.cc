@@ -1,0 +1,28 @@
+#include "config/dir_check.h"
+
+#include <algorithm>
+
+#include "platform/files.h"
+
+namespace vdx {
+
+void NormaliseDir(std::string& path) {
+  path.erase(std::remove(path.begin(), path.end(), ' '), path.end());
+  if (!path.empty() && path.back() != '\\' && path.back() != '/') path += '\\';
+}
+
+std::string WithoutTrailingSlash(std::string_view path) {
+  std::string result(path);
+  const bool root = result.size() == 1 || (result.size() == 3 && result[1] == ':');
+  if (!root && !result.empty() && (result.back() == '\\' || result.back() == '/')) {
+    result.pop_back();
+  }
+  return result;
+}
+
+bool DirExists(std::string_view path) {
+  if (path.empty()) return true;
+  return DirectoryExists(WithoutTrailingSlash(path));
+}
+
+}  // namespace vdx

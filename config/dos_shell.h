@@ -1,0 +1,22 @@
+#pragma once
+// File -> DOS Shell: the sysop's command interpreter, with the terminal handed back to it.
+
+#include <functional>
+#include <string_view>
+
+#include "platform/files.h"
+#include "platform/tui/toolkit.h"
+
+namespace vdx {
+
+// Runs the command interpreter to its end. banner is the text to show the sysop on the
+// handed-back terminal first (CP437, with its line ends).
+using ShellRunner = std::function<void(std::string_view banner)>;
+
+// Clears the screen to 15/0 with "Type EXIT to return to VDXCFG..", hands the display back,
+// runs the shell, takes the display again and clears it, and goes back to the directory it
+// was in (the shell may have changed it). The shell's result is not looked at. Returns the
+// run-time error when that directory cannot be entered again: the data files are there.
+IoError DosShell(tui::Toolkit& tk, const ShellRunner& run);
+
+}  // namespace vdx

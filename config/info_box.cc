@@ -1,0 +1,37 @@
+#include "config/info_box.h"
+
+#include <string>
+
+#include "platform/cp437.h"
+#include "platform/tui/draw.h"
+#include "platform/tui/shadow_box.h"
+
+namespace vdx {
+
+using tui::Attr;
+
+void ShowInfo(tui::Toolkit& tk, std::optional<DesqviewVersion> desqview) {
+  CellScreen& s = tk.cells();
+  tui::HideCursor(s);
+  tk.slots().SaveScreen(4);
+  if (desqview) {
+    tui::ShadowBox(s, 15, 9, 65, 21, 11, 0, 4);
+    tui::WriteCentred(s, 19,
+                      Cp437FromUtf8("■ Running Under DESQview version " +
+                                    std::to_string(desqview->major) + "." +
+                                    std::to_string(desqview->minor) + " ■"),
+                      Attr(11, 0));
+  } else {
+    tui::ShadowBox(s, 15, 9, 65, 19, 11, 0, 4);
+  }
+  tui::WriteAt(s, 52, 9, " Information ", Attr(14, 1));
+  tui::WriteCentred(s, 11, "Vendax Config;", Attr(15, 0));
+  tui::WriteCentred(s, 12, "Version 1.10", Attr(15, 0));
+  tui::WriteCentred(s, 25, "Press [ any key ] To Continue...", Attr(10, 0));
+  tui::WaitAnyKey(tk.screen());
+  tk.slots().RestoreScreen(4);
+  tk.slots().DisposeScreen(4);
+  tui::ShowCursor(s);
+}
+
+}  // namespace vdx

@@ -1,0 +1,167 @@
+#include "config/item_manager.h"
+
+#include <string>
+
+#include "config/glyph.h"
+#include "config/item_edit_form.h"
+#include "config/item_search.h"
+#include "config/item_view.h"
+#include "platform/tui/draw.h"
+#include "platform/tui/field_editors.h"
+#include "platform/tui/field_settings.h"
+#include "platform/tui/keys.h"
+#include "platform/tui/shadow_box.h"
+
+namespace vdx {
+
+using tui::Attr;
+
+RecordStatus LoadItems(std::string_view path, ItemList* list) {
+  list->items.clear();
+  list->records_in_file = 0;
+  size_t count = 0;
+  RecordStatus s = CountItems(path, &count);
+  if (!s.ok() && !s.IsNotFound()) return s;
+  if (s.IsNotFound() || count == 0) {
+    // A new catalogue (or an empty file, which holds no item to show) starts with one blank
+    // item, written at once.
+    const ItemRecord blank = ItemRecord::Blank();
+    if (RecordStatus w = RewriteItems(path, {blank}); !w.ok()) return w;
+    list->items.push_back(blank);
+    list->records_in_file = 1;
+    return RecordStatus::Ok();
+  }
+  list->records_in_file = count;
+  // Only whole records are read, so a cut-off tail is never taken for an item.
+  const size_t wanted = count < ItemRecord::kMaxItems ? count : ItemRecord::kMaxItems;
+  return ReadItems(path, wanted, &list->items);
+}
+
+namespace {
+
+constexpr unsigned char kTitleAttr = Attr(14, 1);
+constexpr unsigned char kFrameAttr = Attr(11, 0);
+
+bool AskDelete(tui::Toolkit& tk) {
+  CellScreen& s = tk.cells();
+  tk.slots().SaveScreen(3);
+  tui::HideCursor(s);
+  tui::ShadowBox(s, 9, 8, 70, 14, 11, 0, 4);
+  tui::WriteAt(s, 61, 8, " Message ", kTitleAttr);
+  tui::WriteCentred(s, 11, "Are you sure you wish to delete this entry (Y/N) ? ", Attr(7, 0));
+  unsigned char answer = 0;
+  while (answer != 'Y' && answer != 'N') answer = tui::UpperChar(tui::WaitKey(tk.screen()));
+  tk.slots().RestoreScreen(3);
+  tk.slots().DisposeScreen(3);
+  return answer == 'Y';
+}
+
+// F2: asks for a part of a name and makes the next item holding it current.
+void SearchItems(tui::Toolkit& tk, const ItemList& list, int* current) {
+  CellScreen& s = tk.cells();
+  tk.slots().SaveScreen(2);
+  tui::SetFieldStyle(tk.fields());
+  DrawItemWindow(s);
+  tui::ClearRow(s, 25, Attr(7, 0));
+  tui::WriteCentred(s, 25, "Please enter item name to find or part thereof", Attr(7, 0));
+  std::string text;
+  tk.fields().esc_special = true;
+  const tui::InputEnd end = tui::ReadString(tk, 19, 6, 55, text);
+  tk.fields().esc_special = false;
+  if (end.accepted()) {
+    std::vector<std::string> names;
+    for (const ItemRecord& item : list.items) names.push_back(item.Name);
+    *current = FindItem(names, *current, text);
+  }
+  tk.slots().RestoreScreen(2);
+  tk.slots().DisposeScreen(2);
+}
+
+bool IsListKey(PcKey key) {
+  static constexpr PcKey keys[] = {tui::kEnterKey, tui::kEscKey,  tui::kF2Key,   tui::kHomeKey,
+                                   tui::kEndKey,   tui::kUpKey,   tui::kDownKey, tui::kLeftKey,
+                                   tui::kRightKey, tui::kPgUpKey, tui::kPgDnKey, tui::kInsKey,
+                                   tui::kDelKey};
+  for (PcKey k : keys) {
+    if (k == key) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+RecordStatus ItemManager(ConfigContext& ctx) {
+  tui::Toolkit& tk = ctx.tk;
+  CellScreen& s = tk.cells();
+  const std::string path = ctx.DataPath(kItemFileName);
+  ItemList list;
+  if (RecordStatus st = LoadItems(path, &list); !st.ok()) return st;
+  DrawItemWindow(s);
+  int current = 1;
+  ShowItemLegend(s);
+  if (list.records_in_file > ItemRecord::kMaxItems) {
+    ShowItemMessage(tk, "VENDAX.DAT holds " + std::to_string(list.records_in_file) +
+                            " items, only the first 20 are kept");
+  }
+
+  for (;;) {
+    const int count = static_cast<int>(list.items.size());
+    ShowItem(s, list.items[current - 1]);
+    tui::WriteAt(s, 16, 4, std::string(3, Glyph("═")), kFrameAttr);
+    tui::WriteAt(s, 6, 4, " View " + std::to_string(current) + "/" + std::to_string(count) + " ",
+                 kTitleAttr);
+    tui::HideCursor(s);
+    PcKey key;
+    do {
+      key = tui::WaitKey(tk.screen());
+    } while (!IsListKey(key));
+    tui::ShowCursor(s);
+
+    if (key == tui::kEscKey) break;
+    if (key == tui::kUpKey || key == tui::kLeftKey || key == tui::kPgUpKey) {
+      current = current == 1 ? count : current - 1;
+    } else if (key == tui::kDownKey || key == tui::kRightKey || key == tui::kPgDnKey) {
+      current = current == count ? 1 : current + 1;
+    } else if (key == tui::kHomeKey) {
+      current = 1;
+    } else if (key == tui::kEndKey) {
+      current = count;
+    } else if (key == tui::kF2Key) {
+      SearchItems(tk, list, &current);
+    } else if (key == tui::kEnterKey) {
+      tui::WriteAt(s, 6, 4, " Edit Item " + std::to_string(current) + " ", kTitleAttr);
+      ItemRecord& item = list.items[current - 1];
+      if (EditItemForm(tk, &item)) {
+        if (RecordStatus st = WriteItem(path, current - 1, item); !st.ok()) return st;
+      }
+      tui::WriteAt(s, 6, 4, std::string(18, Glyph("═")), kFrameAttr);
+      ShowItemLegend(s);
+    } else if (key == tui::kInsKey) {
+      if (count >= static_cast<int>(ItemRecord::kMaxItems)) {
+        ShowItemMessage(tk, "Maximum number of transaction items reached (20)");
+      } else {
+        // A new item starts blank, messages and credits included: it takes nothing from the
+        // item on display.
+        list.items.push_back(ItemRecord::Blank());
+        if (RecordStatus st = WriteItem(path, count, list.items.back()); !st.ok()) return st;
+      }
+    } else if (key == tui::kDelKey) {
+      if (count == 1) {
+        ShowItemMessage(tk, "Must leave at least one record in database");
+      } else if (AskDelete(tk)) {
+        std::vector<ItemRecord> kept = list.items;
+        kept.erase(kept.begin() + (current - 1));
+        if (RecordStatus st = RewriteItems(path, kept); !st.ok()) return st;
+        if (current != 1) --current;
+        ShowItemMessage(tk, "Entry Successfully deleted!");
+      }
+      if (RecordStatus st = LoadItems(path, &list); !st.ok()) return st;
+      if (current > static_cast<int>(list.items.size())) current = static_cast<int>(list.items.size());
+    }
+  }
+  s.SetAttr(Attr(15, 0));
+  tui::ClearRow(s, 25, Attr(15, 0));
+  return RecordStatus::Ok();
+}
+
+}  // namespace vdx

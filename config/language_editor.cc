@@ -1,0 +1,94 @@
+#include "config/language_editor.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "config/glyph.h"
+#include "platform/tui/draw.h"
+#include "platform/tui/field_editors.h"
+#include "platform/tui/field_settings.h"
+#include "platform/tui/keys.h"
+#include "platform/tui/scroll_list.h"
+#include "platform/tui/shadow_box.h"
+#include "shared/language_record.h"
+
+namespace vdx {
+
+using tui::Attr;
+
+namespace {
+
+void DrawEditorScreen(CellScreen& s) {
+  tui::HideCursor(s);
+  s.SetAttr(Attr(15, 0));
+  s.Clear(Attr(15, 0));
+  tui::RepeatChar(s, 1, 2, Glyph("═"), 80, Attr(1, 0));
+  tui::RepeatChar(s, 1, 24, Glyph("─"), 80, Attr(1, 0));
+  tui::WriteCentred(s, 1, "VENDAX; Language Text Editor", Attr(11, 0));
+}
+
+void ShowLegend(CellScreen& s) {
+  tui::WriteAt(s, 1, 25, "Enter-", Attr(14, 0));
+  tui::WriteAt(s, 7, 25, "Edit", Attr(7, 0));
+  tui::WriteAt(s, 13, 25, "ESC-", Attr(14, 0));
+  tui::WriteAt(s, 17, 25, "Exit", Attr(7, 0));
+}
+
+}  // namespace
+
+RecordStatus LanguageEditor(ConfigContext& ctx) {
+  tui::Toolkit& tk = ctx.tk;
+  CellScreen& s = tk.cells();
+  tui::SetFieldStyle(tk.fields());
+  tk.slots().SaveScreen(1);
+  DrawEditorScreen(s);
+
+  const std::string path = ctx.DataPath(kLanguageFileName);
+  std::array<std::string, LanguageRecord::kTextCount> texts;
+  RecordStatus loaded = LoadLanguageTexts(path, &texts);
+  if (loaded.IsNotFound()) {
+    tui::ShadowBox(s, 10, 10, 70, 16, 11, 0, 4);
+    tui::WriteAt(s, 61, 10, " Message ", Attr(14, 1));
+    tui::WriteCentred(s, 13, "Error opening language file VENDAX.LAN", Attr(7, 0));
+    tui::WriteCentred(s, 25, "Press [any key] to continue...", Attr(10, 0));
+    tui::WaitAnyKey(tk.screen());
+    s.Clear(Attr(15, 0));
+    tk.slots().DisposeScreen(1);
+    return RecordStatus::Ok();
+  }
+  if (!loaded.ok()) {
+    tk.slots().DisposeScreen(1);
+    return loaded;
+  }
+
+  std::vector<std::string> lines(texts.begin(), texts.end());
+  ShowLegend(s);
+  RecordStatus written;
+  const tui::ListKeyHook on_key = [&](int line, PcKey& key) {
+    if (key != tui::kEnterKey) return;
+    std::string& text = lines[line - 1];
+    // Esc ends the field and leaves the text (and its record) as they were.
+    tk.fields().esc_special = true;
+    const tui::InputEnd end = tui::ReadString(tk, 1, 25, 79, text);
+    tk.fields().esc_special = false;
+    tui::ClearRow(s, 25, Attr(7, 0));
+    if (end.accepted()) {
+      written = SaveLanguageText(path, line, text);
+      if (!written.ok()) {
+        key = tui::kEscKey;  // the program ends with the error
+        return;
+      }
+      key = tui::kDownKey;
+    }
+    ShowLegend(s);
+  };
+  tui::ScrollListLayout layout;  // the whole screen between rows 2 and 24, style 4, 1/0
+  tui::ScrollList(tk, layout, lines, on_key, 1);
+
+  tk.slots().RestoreScreen(1);
+  tk.slots().DisposeScreen(1);
+  return written;
+}
+
+}  // namespace vdx
