@@ -39,6 +39,12 @@ void RepeatChar(CellScreen& s, int x, int y, unsigned char ch, int count, unsign
   FillArea(s, x, y, x + count - 1, y, ch, attr);
 }
 
+std::string TextAt(const CellScreen& s, int x, int y, int len) {
+  std::string text;
+  for (int i = 0; i < len; ++i) text += static_cast<char>(s.At(y, x + i).ch);
+  return text;
+}
+
 void HideCursor(CellScreen& s) { s.SetCursorVisible(false); }
 void ShowCursor(CellScreen& s) { s.SetCursorVisible(true); }
 void GotoXY(CellScreen& s, int x, int y) { s.SetCursor(y, x); }

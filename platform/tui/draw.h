@@ -2,6 +2,7 @@
 // Writing on the cell screen the way the configuration program's windows do: positions as
 // (column X, row Y) counted from 1, colours as foreground/background numbers.
 
+#include <string>
 #include <string_view>
 
 #include "platform/cell_screen.h"
@@ -26,6 +27,8 @@ void ClearColumns(CellScreen& s, int y, int x1, int x2, unsigned char attr);
 void ClearRow(CellScreen& s, int y, unsigned char attr);
 // Writes ch count times from column x, row y.
 void RepeatChar(CellScreen& s, int x, int y, unsigned char ch, int count, unsigned char attr);
+// The len characters from column x of row y (for tests and checks).
+std::string TextAt(const CellScreen& s, int x, int y, int len);
 // Cursor shape: hidden or shown, and placed at column x, row y.
 void HideCursor(CellScreen& s);
 void ShowCursor(CellScreen& s);
