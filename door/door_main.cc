@@ -43,7 +43,12 @@ std::string CapitaliseWords(std::string_view text) {
   return out;
 }
 
-bool HasScreen(std::string_view name) { return !FindFiles("", std::string(name) + ".*").empty(); }
+// Whether a path names its file from the root or a drive rather than from the current
+// directory.
+bool IsAbsolute(std::string_view path) {
+  return !path.empty() && (path[0] == '/' || path[0] == '\\' ||
+                           (path.size() > 1 && path[1] == ':'));
+}
 
 }  // namespace
 
@@ -101,8 +106,15 @@ std::string CallerStatusText(std::string_view name, std::string_view city,
       .substr(0, 78);
 }
 
-Door::Door(DoorServices& services, MenuActions& actions)
-    : services_(services), actions_(actions), log_(services.clock()) {}
+Door::Door(DoorServices& services, MenuActions& actions, std::string directory)
+    : services_(services), actions_(actions), directory_(std::move(directory)),
+      log_(services.clock()) {
+  if (!directory_.empty() && directory_.back() != '/') directory_ += '/';
+}
+
+bool Door::HasScreen(std::string_view name) const {
+  return !FindFiles(directory_, std::string(name) + ".*").empty();
+}
 
 Door::~Door() = default;
 
@@ -116,7 +128,7 @@ std::string Door::Text(int number) {
 }
 
 void Door::Show(std::string_view name, int text_colour, int pause_kind, int prompt_colour) {
-  ShowFile(services_, session_, text_colour, pause_kind, prompt_colour, name, "");
+  ShowFile(services_, session_, text_colour, pause_kind, prompt_colour, name, directory_);
 }
 
 void Door::Main() {
@@ -161,7 +173,7 @@ void Door::StartUp() {
   line_number_ = LineNumberFrom(args.size() > 1 ? std::string_view(args[1]) : "");
 
   // 10. VENDAX.CFG and the main screen.
-  const RecordStatus config = LoadConfig(kConfigFileName, &config_);
+  const RecordStatus config = LoadConfig(directory_ + kConfigFileName, &config_);
   if (config.IsNotFound()) {
     console.LocalPrintLn(kBlack, kWhite, false,
                          Cp437FromUtf8("■ VENDAX.CFG not found in current directory"));
@@ -183,7 +195,8 @@ void Door::StartUp() {
   // 11. The activity log.
   log_.SetEnabled(!config_.LogFile.empty());
   if (log_.enabled()) {
-    const std::string path = ExpandedLogPath(config_.LogFile, line_number_);
+    const std::string expanded = ExpandedLogPath(config_.LogFile, line_number_);
+    const std::string path = IsAbsolute(expanded) ? expanded : directory_ + expanded;
     File check;
     if (check.Open(path, OpenMode::kAppend) != kIoOk) {
       console.LocalPrintLn(kBlack, kWhite, false, "");
@@ -200,7 +213,7 @@ void Door::StartUp() {
   }
 
   // 12. VENDAX.LAN.
-  const RecordStatus language = language_.Open(kLanguageFileName);
+  const RecordStatus language = language_.Open(directory_ + kLanguageFileName);
   if (language.IsDamaged()) RunTimeError(language.io_error(), language.message());
   if (!language.ok()) {
     console.LocalPrintLn(kBlack, kWhite, false, "");

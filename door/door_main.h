@@ -60,7 +60,9 @@ std::string ConnectText(std::string_view baud_text);
 
 class Door {
  public:
-  Door(DoorServices& services, MenuActions& actions);
+  // directory: where the door's own files are (VENDAX.CFG, VENDAX.LAN, the screens, a
+  // relative LogFile); "" is the current directory, as the real program runs.
+  Door(DoorServices& services, MenuActions& actions, std::string directory = "");
   ~Door();
   Door(const Door&) = delete;
   Door& operator=(const Door&) = delete;
@@ -87,7 +89,9 @@ class Door {
 
   // Language text n (1-30); a text that cannot be read ends the run with its error.
   std::string Text(int number);
-  // Shows a screen file from the current directory (see ShowFile).
+  // The door's directory ("" or ending in "/").
+  const std::string& directory() const { return directory_; }
+  // Shows a screen file from the door's directory (see ShowFile).
   void Show(std::string_view name, int text_colour, int pause_kind, int prompt_colour);
 
  private:
@@ -98,9 +102,11 @@ class Door {
   void ShowHelp(unsigned char key);
   [[noreturn]] void Shutdown(unsigned char key);
   void InstallSysopKeys();
+  bool HasScreen(std::string_view name) const;
 
   DoorServices& services_;
   MenuActions& actions_;
+  std::string directory_;
   std::string bbs_path_;
   std::string line_number_ = "1";
   BbsVersionFlags flags_;

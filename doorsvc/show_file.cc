@@ -29,6 +29,7 @@ class ScreenReader {
   bool Next(std::string* line) {
     line->clear();
     if (done_) return false;
+    ++number_;
     bool any = false;
     for (;;) {
       if (pos_ == len_ && !Fill()) {
@@ -44,7 +45,6 @@ class ScreenReader {
       }
       any = true;
       if (c == '\n') {
-        ++number_;
         if (!line->empty() && line->back() == '\r') line->pop_back();
         return true;
       }
@@ -58,7 +58,7 @@ class ScreenReader {
   }
 
   [[noreturn]] void Damaged(std::string_view what) {
-    RunTimeError(kInvalidFormat, path_ + " line " + std::to_string(number_ + 1) + " " +
+    RunTimeError(kInvalidFormat, path_ + " line " + std::to_string(number_) + " " +
                                      std::string(what));
   }
 
@@ -77,7 +77,7 @@ class ScreenReader {
   size_t pos_ = 0;
   size_t len_ = 0;
   bool done_ = false;
-  int number_ = 0;
+  int number_ = 0;  // the line being read, or the one last returned
 };
 
 std::string YesNo(bool yes) { return yes ? "YES" : "NO"; }

@@ -1,0 +1,160 @@
+#include "door/sample_node.h"
+
+#include <vector>
+
+#include "doorsvc/exit_info.h"
+#include "shared/config_record.h"
+
+namespace vdx {
+namespace {
+
+constexpr size_t kConfigRaSize = 6331;
+constexpr size_t kPageStartAt = 595;
+constexpr size_t kPageEndAt = 637;
+constexpr size_t kMaxPagesAt = 1485;
+constexpr size_t kMsgInfoSize = 406;
+
+void PutString(std::string& record, size_t at, std::string_view text) {
+  record[at] = static_cast<char>(text.size());
+  record.replace(at + 1, text.size(), text);
+}
+
+const char* const kScreens[] = {"VDXMAIN", "VDXHELP", "VDXHELP1", "VDXHELP2", "VDXWARN"};
+
+}  // namespace
+
+std::string SampleDorinfo(bool remote) {
+  const std::vector<std::string> lines = {
+      kSampleBbsName,
+      "ORLA",
+      "PENWICK",
+      remote ? "COM1" : "COM0",
+      "38400 BAUD,N,8,1",
+      "0",
+      kSampleCallerFirst,
+      kSampleCallerLast,
+      "PORT SAINT MARY",
+      "1",
+      std::to_string(kSampleSecurity),
+      "60",
+  };
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+std::string SampleExitInfo() {
+  ExitInfoRecord r;
+  r.SetBaudRate(38400);
+  r.SetSystemCalls(4711);
+  r.SetUserName("Alex Morgan");
+  r.SetLocation("Port Saint Mary");
+  r.SetAddress1("12 Quay Street");
+  r.SetAddress2("Port Saint Mary");
+  r.SetAddress3("IM9 1AB");
+  r.SetHandle("Skipper");
+  r.SetDataPhone("01624-555123");
+  r.SetVoicePhone("01624-555124");
+  r.SetLastTime("19:42");
+  r.SetLastDate("12-19-26");
+  r.SetFlags(0, 0x05);  // A1 and A3
+  r.SetNetmailCredit(25);
+  r.SetMsgsPosted(17);
+  r.SetSecurityLevel(kSampleSecurity);
+  r.SetNumCalls(42);
+  r.SetUploads(3);
+  r.SetDownloads(9);
+  r.SetUploadsK(120);
+  r.SetDownloadsK(860);
+  r.SetElapsed(4);
+  r.SetScreenLength(24);
+  r.SetFirstDate("03-14-25");
+  r.SetBirthDate("07-01-80");
+  r.SetSubscriptionDate("");
+  r.SetDateFormat(1);
+  return r.bytes();
+}
+
+std::string SampleConfigRa() {
+  std::string record(kConfigRaSize, '\0');
+  for (int day = 0; day < 7; ++day) {
+    PutString(record, kPageStartAt + 6 * day, "00:00");
+    PutString(record, kPageEndAt + 6 * day, "23:59");
+  }
+  record[kMaxPagesAt] = 3;
+  return record;
+}
+
+std::string SamplePageRa() {
+  return "; The sysop's page tune: TONE hertz duration (in 7 ms units), WAIT milliseconds.\r\n"
+         "TONE 880 20\r\n"
+         "TONE 660 20\r\n"
+         "WAIT 300\r\n"
+         "TONE 880 20\r\n"
+         "TONE 660 20\r\n"
+         "WAIT 1000\r\n";
+}
+
+std::string SampleVendaxCfg() {
+  ConfigRecord config = ConfigRecord::Defaults();
+  config.MessageBase = "../node/MSGBASE/";
+  config.MsgArea = 1;
+  config.LogFile = "VENDAX.LOG";
+  return config.Encode();
+}
+
+IoError MakeSampleNode(const SampleNodeOptions& options, std::string* error) {
+  std::string base = options.directory;
+  if (!base.empty() && base.back() != '/') base += '/';
+  const std::string node = base + "node/";
+  const std::string msgbase = node + "MSGBASE/";
+  const std::string door = base + "door/";
+  for (const std::string& dir : {base, node, msgbase, door}) {
+    if (dir.empty() || DirectoryExists(dir)) continue;
+    if (IoError e = MakeDirectory(dir.substr(0, dir.size() - 1)); e != kIoOk) {
+      *error = dir;
+      return e;
+    }
+  }
+
+  struct Output {
+    std::string path;
+    std::string bytes;
+  };
+  std::vector<Output> outputs = {
+      {node + "DORINFO1.DEF", SampleDorinfo(options.remote)},
+      {node + "EXITINFO.BBS", SampleExitInfo()},
+      {node + "CONFIG.RA", SampleConfigRa()},
+      {node + "PAGE.RA", SamplePageRa()},
+      {msgbase + "MSGINFO.BBS", std::string(kMsgInfoSize, '\0')},
+      {msgbase + "MSGIDX.BBS", ""},
+      {msgbase + "MSGHDR.BBS", ""},
+      {msgbase + "MSGTXT.BBS", ""},
+      {msgbase + "MSGTOIDX.BBS", ""},
+      {door + "VENDAX.CFG", SampleVendaxCfg()},
+  };
+  std::string dist = options.dist_directory;
+  if (!dist.empty() && dist.back() != '/') dist += '/';
+  std::vector<std::string> shipped = {"VENDAX.LAN"};
+  for (const char* screen : kScreens) {
+    shipped.push_back(std::string(screen) + ".ANS");
+    shipped.push_back(std::string(screen) + ".ASC");
+  }
+  for (const std::string& name : shipped) {
+    std::string bytes;
+    if (IoError e = ReadWholeFile(dist + name, &bytes); e != kIoOk) {
+      *error = dist + name;
+      return e;
+    }
+    outputs.push_back({door + name, std::move(bytes)});
+  }
+  for (const Output& out : outputs) {
+    if (IoError e = ReplaceFile(out.path, out.bytes); e != kIoOk) {
+      *error = out.path;
+      return e;
+    }
+  }
+  return kIoOk;
+}
+
+}  // namespace vdx

@@ -1,0 +1,43 @@
+#pragma once
+// A sample BBS node for trying the door without a BBS: a node directory with the drop files
+// a RemoteAccess 2.00 BBS leaves (DORINFO1.DEF, EXITINFO.BBS), its CONFIG.RA and PAGE.RA and
+// an empty Hudson message base, and a door directory with VENDAX.CFG, VENDAX.LAN and the
+// sample screens.
+//
+// CONFIG.RA is 6331 bytes of which the door reads only three things, so only those are set
+// and every other byte is zero: the paging start times at 595 + 6 x weekday and the end times
+// at 637 + 6 x weekday (strings of at most 5, "00:00" and "23:59", so paging is open all day)
+// and the maximum number of pages per call at 1485 (3).
+
+#include <string>
+#include <string_view>
+
+#include "platform/files.h"
+
+namespace vdx {
+
+struct SampleNodeOptions {
+  std::string directory;      // DIR: DIR/node and DIR/door are made in it
+  std::string dist_directory; // where VENDAX.LAN and the screens are copied from
+  bool remote = false;        // DORINFO1.DEF names COM1 (a caller's line) instead of COM0
+};
+
+// The sample caller and system.
+inline constexpr char kSampleBbsName[] = "THE HARBOUR LIGHT BBS";
+inline constexpr char kSampleCallerFirst[] = "ALEX";
+inline constexpr char kSampleCallerLast[] = "MORGAN";
+inline constexpr int kSampleSecurity = 100;
+
+// The bytes of each sample file.
+std::string SampleDorinfo(bool remote);
+std::string SampleExitInfo();
+std::string SampleConfigRa();
+std::string SamplePageRa();
+// VENDAX.CFG: the defaults, MessageBase "../node/MSGBASE/", MsgArea 1, LogFile "VENDAX.LOG".
+std::string SampleVendaxCfg();
+
+// Makes both directories (missing ones are created, files in them replaced). On failure
+// returns the run-time error number and *error names the file.
+IoError MakeSampleNode(const SampleNodeOptions& options, std::string* error);
+
+}  // namespace vdx

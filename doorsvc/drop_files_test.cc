@@ -1,0 +1,258 @@
+#include "doorsvc/drop_files.h"
+
+#include <gtest/gtest.h>
+
+#include "doorsvc/bbs_version.h"
+#include "doorsvc/door_services.h"
+#include "platform/cp437.h"
+#include "platform/files.h"
+#include "tests/testkit/session_harness.h"
+
+namespace vdx {
+namespace {
+
+using testing::SessionHarness;
+using testing::SessionOptions;
+
+TEST(ProperCase, CapitalsAtWordStartsByCodePage437Pairs) {
+  struct Case {
+    std::string in;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"JOHN O'NEIL-SMITH", "John O'neil-Smith"},
+      {"new york", "New York"},
+      {" leading", " Leading"},
+      {"", ""},
+      // ü é ä å ç æ ö ñ at a word start become their capitals; capitals inside go small.
+      {"\u00fcber \u00e9mile \u00e4 \u00e5 \u00e7 \u00e6 \u00f6 \u00f1",
+       "\u00dcber \u00c9mile \u00c4 \u00c5 \u00c7 \u00c6 \u00d6 \u00d1"},
+      {"J\u00dcRGEN M\u00c9NARD \u00c7A\u00c7A", "J\u00fcrgen M\u00e9nard \u00c7a\u00e7a"},
+      // Small letters without a capital in the code page become the plain capital.
+      {"\u00e2 \u00e0 \u00e1 \u00ea \u00eb \u00e8 \u00ef \u00ee \u00ec \u00ed",
+       "A A A E E E I I I I"},
+      {"\u00f4 \u00f2 \u00f3 \u00fb \u00f9 \u00fa \u00ff", "O O O U U U Y"},
+      {"\u00c5NGSTR\u00d6M-\u00e5s", "\u00c5ngstr\u00f6m-\u00c5s"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ProperCase(Cp437FromUtf8(c.in)), Cp437FromUtf8(c.out)) << c.in;
+  }
+}
+
+TEST(BitText, FlagOneFirst) {
+  EXPECT_EQ(BitText(0), "--------");
+  EXPECT_EQ(BitText(0x01), "X-------");
+  EXPECT_EQ(BitText(0x85), "X-X----X");
+}
+
+std::string ScreenText(const CellScreen& screen) {
+  std::string text;
+  for (int row = 1; row <= CellScreen::kRows; ++row) text += screen.RowText(row) + "\n";
+  return Utf8FromCp437(text);
+}
+
+std::string Dorinfo(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+std::vector<std::string> StandardLines() {
+  return {"harbour light bbs", "ORLA", "PENWICK", "COM2", "38400 BAUD,N,8,1", "0",
+          "JOHN", "o'NEIL-SMITH", "New York", "1", "100", "60"};
+}
+
+// GetDorinfo on a node directory in the harness's directory.
+using Env = std::map<std::string, std::string>;
+
+struct DropRun {
+  explicit DropRun(Env env = Env{{"RA", "."}}) {
+    SessionOptions options;
+    options.connect = false;
+    options.env = std::move(env);
+    harness = std::make_unique<SessionHarness>(options);
+    node = harness->dir().path() + "node/";
+    MakeDirectory(harness->dir().path() + "node");
+    ExitInfoRecord record;
+    record.SetScreenLength(30);
+    record.SetFlags(1, 0x81);
+    exit_info = record.bytes();
+  }
+
+  int Run(const std::string& dorinfo) {
+    harness->dir().Write("node/DORINFO1.DEF", dorinfo);
+    harness->dir().Write("node/EXITINFO.BBS", exit_info);
+    harness->Start([this](DoorServices& s) {
+      GetDorinfo("1", node, s, flags, &values);
+      console_local = s.console().local_mode();
+      console_port = s.console().state().port;
+      console_ansi = s.console().ansi_mode();
+      console_minutes = s.console().minutes_left();
+    });
+    return harness->Join();
+  }
+  const SessionEnd& End() { return harness->services().session_end(); }
+
+  std::unique_ptr<SessionHarness> harness;
+  std::string node;
+  std::string exit_info;
+  BbsVersionFlags flags;
+  SessionValues values;
+  bool console_local = true;
+  int console_port = -1;
+  bool console_ansi = false;
+  int console_minutes = 0;
+};
+
+TEST(GetDorinfo, FillsTheSessionValues) {
+  DropRun run;
+  run.flags.RemoteAccess200 = true;
+  ASSERT_EQ(run.Run(Dorinfo(StandardLines())), 0);
+  const SessionValues& v = run.values;
+  EXPECT_EQ(v.bbs_name, "HARBOUR LIGHT BBS");
+  EXPECT_EQ(v.sysop_name, "Orla Penwick");
+  EXPECT_FALSE(v.local_mode);
+  EXPECT_EQ(v.port, 1);
+  EXPECT_EQ(v.baud_text, "38400 BAUD,N,8,1");
+  EXPECT_EQ(v.caller_first, "JOHN");
+  EXPECT_EQ(v.caller_name, "John O'neil-Smith");
+  EXPECT_EQ(v.caller_location, "New York");
+  EXPECT_TRUE(v.ansi);
+  EXPECT_EQ(v.caller_security, 100);
+  EXPECT_EQ(v.minutes_left, 60);
+  EXPECT_EQ(v.page_length, 30);
+  EXPECT_EQ(v.flag_texts[1], "X------X");
+  EXPECT_EQ(v.exit_info.bytes(), run.exit_info);
+  EXPECT_EQ(v.exit_info_path, run.node + "exitinfo.bbs");
+  EXPECT_FALSE(run.console_local);
+  EXPECT_EQ(run.console_port, 1);
+  EXPECT_TRUE(run.console_ansi);
+  EXPECT_EQ(run.console_minutes, 60);
+  EXPECT_TRUE(run.flags.RemoteAccess200);
+}
+
+TEST(GetDorinfo, LineVariants) {
+  struct Case {
+    int line;  // 1-based line replaced
+    std::string text;
+    std::function<void(const SessionValues&)> check;
+  };
+  const Case cases[] = {
+      {3, "", [](const SessionValues& v) { EXPECT_EQ(v.sysop_name, "Orla"); }},
+      {4, "COM0", [](const SessionValues& v) { EXPECT_TRUE(v.local_mode); }},
+      {4, "  COM1  ", [](const SessionValues& v) {
+         EXPECT_FALSE(v.local_mode);
+         EXPECT_EQ(v.port, 0);
+       }},
+      {10, "0", [](const SessionValues& v) { EXPECT_FALSE(v.ansi); }},
+      {10, "2", [](const SessionValues& v) { EXPECT_TRUE(v.ansi); }},
+      {11, "65535", [](const SessionValues& v) { EXPECT_EQ(v.caller_security, 65535); }},
+      {12, "-5", [](const SessionValues& v) { EXPECT_EQ(v.minutes_left, -5); }},
+      {7, std::string(40, 'a'), [](const SessionValues& v) {
+         EXPECT_EQ(v.caller_first, std::string(35, 'a'));
+       }},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> lines = StandardLines();
+    lines[c.line - 1] = c.text;
+    DropRun run;
+    ASSERT_EQ(run.Run(Dorinfo(lines)), 0) << c.line << " " << c.text;
+    c.check(run.values);
+  }
+}
+
+TEST(GetDorinfo, ScreenLengthZeroKeepsPageLength24) {
+  DropRun run;
+  run.exit_info = ExitInfoRecord().bytes();
+  ASSERT_EQ(run.Run(Dorinfo(StandardLines())), 0);
+  EXPECT_EQ(run.values.page_length, 24);
+}
+
+TEST(GetDorinfo, DamagedDropFilesEndWithTheirErrors) {
+  struct Case {
+    std::string name;
+    std::string dorinfo;
+    int exit_code;
+    std::string detail;
+  };
+  std::vector<std::string> lines = StandardLines();
+  auto with = [&](int line, std::string text) {
+    std::vector<std::string> l = lines;
+    l[line - 1] = std::move(text);
+    return Dorinfo(l);
+  };
+  const Case cases[] = {
+      {"ten lines", Dorinfo({lines.begin(), lines.begin() + 10}), 100, "holds 10 of its 12 lines"},
+      {"empty file", "", 100, "holds 0 of its 12 lines"},
+      {"security not a number", with(11, "lots"), 106, "line 11 (security level): \"lots\" is not"},
+      {"empty security", with(11, ""), 106, "line 11 (security level): \"\" is not a number"},
+      {"security too big", with(11, "65536"), 106, "out of range 0 to 65535"},
+      {"huge minutes", with(12, "99999999999999999999"), 106, "line 12 (minutes left)"},
+      {"minutes too small", with(12, "-32769"), 106, "out of range -32768 to 32767"},
+      {"port with a colon", with(4, "COM1:"), 106, "line 4 (COM port): \"1:\" is not a number"},
+      {"over-long line", with(9, std::string(256, 'x')), 11, "line 9 is longer than 255"},
+  };
+  for (const Case& c : cases) {
+    DropRun run;
+    EXPECT_EQ(run.Run(c.dorinfo), c.exit_code) << c.name;
+    EXPECT_NE(run.End().detail.find(c.detail), std::string::npos)
+        << c.name << ": " << run.End().detail;
+  }
+}
+
+TEST(GetDorinfo, MissingFilesAndDirectories) {
+  {
+    DropRun run;
+    run.harness->Start([&](DoorServices& s) { GetDorinfo("1", run.node, s, run.flags, &run.values); });
+    EXPECT_EQ(run.harness->Join(), 4);
+  }
+  {
+    DropRun run;
+    run.harness->dir().Write("node/DORINFO1.DEF", Dorinfo(StandardLines()));
+    run.harness->Start([&](DoorServices& s) { GetDorinfo("1", run.node, s, run.flags, &run.values); });
+    EXPECT_EQ(run.harness->Join(), 5);
+  }
+  {
+    DropRun run;
+    run.exit_info = run.exit_info.substr(0, 2000);
+    EXPECT_EQ(run.Run(Dorinfo(StandardLines())), 100);
+  }
+  {
+    DropRun run;
+    run.harness->Start([&](DoorServices& s) {
+      GetDorinfo("1", run.node + "nowhere", s, run.flags, &run.values);
+    });
+    EXPECT_EQ(run.harness->Join(), 6);
+    EXPECT_NE(ScreenText(run.harness->Screen())
+                  .find("A Directory Change error has occured trying to locate"),
+              std::string::npos);
+  }
+}
+
+TEST(GetSysDir, MissingVariableWarnsAndTurnsPostingOff) {
+  DropRun run(Env{});
+  run.flags.RemoteAccess200 = true;
+  ASSERT_EQ(run.Run(Dorinfo(StandardLines())), 0);
+  EXPECT_FALSE(run.flags.Any());
+  const std::string screen = ScreenText(run.harness->Screen());
+  EXPECT_NE(screen.find("WARNING!  Environment Variable RA is not set."), std::string::npos)
+      << screen;
+  EXPECT_NE(screen.find("Multi-Node FUNCTIONs have been disabled!"), std::string::npos);
+}
+
+TEST(GetSysDir, VariablePointingNowhereEndsWithReasonSix) {
+  DropRun run(Env{{"RA", "/no/such/directory"}});
+  run.flags.RemoteAccess200 = true;
+  EXPECT_EQ(run.Run(Dorinfo(StandardLines())), 6);
+  EXPECT_NE(ScreenText(run.harness->Screen()).find("/no/such/directory"), std::string::npos);
+}
+
+TEST(GetSysDir, QuickBbsUsesQuick) {
+  DropRun run(Env{{"QUICK", "."}});
+  run.flags.QuickBbs276 = true;
+  ASSERT_EQ(run.Run(Dorinfo(StandardLines())), 0);
+  EXPECT_TRUE(run.flags.QuickBbs276);
+}
+
+}  // namespace
+}  // namespace vdx

@@ -1,0 +1,282 @@
+#include "doorsvc/show_file.h"
+
+#include <gtest/gtest.h>
+
+#include "doorsvc/door_services.h"
+#include "doorsvc/drop_files.h"
+#include "doorsvc/exit_info.h"
+#include "platform/files.h"
+#include "tests/testkit/session_harness.h"
+
+namespace vdx {
+namespace {
+
+using testing::SessionHarness;
+using testing::SessionOptions;
+
+ExitInfoRecord SampleRecord() {
+  ExitInfoRecord r;
+  r.SetSystemCalls(4711);
+  r.SetDataPhone("555-0100");
+  r.SetHandle("Skipper");
+  r.SetFlags(0, 0x05);
+  r.SetNetmailCredit(70000);
+  r.SetSecurityLevel(100);
+  r.SetAttribute1(1 << 2);  // Y yes, Z no
+  r.SetDateFormat(1);
+  r.SetPagesThisCall(2);
+  r.SetElapsed(-3);
+  r.SetScreenLength(24);
+  return r;
+}
+
+// One ShowFile call on a remote caller, with the screen files and EXITINFO.BBS in the
+// harness's directory.
+class ShowFileTest : public ::testing::Test {
+ protected:
+  void SetUpSession(bool ansi) {
+    SessionOptions options;
+    options.ansi = ansi;
+    options.minutes_left = 42;
+    harness_ = std::make_unique<SessionHarness>(options);
+    dir_ = harness_->dir().path();
+    session_.bbs_path = dir_;
+    session_.exit_info_path = dir_ + "EXITINFO.BBS";
+    session_.caller_name = "Alex Morgan";
+    session_.caller_first = "ALEX";
+    session_.caller_location = "PORT SAINT MARY";
+    session_.baud_text = "38400 BAUD,N,8,1";
+    session_.page_length = 24;
+    ASSERT_EQ(WriteExitInfo(session_.exit_info_path, SampleRecord()).ok(), true);
+  }
+
+  // Shows the file and returns the run's exit code.
+  int Show(std::string_view name, int text_colour = 0, int pause_kind = 0, int prompt_colour = 0,
+           std::string_view hotkeys = "") {
+    const std::string file(name);
+    const std::string hot(hotkeys);
+    harness_->Start([=, this](DoorServices& s) {
+      if (!hot.empty()) s.console().SetHotKeys(true, hot);
+      ShowFile(s, session_, text_colour, pause_kind, prompt_colour, file, dir_);
+      if (!hot.empty()) after_key_ = s.console().GetKey();
+    });
+    return harness_->Join();
+  }
+
+  void Write(std::string_view name, std::string_view bytes) { harness_->dir().Write(name, bytes); }
+  std::string Output() { return harness_->Output(); }
+  const SessionEnd& End() { return harness_->services().session_end(); }
+
+  std::unique_ptr<SessionHarness> harness_;
+  std::string dir_;
+  SessionValues session_;
+  unsigned char after_key_ = 0;
+};
+
+TEST_F(ShowFileTest, ControlCodesAndMacros) {
+  struct Case {
+    std::string line;
+    std::string shown;
+    bool ansi = false;
+  };
+  const Case cases[] = {
+      {"Plain text", "Plain text"},
+      {"A\x02" "B\x03" "C\x04" "D\x05" "E", "ABCDE"},
+      {"Hi \x06" "A!", "Hi Alex Morgan!"},
+      {"\x06" "B|\x06" "W|\x06" "C", "Port Saint Mary|Alex|Hidden"},
+      {"\x06" "D \x06" "3 \x06" "O \x06" "L", "555-0100 Skipper 100 70000"},
+      {"\x06" "H\x06" "I", "X-X-------------"},
+      {"\x06" "X \x06" "Y \x06" "Z \x06" "<.", "NO YES NO MM-DD-YY ."},
+      {"\x06" "X", "YES", true},
+      {"\x06" "?\x06" "*", "N/AN/A"},
+      {"\x0b" "A \x0b" "F \x0b" "O \x0b" "R \x0b" "W", "4711 2 42 38400 ALEX"},
+      {"\x0b" "U \x0b" "L\x0b" "N\x0b" "P \x0b" "B \x0b" "Q", "-3 000 N/A N/A"},
+      {"\x0b" "J \x0b" "I", "01-08-94 12:00:30"},
+      {"\x0b" "]497 Orla \x0b" "]496 3", "***MESSAGE*** from Orla on node 3"},
+      {"\x0b" "]258", "Press (RETURN) to continue:"},
+      {"\x0b" "]123", "123123"},
+      {"\x1b[1;31mRed\x1b[0m", "\x1b[1;31mRed\x1b[0m"},
+      {"\x1b[2;5Hhere\x1b[s", "\x1b[2;5Hhere\x1b[s"},
+      {"\x1bxy", "\x1bxy"},
+      {"\x0b[1Ecolour", "colour"},
+      {"\x0b[1Ecolour", "\x1b[0;1;33;44mcolour", true},
+      {"\x0b[9Fblink", "\x1b[1;5;37;44mblink", true},
+      {"before\x0c" "after", "before\x0c" "after"},
+  };
+  for (const Case& c : cases) {
+    SetUpSession(c.ansi);
+    Write("SCREEN.TXT", c.line + "\r\n");
+    ASSERT_EQ(Show("SCREEN.TXT"), 0) << c.line;
+    EXPECT_EQ(Output(), c.shown + "\r\n") << "line: " << c.line;
+  }
+}
+
+TEST_F(ShowFileTest, PicksAnsOrAscAndUpperCases) {
+  struct Case {
+    bool ansi;
+    bool ans_exists;
+    std::string name;
+    std::string expected_file;
+  };
+  const Case cases[] = {
+      {true, true, "vdxmain", "VDXMAIN.ANS"},
+      {true, false, "VDXMAIN", "VDXMAIN.ASC"},
+      {false, true, "VDXMAIN", "VDXMAIN.ASC"},
+      {true, true, "vdxmain.asc", "VDXMAIN.ASC"},
+      {false, true, "VDXMAIN.ANS", "VDXMAIN.ANS"},
+  };
+  for (const Case& c : cases) {
+    testing::TempDir dir;
+    if (c.ans_exists) dir.Write("VDXMAIN.ANS", "ansi\r\n");
+    dir.Write("VDXMAIN.ASC", "ascii\r\n");
+    std::string expected = dir.path() + c.expected_file;
+    for (char& ch : expected) ch = static_cast<char>(toupper(static_cast<unsigned char>(ch)));
+    EXPECT_EQ(ScreenFilePath(c.name, dir.path(), c.ansi), expected) << c.name;
+  }
+}
+
+TEST_F(ShowFileTest, ShowsTheAnsiVersionToAnsiCallers) {
+  SetUpSession(true);
+  Write("VDXMAIN.ANS", "ansi\r\n");
+  Write("VDXMAIN.ASC", "ascii\r\n");
+  ASSERT_EQ(Show("VDXMAIN"), 0);
+  EXPECT_EQ(Output(), "ansi\r\n");
+}
+
+TEST_F(ShowFileTest, EmptyLinesLineFeedsAndEndOfFileMark) {
+  SetUpSession(false);
+  Write("S.TXT", "one\n\ntwo\r\n\r\nthree\x1aSAUCE00 not shown\r\n");
+  ASSERT_EQ(Show("S.TXT"), 0);
+  EXPECT_EQ(Output(), "one\r\n\r\ntwo\r\n\r\nthree\r\n");
+}
+
+TEST_F(ShowFileTest, LinesAndSequencesAcrossTheReadBuffer) {
+  // The file is read in 4096-byte pieces: the line below starts `shift` bytes before a
+  // boundary, which so falls inside its escape sequence, its macro, between CR and LF of the
+  // line before, and so on.
+  const std::string tricky = "\x1b[1;33mYellow \x06" "A!\r\n";
+  const std::string shown = "\x1b[1;33mYellow Alex Morgan!\r\n";
+  for (int shift = -2; shift <= static_cast<int>(tricky.size()) + 1; ++shift) {
+    SetUpSession(false);
+    const size_t start = static_cast<size_t>(4096 - shift);
+    std::string file;
+    while (file.size() + 62 + 2 <= start) file += std::string(60, 'a') + "\r\n";
+    file += std::string(start - file.size() - 2, 'b') + "\r\n";
+    std::string expected = file + shown + std::string(255, 'e') + "\r\n";
+    file += tricky + std::string(255, 'e') + "\r\n";
+    Write("BIG.TXT", file);
+    ASSERT_EQ(Show("BIG.TXT"), 0) << shift;
+    EXPECT_EQ(Output(), expected) << shift;
+  }
+}
+
+TEST_F(ShowFileTest, DamagedScreensEndTheRunWithInvalidFormat) {
+  struct Case {
+    std::string bytes;
+    std::string detail;
+  };
+  const Case cases[] = {
+      {"ok\r\n" + std::string(256, 'x') + "\r\n", "line 2 is longer than 255"},
+      {std::string("ok\r\nnul\0here\r\n", 13), "line 2 holds a NUL byte"},
+      {"ok\r\n\x1b[1;33\r\nmore\r\n", "line 2 ends inside an escape sequence"},
+      {"\x1b[", "line 1 ends inside an escape sequence"},
+  };
+  for (const Case& c : cases) {
+    SetUpSession(false);
+    Write("BAD.ANS", c.bytes);
+    EXPECT_EQ(Show("BAD.ANS"), 11) << c.detail;
+    EXPECT_NE(End().detail.find(c.detail), std::string::npos) << End().detail;
+    EXPECT_NE(End().detail.find("BAD.ANS"), std::string::npos) << End().detail;
+  }
+}
+
+TEST_F(ShowFileTest, MissingScreenIsReportedAndTheSessionGoesOn) {
+  SetUpSession(false);
+  ASSERT_EQ(Show("NOSUCH"), 0);
+  EXPECT_NE(Output().find("ShowFile Error: missing file: "), std::string::npos);
+  EXPECT_NE(Output().find("NOSUCH.ASC"), std::string::npos);
+}
+
+TEST_F(ShowFileTest, MissingSessionRecordEndsWithReasonFive) {
+  SetUpSession(false);
+  Write("S.TXT", "text\r\n");
+  RemoveFile(session_.exit_info_path);
+  EXPECT_EQ(Show("S.TXT"), 5);
+  EXPECT_EQ(Output(), "");
+}
+
+TEST_F(ShowFileTest, RereadsTheSessionRecordBeforeShowing) {
+  SetUpSession(false);
+  ExitInfoRecord changed = SampleRecord();
+  changed.SetSecurityLevel(250);
+  ASSERT_TRUE(WriteExitInfo(session_.exit_info_path, changed).ok());
+  Write("S.TXT", "\x06" "O\r\n");
+  ASSERT_EQ(Show("S.TXT"), 0);
+  EXPECT_EQ(Output(), "250\r\n");
+  EXPECT_EQ(session_.exit_info.SecurityLevel(), 250);
+}
+
+std::string NumberedLines(int count, std::string first = "") {
+  std::string text = first;
+  for (int i = 1; i <= count; ++i) text += "line " + std::to_string(i) + "\r\n";
+  return text;
+}
+
+TEST_F(ShowFileTest, MorePromptEveryPage) {
+  SetUpSession(false);
+  Write("LONG.TXT", NumberedLines(60));
+  harness_->Send("\rN");  // Enter counts as Y, then N stops
+  ASSERT_EQ(Show("LONG.TXT", 9, kPauseMore, 11), 0);
+  const std::string out = Output();
+  const std::string more = "More? (Y,n) ";
+  const std::string erase = std::string("\b \b") + "\b \b" + "\b \b" + "\b \b" + "\b \b" +
+                            "\b \b" + "\b \b" + "\b \b" + "\b \b" + "\b \b" + "\b \b" + "\b \b";
+  EXPECT_NE(out.find("line 24\r\n" + more + erase + "line 25\r\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("line 48\r\n" + more + erase), std::string::npos) << out;
+  EXPECT_EQ(out.find("line 49"), std::string::npos);
+  EXPECT_EQ(out.find("line 23\r\n" + more), std::string::npos);
+}
+
+TEST_F(ShowFileTest, PausedPromptAndPagingSwitches) {
+  struct Case {
+    std::string file;
+    int pause_kind;
+    int prompt_colour;
+    int prompts;
+  };
+  const Case cases[] = {
+      {NumberedLines(60), kPauseMore, 0, 0},                  // prompt colour 0: no pausing
+      {NumberedLines(60), kPauseNone, 11, 0},                 // kind 0
+      {NumberedLines(60, "\x05\r\n"), kPauseMore, 11, 0},     // non-stop from the top
+      {"\x05\r\n" + NumberedLines(10) + "\x04" "on\r\n" + NumberedLines(30), kPauseMore, 11, 1},
+      {NumberedLines(60), kPausePaused, 11, 2},
+  };
+  for (const Case& c : cases) {
+    SetUpSession(false);
+    Write("LONG.TXT", c.file);
+    harness_->Send("YYY");
+    ASSERT_EQ(Show("LONG.TXT", 0, c.pause_kind, c.prompt_colour), 0);
+    const std::string out = Output();
+    const std::string prompt = c.pause_kind == kPausePaused ? "---PAUSED---" : "More? (Y,n) ";
+    int prompts = 0;
+    for (size_t at = out.find(prompt); at != std::string::npos; at = out.find(prompt, at + 1)) {
+      ++prompts;
+    }
+    EXPECT_EQ(prompts, c.prompts) << c.file.substr(0, 20);
+    EXPECT_NE(out.find("line 30\r\n"), std::string::npos);
+  }
+}
+
+TEST_F(ShowFileTest, HotkeyStopsTheDisplayAndIsTheNextKey) {
+  SetUpSession(false);
+  Write("LONG.TXT", NumberedLines(20));
+  harness_->Send("xQ");
+  ASSERT_EQ(Show("LONG.TXT", 0, 0, 0, "Q"), 0);
+  EXPECT_EQ(after_key_, 'Q');
+  const std::string out = Output();
+  EXPECT_EQ(out.find("line 3\r\n"), std::string::npos) << out;
+  EXPECT_EQ(out.substr(0, 8), "line 1\r\n");
+}
+
+}  // namespace
+}  // namespace vdx

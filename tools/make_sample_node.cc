@@ -1,0 +1,45 @@
+// make_sample_node [--remote] [--dist DIR] DIR: makes a sample BBS node in DIR/node (the drop
+// files of a RemoteAccess 2.00 caller, CONFIG.RA, PAGE.RA, an empty Hudson message base in
+// DIR/node/MSGBASE) and a door directory DIR/door (VENDAX.CFG, VENDAX.LAN, the screens), so
+// the door can be tried with:   cd DIR/door && RA=DIR/node vendax ../node 1
+// --remote writes COM1 into DORINFO1.DEF, for a caller on a socket (/H<fd>) or /STDIO.
+// --dist names where VENDAX.LAN and the screens come from (default: the dist folder beside
+// this program, as the build leaves it).
+
+#include <cstdio>
+#include <string>
+
+#include "door/sample_node.h"
+#include "door/trapexit.h"
+#include "platform/files.h"
+
+int main(int argc, char** argv) {
+  vdx::SampleNodeOptions options;
+  options.dist_directory = vdx::ProgramDirectory() + "dist/";
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--remote") {
+      options.remote = true;
+    } else if (arg == "--dist" && i + 1 < argc) {
+      options.dist_directory = argv[++i];
+    } else if (options.directory.empty() && !arg.empty() && arg[0] != '-') {
+      options.directory = arg;
+    } else {
+      options.directory.clear();
+      break;
+    }
+  }
+  if (options.directory.empty()) {
+    std::fprintf(stderr, "usage: make_sample_node [--remote] [--dist DIR] DIR\n");
+    return 2;
+  }
+  std::string failed;
+  if (vdx::IoError e = vdx::MakeSampleNode(options, &failed); e != vdx::kIoOk) {
+    std::fprintf(stderr, "make_sample_node: %s: %s\n", failed.c_str(),
+                 vdx::RunTimeErrorText(e).c_str());
+    return 1;
+  }
+  std::printf("Sample node in %snode, door directory in %sdoor\n",
+              (options.directory + "/").c_str(), (options.directory + "/").c_str());
+  return 0;
+}
