@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "config/config_context.h"
+#include "config/config_program.h"
 #include "platform/cp437.h"
 #include "platform/tui/draw.h"
 #include "platform/tui/headless_screen.h"
@@ -20,7 +21,7 @@ namespace vdx::testing {
 
 class CfgHarness {
  public:
-  CfgHarness() : tk(screen), ctx(tk, dir.path()) {}
+  CfgHarness() : tk(screen), ctx(tk, dir.path()) { SetUpToolkit(tk); }
 
   // Queues keys, typed text (UTF-8, sent as CP437) and checks on the screen.
   void Keys(std::initializer_list<PcKey> keys) {

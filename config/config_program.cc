@@ -73,13 +73,17 @@ Step Dispatch(ConfigContext& ctx, const ConfigProgramOptions& options, int main_
 
 }  // namespace
 
+void SetUpToolkit(tui::Toolkit& tk) {
+  tk.markers().before = std::string(1, Glyph("»"));
+  tk.markers().after = std::string(1, Glyph("«"));
+  tui::SetPickStyle(tk.fields());
+}
+
 ProgramEnd RunConfigProgram(tui::Toolkit& tk, const ConfigProgramOptions& options) {
   ConfigContext ctx(tk, options.data_dir);
   CellScreen& s = tk.cells();
   s.Clear(tui::Attr(7, 0));
-  tk.markers().before = std::string(1, Glyph("»"));
-  tk.markers().after = std::string(1, Glyph("«"));
-  tui::SetPickStyle(tk.fields());
+  SetUpToolkit(tk);
 
   bool created = false;
   if (RecordStatus st = LoadOrCreateConfig(ctx.DataPath(kConfigFileName), &ctx.working, &created);

@@ -23,6 +23,10 @@ struct ProgramEnd {
   std::string error;  // the fatal error's description; empty after a normal end
 };
 
+// The toolkit as the program sets it up at start: the pick style, and "»" and "«" as the
+// scrolling list's marks of the highlighted line.
+void SetUpToolkit(tui::Toolkit& tk);
+
 // Runs the program to its end. The screen then holds the closing line (or whatever it showed
 // when a fatal error stopped it).
 ProgramEnd RunConfigProgram(tui::Toolkit& tk, const ConfigProgramOptions& options);

@@ -1,0 +1,171 @@
+#include "config/language_editor.h"
+
+#include <gtest/gtest.h>
+
+#include "config/cfg_test_harness.h"
+#include "shared/language_record.h"
+
+namespace vdx {
+namespace {
+
+using testing::CfgHarness;
+using tui::kDownKey;
+using tui::kEndKey;
+using tui::kEnterKey;
+using tui::kEscKey;
+
+constexpr char kPadding = 0x55;  // not what the editor writes, so a rewrite shows
+
+std::string Record(std::string_view text) {
+  std::string r(1, static_cast<char>(text.size()));
+  r += text;
+  r.resize(81, '\0');
+  r.resize(100, kPadding);
+  return r;
+}
+
+std::string DefaultText(int n) { return "Text number " + std::to_string(n); }
+
+class LanguageEditorTest : public ::testing::Test, public CfgHarness {
+ protected:
+  // A VENDAX.LAN of count texts; text 1 may be given.
+  void WriteLanguageFile(int count, std::string first = "") {
+    std::string bytes;
+    for (int n = 1; n <= count; ++n) bytes += Record(n == 1 && !first.empty() ? first : DefaultText(n));
+    dir.Write("VENDAX.LAN", bytes);
+  }
+  std::string RecordOnDisk(int n) const { return dir.Read("VENDAX.LAN").substr((n - 1) * 100, 100); }
+  // Whether a record holds text as its string and zero padding (bytes after the text inside
+  // the string field carry no meaning).
+  static ::testing::AssertionResult Holds(const std::string& record, std::string_view text) {
+    if (record.size() != 100) return ::testing::AssertionFailure() << "record of " << record.size();
+    const size_t length = static_cast<unsigned char>(record[0]);
+    if (record.substr(1, length) != text) {
+      return ::testing::AssertionFailure() << "holds \"" << record.substr(1, length) << "\"";
+    }
+    if (record.substr(81) != std::string(19, '\0')) {
+      return ::testing::AssertionFailure() << "padding not zero";
+    }
+    return ::testing::AssertionSuccess();
+  }
+  // The row of the highlighted line (its "»" at column 2), or 0.
+  static int HighlightRow(const CellScreen& s) {
+    for (int row = 3; row <= 23; ++row) {
+      if (TextAt(s, 2, row, 1) == "»") return row;
+    }
+    return 0;
+  }
+  void Run() {
+    const RecordStatus st = LanguageEditor(ctx);
+    EXPECT_TRUE(st.ok()) << st.message();
+    EXPECT_EQ(screen.Pending(), 0u) << "the script was not used up";
+  }
+};
+
+TEST_F(LanguageEditorTest, MissingFileIsReportedAndNotCreated) {
+  Check([](const CellScreen& s) {
+    EXPECT_TRUE(Shows(s, 61, 10, " Message ", 14, 1));
+    EXPECT_TRUE(Shows(s, 21, 13, "Error opening language file VENDAX.LAN", 7, 0));
+    EXPECT_TRUE(Shows(s, 25, 25, "Press [any key] to continue...", 10, 0));
+  });
+  Keys({CharKey('x')});
+  Run();
+  EXPECT_FALSE(FileExists(dir.File("VENDAX.LAN")));
+}
+
+TEST_F(LanguageEditorTest, ListShowsTheTextsInAScrollingBox) {
+  WriteLanguageFile(30, std::string(78, 'L'));
+  Check([](const CellScreen& s) {
+    EXPECT_TRUE(Shows(s, 26, 1, "VENDAX; Language Text Editor", 11, 0));
+    EXPECT_TRUE(Shows(s, 2, 3, "»  " + std::string(74, 'L') + "«", 0, 7));
+    EXPECT_TRUE(Shows(s, 2, 4, "   Text number 2", 7, 0));
+    EXPECT_TRUE(Shows(s, 2, 23, "   Text number 21", 7, 0));
+    EXPECT_EQ(s.At(3, 80).ch, 0xB3);  // nothing above: the border
+    EXPECT_EQ(s.At(23, 80).ch, 25);   // more below
+    EXPECT_TRUE(Shows(s, 1, 25, "Enter-", 14, 0));
+    EXPECT_TRUE(Shows(s, 7, 25, "Edit", 7, 0));
+    EXPECT_TRUE(Shows(s, 13, 25, "ESC-", 14, 0));
+    EXPECT_TRUE(Shows(s, 17, 25, "Exit", 7, 0));
+  });
+  Keys({kEndKey});
+  Check([](const CellScreen& s) {
+    EXPECT_EQ(s.At(3, 80).ch, 24);
+    EXPECT_TRUE(Shows(s, 2, 23, "»  Text number 30", 0, 7));
+  });
+  Keys({kEscKey});
+  Run();
+}
+
+TEST_F(LanguageEditorTest, EnterWritesTheRecordAndMovesOn) {
+  struct Case {
+    const char* what;
+    std::vector<PcKey> before;  // keys before Enter
+    int text;                   // the text edited
+    const char* typed;          // nullptr: accepted as it stands
+    int highlight_row;          // where the highlight is afterwards
+  };
+  const Case cases[] = {
+      {"text 5 unchanged", {kDownKey, kDownKey, kDownKey, kDownKey}, 5, nullptr, 8},
+      {"text 30 stays", {kEndKey}, 30, nullptr, 23},
+      {"text 2 retyped", {kDownKey}, 2, "Zahlungsart wählen", 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteLanguageFile(30);
+    const std::string before = dir.Read("VENDAX.LAN");
+    for (PcKey k : c.before) Keys({k});
+    Keys({kEnterKey});
+    if (c.typed) {
+      Keys({CharKey(25)});
+      Type(c.typed);
+    }
+    Keys({kEnterKey});
+    const int row = c.highlight_row;
+    Check([row](const CellScreen& s) {
+      EXPECT_EQ(HighlightRow(s), row);
+      EXPECT_TRUE(Shows(s, 1, 25, "Enter-", 14, 0));
+    });
+    Keys({kEscKey});
+    Run();
+    const std::string text = c.typed ? Cp437FromUtf8(c.typed) : DefaultText(c.text);
+    EXPECT_TRUE(Holds(RecordOnDisk(c.text), text));
+    for (int n = 1; n <= 30; ++n) {
+      if (n != c.text) {
+        EXPECT_EQ(RecordOnDisk(n), before.substr((n - 1) * 100, 100)) << n;
+      }
+    }
+  }
+}
+
+TEST_F(LanguageEditorTest, FieldHoldsSeventyNineCharacters) {
+  WriteLanguageFile(30, std::string(80, 'x'));
+  Keys({kEnterKey, kEnterKey, kEscKey});
+  Run();
+  EXPECT_TRUE(Holds(RecordOnDisk(1), std::string(79, 'x')));
+}
+
+TEST_F(LanguageEditorTest, EscInTheFieldKeepsTextAndRecord) {
+  WriteLanguageFile(30);
+  const std::string before = dir.Read("VENDAX.LAN");
+  Keys({kEnterKey, CharKey(25)});
+  Type("Thrown away");
+  Keys({kEscKey});
+  Check([](const CellScreen& s) {
+    EXPECT_EQ(HighlightRow(s), 3);
+    EXPECT_TRUE(Shows(s, 2, 3, "»  Text number 1 ", 0, 7));
+    EXPECT_TRUE(Shows(s, 13, 25, "ESC-", 14, 0));
+  });
+  Keys({kEscKey});
+  Run();
+  EXPECT_EQ(dir.Read("VENDAX.LAN"), before);
+}
+
+TEST_F(LanguageEditorTest, ShortFileEndsWithTheReadError) {
+  WriteLanguageFile(29);
+  const RecordStatus st = LanguageEditor(ctx);
+  EXPECT_FALSE(st.ok());
+  EXPECT_EQ(st.io_error(), kIoReadPastEnd);
+}
+
+}  // namespace
+}  // namespace vdx
