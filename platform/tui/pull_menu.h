@@ -26,6 +26,7 @@ std::vector<MenuHeading> ParseMenu(const std::vector<std::string>& definition);
 // The hot key of a heading or pick: its first capital letter A-Z, or 0 when it has none.
 unsigned char HotKeyOf(std::string_view text);
 
+// Where the menu stands and how it looks.
 struct MenuSettings {
   int bar_row = 1;
   int pull_top = 2;           // row of the pull-downs' top frame line
@@ -42,6 +43,7 @@ struct MenuSettings {
   bool remove_after = false;  // put back what the menu covered when it ends
 };
 
+// A frame rectangle, inclusive columns x1..x2 and rows y1..y2.
 struct MenuRect {
   int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 };

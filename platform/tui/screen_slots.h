@@ -11,7 +11,7 @@ namespace vdx::tui {
 
 class ScreenSlots {
  public:
-  static constexpr int kSlots = 10;
+  static constexpr int kSlots = 10;  // slots are numbered 1..kSlots
 
   explicit ScreenSlots(CellScreen& screen) : screen_(screen) {}
 

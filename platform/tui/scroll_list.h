@@ -12,6 +12,7 @@
 
 namespace vdx::tui {
 
+// Where the list's frame stands and its colours.
 struct ScrollListLayout {
   int x1 = 1, y1 = 2, x2 = 80, y2 = 24;  // the frame; lines on rows y1 + 1 .. y2 - 1
   int frame_style = 4;

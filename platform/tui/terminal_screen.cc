@@ -1,10 +1,13 @@
 #include "platform/tui/terminal_screen.h"
 
+#include <cstdlib>
+
 #include "platform/tui/size_check.h"
 
 namespace vdx::tui {
 
-TerminalScreen::TerminalScreen(Terminal& terminal) : terminal_(terminal) {
+TerminalScreen::TerminalScreen(Terminal& terminal, std::function<void()> on_gone)
+    : terminal_(terminal), on_gone_(std::move(on_gone)) {
   terminal_.EnableMouse(true);
 }
 
@@ -17,13 +20,12 @@ InputEvent TerminalScreen::NextEvent() {
   if (!terminal_.LargeEnough()) WaitUntilLargeEnough();
   Present();
   for (;;) {
-    std::optional<InputEvent> e = terminal_.ReadEvent(-1);
-    if (!e) continue;
-    switch (e->kind) {
+    const InputEvent e = Read();
+    switch (e.kind) {
       case InputEvent::Kind::kKey:
-        return *e;
+        return e;
       case InputEvent::Kind::kMouse:
-        if (e->pressed) return *e;
+        if (e.pressed) return e;
         break;
       case InputEvent::Kind::kResize:
         if (!terminal_.LargeEnough()) WaitUntilLargeEnough();
@@ -42,12 +44,22 @@ void TerminalScreen::WaitUntilLargeEnough() {
   DrawTooSmallMessage(cells_);
   terminal_.Draw(cells_);
   while (!terminal_.LargeEnough()) {
-    std::optional<InputEvent> e = terminal_.ReadEvent(-1);
-    if (e && e->kind == InputEvent::Kind::kResize) terminal_.Draw(cells_);
+    if (Read().kind == InputEvent::Kind::kResize) terminal_.Draw(cells_);
   }
   cells_.Restore(saved);
   cells_.SetCursor(row, col);
   cells_.SetCursorVisible(visible);
+}
+
+InputEvent TerminalScreen::Read() {
+  for (;;) {
+    if (std::optional<InputEvent> e = terminal_.ReadEvent(-1)) return *e;
+    if (terminal_.InputFd() < 0) {
+      if (on_gone_) on_gone_();
+      std::exit(1);
+    }
+    // Otherwise the wait was cut short (a signal): wait again.
+  }
 }
 
 void TerminalScreen::Suspend() { terminal_.Suspend(); }

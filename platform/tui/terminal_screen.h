@@ -3,6 +3,7 @@
 // read from it. While the terminal is smaller than 80 x 25 the cells are not drawn; a
 // message asking for a larger window stands there instead until it has grown.
 
+#include <functional>
 #include <memory>
 
 #include "platform/terminal.h"
@@ -12,8 +13,10 @@ namespace vdx::tui {
 
 class TerminalScreen : public TuiScreen {
  public:
-  // terminal must outlive this object. Switches the mouse on.
-  explicit TerminalScreen(Terminal& terminal);
+  // terminal must outlive this object. Switches the mouse on. When the terminal is gone
+  // (closed or hung up) no input can come any more: on_gone runs, and the process ends with
+  // exit code 1 if it returns (or is empty), as a hang-up ends a program.
+  explicit TerminalScreen(Terminal& terminal, std::function<void()> on_gone = {});
 
   CellScreen& Cells() override { return cells_; }
   void Present() override;
@@ -26,8 +29,11 @@ class TerminalScreen : public TuiScreen {
  private:
   // Shows the size message and waits until the terminal is large enough again.
   void WaitUntilLargeEnough();
+  // The terminal's next event; does not return when the terminal is gone.
+  InputEvent Read();
 
   Terminal& terminal_;
+  std::function<void()> on_gone_;
   CellScreen cells_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <deque>
 #include <vector>
 
@@ -20,6 +21,7 @@ class FakeTerminal : public Terminal {
   bool LargeEnough() const override { return large_; }
   void Draw(const CellScreen& screen) override { drawn.push_back(screen.RowText(1)); }
   std::optional<InputEvent> ReadEvent(int) override {
+    if (gone) return std::nullopt;
     if (script.empty()) {
       ADD_FAILURE() << "terminal read past its script";
       InputEvent esc;
@@ -33,7 +35,7 @@ class FakeTerminal : public Terminal {
   }
   void Bell() override { ++bells; }
   void EnableMouse(bool on) override { mouse = on; }
-  int InputFd() const override { return -1; }
+  int InputFd() const override { return gone ? -1 : 0; }
   void Suspend() override { ++suspends; }
   void Resume() override { ++resumes; }
 
@@ -42,6 +44,7 @@ class FakeTerminal : public Terminal {
   std::vector<std::string> drawn;  // row 1 of every drawing
   int bells = 0, suspends = 0, resumes = 0;
   bool mouse = false;
+  bool gone = false;  // closed or hung up: no more events
 };
 
 InputEvent Key(PcKey k) {
@@ -107,6 +110,14 @@ TEST(TerminalScreenTest, TooSmallShowsTheMessageUntilTheTerminalGrows) {
   EXPECT_EQ(screen2.NextEvent().key, kEnterKey);
   EXPECT_NE(small.drawn.front().find("too small"), std::string::npos);
   EXPECT_EQ(small.drawn.back(), "menu bar");
+}
+
+TEST(TerminalScreenDeathTest, GoneTerminalEndsTheProgramInsteadOfWaitingForEver) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  FakeTerminal term;
+  term.gone = true;
+  TerminalScreen screen(term, [] { std::fputs("terminal gone\n", stderr); });
+  EXPECT_EXIT(screen.NextEvent(), ::testing::ExitedWithCode(1), "terminal gone");
 }
 
 }  // namespace
