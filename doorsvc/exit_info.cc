@@ -22,35 +22,61 @@ void ExitInfoRecord::SetBaudRate(uint16_t value) { PutU16(bytes_, Offset::kBaudR
 int32_t ExitInfoRecord::SystemCalls() const { return GetI32(bytes_, Offset::kSystemCalls); }
 void ExitInfoRecord::SetSystemCalls(int32_t value) { PutI32(bytes_, Offset::kSystemCalls, value); }
 std::string ExitInfoRecord::UserName() const { return GetString(bytes_, Offset::kUserName, 35); }
-void ExitInfoRecord::SetUserName(std::string_view text) { PutString(bytes_, Offset::kUserName, 35, text); }
+void ExitInfoRecord::SetUserName(std::string_view text) {
+  PutString(bytes_, Offset::kUserName, 35, text);
+}
 std::string ExitInfoRecord::Location() const { return GetString(bytes_, Offset::kLocation, 25); }
-void ExitInfoRecord::SetLocation(std::string_view text) { PutString(bytes_, Offset::kLocation, 25, text); }
+void ExitInfoRecord::SetLocation(std::string_view text) {
+  PutString(bytes_, Offset::kLocation, 25, text);
+}
 std::string ExitInfoRecord::Address1() const { return GetString(bytes_, Offset::kAddress1, 50); }
-void ExitInfoRecord::SetAddress1(std::string_view text) { PutString(bytes_, Offset::kAddress1, 50, text); }
+void ExitInfoRecord::SetAddress1(std::string_view text) {
+  PutString(bytes_, Offset::kAddress1, 50, text);
+}
 std::string ExitInfoRecord::Address2() const { return GetString(bytes_, Offset::kAddress2, 50); }
-void ExitInfoRecord::SetAddress2(std::string_view text) { PutString(bytes_, Offset::kAddress2, 50, text); }
+void ExitInfoRecord::SetAddress2(std::string_view text) {
+  PutString(bytes_, Offset::kAddress2, 50, text);
+}
 std::string ExitInfoRecord::Address3() const { return GetString(bytes_, Offset::kAddress3, 50); }
-void ExitInfoRecord::SetAddress3(std::string_view text) { PutString(bytes_, Offset::kAddress3, 50, text); }
+void ExitInfoRecord::SetAddress3(std::string_view text) {
+  PutString(bytes_, Offset::kAddress3, 50, text);
+}
 std::string ExitInfoRecord::Handle() const { return GetString(bytes_, Offset::kHandle, 35); }
-void ExitInfoRecord::SetHandle(std::string_view text) { PutString(bytes_, Offset::kHandle, 35, text); }
+void ExitInfoRecord::SetHandle(std::string_view text) {
+  PutString(bytes_, Offset::kHandle, 35, text);
+}
 std::string ExitInfoRecord::DataPhone() const { return GetString(bytes_, Offset::kDataPhone, 15); }
-void ExitInfoRecord::SetDataPhone(std::string_view text) { PutString(bytes_, Offset::kDataPhone, 15, text); }
-std::string ExitInfoRecord::VoicePhone() const { return GetString(bytes_, Offset::kVoicePhone, 15); }
-void ExitInfoRecord::SetVoicePhone(std::string_view text) { PutString(bytes_, Offset::kVoicePhone, 15, text); }
+void ExitInfoRecord::SetDataPhone(std::string_view text) {
+  PutString(bytes_, Offset::kDataPhone, 15, text);
+}
+std::string ExitInfoRecord::VoicePhone() const {
+  return GetString(bytes_, Offset::kVoicePhone, 15);
+}
+void ExitInfoRecord::SetVoicePhone(std::string_view text) {
+  PutString(bytes_, Offset::kVoicePhone, 15, text);
+}
 std::string ExitInfoRecord::LastTime() const { return GetString(bytes_, Offset::kLastTime, 5); }
-void ExitInfoRecord::SetLastTime(std::string_view text) { PutString(bytes_, Offset::kLastTime, 5, text); }
+void ExitInfoRecord::SetLastTime(std::string_view text) {
+  PutString(bytes_, Offset::kLastTime, 5, text);
+}
 std::string ExitInfoRecord::LastDate() const { return GetString(bytes_, Offset::kLastDate, 8); }
-void ExitInfoRecord::SetLastDate(std::string_view text) { PutString(bytes_, Offset::kLastDate, 8, text); }
+void ExitInfoRecord::SetLastDate(std::string_view text) {
+  PutString(bytes_, Offset::kLastDate, 8, text);
+}
 uint8_t ExitInfoRecord::Attribute1() const { return GetU8(bytes_, Offset::kAttribute1); }
 void ExitInfoRecord::SetAttribute1(uint8_t value) { PutU8(bytes_, Offset::kAttribute1, value); }
 uint8_t ExitInfoRecord::Attribute2() const { return GetU8(bytes_, Offset::kAttribute2); }
 void ExitInfoRecord::SetAttribute2(uint8_t value) { PutU8(bytes_, Offset::kAttribute2, value); }
 int32_t ExitInfoRecord::NetmailCredit() const { return GetI32(bytes_, Offset::kNetmailCredit); }
-void ExitInfoRecord::SetNetmailCredit(int32_t value) { PutI32(bytes_, Offset::kNetmailCredit, value); }
+void ExitInfoRecord::SetNetmailCredit(int32_t value) {
+  PutI32(bytes_, Offset::kNetmailCredit, value);
+}
 uint16_t ExitInfoRecord::MsgsPosted() const { return GetU16(bytes_, Offset::kMsgsPosted); }
 void ExitInfoRecord::SetMsgsPosted(uint16_t value) { PutU16(bytes_, Offset::kMsgsPosted, value); }
 uint16_t ExitInfoRecord::SecurityLevel() const { return GetU16(bytes_, Offset::kSecurityLevel); }
-void ExitInfoRecord::SetSecurityLevel(uint16_t value) { PutU16(bytes_, Offset::kSecurityLevel, value); }
+void ExitInfoRecord::SetSecurityLevel(uint16_t value) {
+  PutU16(bytes_, Offset::kSecurityLevel, value);
+}
 int32_t ExitInfoRecord::LastRead() const { return GetI32(bytes_, Offset::kLastRead); }
 void ExitInfoRecord::SetLastRead(int32_t value) { PutI32(bytes_, Offset::kLastRead, value); }
 int32_t ExitInfoRecord::NumCalls() const { return GetI32(bytes_, Offset::kNumCalls); }
@@ -66,23 +92,37 @@ void ExitInfoRecord::SetDownloadsK(int32_t value) { PutI32(bytes_, Offset::kDown
 int16_t ExitInfoRecord::Elapsed() const { return GetI16(bytes_, Offset::kElapsed); }
 void ExitInfoRecord::SetElapsed(int16_t value) { PutI16(bytes_, Offset::kElapsed, value); }
 uint16_t ExitInfoRecord::ScreenLength() const { return GetU16(bytes_, Offset::kScreenLength); }
-void ExitInfoRecord::SetScreenLength(uint16_t value) { PutU16(bytes_, Offset::kScreenLength, value); }
+void ExitInfoRecord::SetScreenLength(uint16_t value) {
+  PutU16(bytes_, Offset::kScreenLength, value);
+}
 std::string ExitInfoRecord::FirstDate() const { return GetString(bytes_, Offset::kFirstDate, 8); }
-void ExitInfoRecord::SetFirstDate(std::string_view text) { PutString(bytes_, Offset::kFirstDate, 8, text); }
+void ExitInfoRecord::SetFirstDate(std::string_view text) {
+  PutString(bytes_, Offset::kFirstDate, 8, text);
+}
 std::string ExitInfoRecord::BirthDate() const { return GetString(bytes_, Offset::kBirthDate, 8); }
-void ExitInfoRecord::SetBirthDate(std::string_view text) { PutString(bytes_, Offset::kBirthDate, 8, text); }
-std::string ExitInfoRecord::SubscriptionDate() const { return GetString(bytes_, Offset::kSubscriptionDate, 8); }
-void ExitInfoRecord::SetSubscriptionDate(std::string_view text) { PutString(bytes_, Offset::kSubscriptionDate, 8, text); }
+void ExitInfoRecord::SetBirthDate(std::string_view text) {
+  PutString(bytes_, Offset::kBirthDate, 8, text);
+}
+std::string ExitInfoRecord::SubscriptionDate() const {
+  return GetString(bytes_, Offset::kSubscriptionDate, 8);
+}
+void ExitInfoRecord::SetSubscriptionDate(std::string_view text) {
+  PutString(bytes_, Offset::kSubscriptionDate, 8, text);
+}
 uint8_t ExitInfoRecord::DateFormat() const { return GetU8(bytes_, Offset::kDateFormat); }
 void ExitInfoRecord::SetDateFormat(uint8_t value) { PutU8(bytes_, Offset::kDateFormat, value); }
 std::string ExitInfoRecord::ForwardTo() const { return GetString(bytes_, Offset::kForwardTo, 35); }
-void ExitInfoRecord::SetForwardTo(std::string_view text) { PutString(bytes_, Offset::kForwardTo, 35, text); }
+void ExitInfoRecord::SetForwardTo(std::string_view text) {
+  PutString(bytes_, Offset::kForwardTo, 35, text);
+}
 uint16_t ExitInfoRecord::FileGroup() const { return GetU16(bytes_, Offset::kFileGroup); }
 void ExitInfoRecord::SetFileGroup(uint16_t value) { PutU16(bytes_, Offset::kFileGroup, value); }
 uint16_t ExitInfoRecord::MsgGroup() const { return GetU16(bytes_, Offset::kMsgGroup); }
 void ExitInfoRecord::SetMsgGroup(uint16_t value) { PutU16(bytes_, Offset::kMsgGroup, value); }
 uint16_t ExitInfoRecord::PagesThisCall() const { return GetU16(bytes_, Offset::kPagesThisCall); }
-void ExitInfoRecord::SetPagesThisCall(uint16_t value) { PutU16(bytes_, Offset::kPagesThisCall, value); }
+void ExitInfoRecord::SetPagesThisCall(uint16_t value) {
+  PutU16(bytes_, Offset::kPagesThisCall, value);
+}
 
 uint8_t ExitInfoRecord::Flags(int set) const {
   return set >= 0 && set < 4 ? GetU8(bytes_, Offset::kFlagsA + set) : 0;

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
 #include "tests/testkit/temp_dir.h"
@@ -17,9 +18,8 @@ std::string DistinctRecord() {
   for (size_t i = 0; i < r.size(); ++i) r[i] = static_cast<char>(i * 41 + 7);
   const struct {
     size_t at, max;
-  } strings[] = {{241, 35}, {277, 25}, {354, 50}, {405, 50}, {456, 50}, {507, 35},
-                 {628, 15}, {644, 15}, {660, 5},  {666, 8},  {1128, 8}, {1137, 8},
-                 {1146, 8}, {1158, 35}};
+  } strings[] = {{241, 35}, {277, 25}, {354, 50}, {405, 50}, {456, 50}, {507, 35}, {628, 15},
+                 {644, 15}, {660, 5},  {666, 8},  {1128, 8}, {1137, 8}, {1146, 8}, {1158, 35}};
   for (const auto& s : strings) r[s.at] = static_cast<char>(s.max - 1);
   return r;
 }
@@ -27,7 +27,8 @@ std::string DistinctRecord() {
 int64_t Little(const std::string& r, size_t at, int size, bool is_signed) {
   uint64_t v = 0;
   for (int i = size - 1; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(r[at + i]);
-  if (is_signed && (v >> (8 * size - 1)) & 1) return static_cast<int64_t>(v) - (int64_t{1} << (8 * size));
+  if (is_signed && (v >> (8 * size - 1)) & 1)
+    return static_cast<int64_t>(v) - (int64_t{1} << (8 * size));
   return static_cast<int64_t>(v);
 }
 
@@ -40,23 +41,27 @@ struct NumberField {
   std::function<void(ExitInfoRecord&, int64_t)> set;
 };
 
-#define NUMBER(Field, at, size, sgn, type)                                        \
-  NumberField {                                                                   \
-    #Field, at, size, sgn, [](const ExitInfoRecord& r) { return int64_t(r.Field()); }, \
-        [](ExitInfoRecord& r, int64_t v) { r.Set##Field(static_cast<type>(v)); }  \
+#define NUMBER(Field, at, size, sgn, type)                                                       \
+  NumberField {                                                                                  \
+#Field, at, size, sgn,                                                                       \
+        [](const ExitInfoRecord&                                                                 \
+               r) { return int64_t(r.Field()); },                                                \
+                                               [](ExitInfoRecord & r,                            \
+                                                  int64_t                                        \
+                                                      v) { r.Set##Field(static_cast<type>(v)); } \
   }
 
 TEST(ExitInfoRecord, NumbersLieAtTheirOffsets) {
   const NumberField fields[] = {
-      NUMBER(BaudRate, 0, 2, false, uint16_t),       NUMBER(SystemCalls, 2, 4, true, int32_t),
-      NUMBER(Attribute1, 675, 1, false, uint8_t),    NUMBER(Attribute2, 676, 1, false, uint8_t),
-      NUMBER(NetmailCredit, 681, 4, true, int32_t),  NUMBER(MsgsPosted, 689, 2, false, uint16_t),
-      NUMBER(SecurityLevel, 691, 2, false, uint16_t), NUMBER(LastRead, 693, 4, true, int32_t),
-      NUMBER(NumCalls, 697, 4, true, int32_t),       NUMBER(Uploads, 701, 4, true, int32_t),
-      NUMBER(Downloads, 705, 4, true, int32_t),      NUMBER(UploadsK, 709, 4, true, int32_t),
-      NUMBER(DownloadsK, 713, 4, true, int32_t),     NUMBER(Elapsed, 721, 2, true, int16_t),
-      NUMBER(ScreenLength, 723, 2, false, uint16_t), NUMBER(DateFormat, 1157, 1, false, uint8_t),
-      NUMBER(FileGroup, 1199, 2, false, uint16_t),   NUMBER(MsgGroup, 1207, 2, false, uint16_t),
+      NUMBER(BaudRate, 0, 2, false, uint16_t),         NUMBER(SystemCalls, 2, 4, true, int32_t),
+      NUMBER(Attribute1, 675, 1, false, uint8_t),      NUMBER(Attribute2, 676, 1, false, uint8_t),
+      NUMBER(NetmailCredit, 681, 4, true, int32_t),    NUMBER(MsgsPosted, 689, 2, false, uint16_t),
+      NUMBER(SecurityLevel, 691, 2, false, uint16_t),  NUMBER(LastRead, 693, 4, true, int32_t),
+      NUMBER(NumCalls, 697, 4, true, int32_t),         NUMBER(Uploads, 701, 4, true, int32_t),
+      NUMBER(Downloads, 705, 4, true, int32_t),        NUMBER(UploadsK, 709, 4, true, int32_t),
+      NUMBER(DownloadsK, 713, 4, true, int32_t),       NUMBER(Elapsed, 721, 2, true, int16_t),
+      NUMBER(ScreenLength, 723, 2, false, uint16_t),   NUMBER(DateFormat, 1157, 1, false, uint8_t),
+      NUMBER(FileGroup, 1199, 2, false, uint16_t),     NUMBER(MsgGroup, 1207, 2, false, uint16_t),
       NUMBER(PagesThisCall, 1303, 2, false, uint16_t),
   };
   const std::string bytes = DistinctRecord();
@@ -85,18 +90,20 @@ struct StringField {
   std::function<void(ExitInfoRecord&, std::string_view)> set;
 };
 
-#define STRING(Field, at, max)                                                           \
-  StringField {                                                                          \
-    #Field, at, max, [](const ExitInfoRecord& r) { return r.Field(); },                  \
-        [](ExitInfoRecord& r, std::string_view v) { r.Set##Field(v); }                   \
+#define STRING(Field, at, max)                                                            \
+  StringField {                                                                           \
+#Field, at, max,                                                                      \
+        [](const ExitInfoRecord& r) { return r.Field(); }, [](ExitInfoRecord & r,         \
+                                                              std::string_view            \
+                                                                  v) { r.Set##Field(v); } \
   }
 
 TEST(ExitInfoRecord, StringsLieAtTheirOffsetsAndKeepTheirUnusedBytes) {
   const StringField fields[] = {
-      STRING(UserName, 241, 35),  STRING(Location, 277, 25),   STRING(Address1, 354, 50),
-      STRING(Address2, 405, 50),  STRING(Address3, 456, 50),   STRING(Handle, 507, 35),
-      STRING(DataPhone, 628, 15), STRING(VoicePhone, 644, 15), STRING(LastTime, 660, 5),
-      STRING(LastDate, 666, 8),   STRING(FirstDate, 1128, 8),  STRING(BirthDate, 1137, 8),
+      STRING(UserName, 241, 35),         STRING(Location, 277, 25),   STRING(Address1, 354, 50),
+      STRING(Address2, 405, 50),         STRING(Address3, 456, 50),   STRING(Handle, 507, 35),
+      STRING(DataPhone, 628, 15),        STRING(VoicePhone, 644, 15), STRING(LastTime, 660, 5),
+      STRING(LastDate, 666, 8),          STRING(FirstDate, 1128, 8),  STRING(BirthDate, 1137, 8),
       STRING(SubscriptionDate, 1146, 8), STRING(ForwardTo, 1158, 35),
   };
   const std::string bytes = DistinctRecord();
@@ -157,8 +164,15 @@ TEST(ExitInfoFile, ReadAndWriteBackWithoutChangeIsByteForByte) {
   dir.Write("EXITINFO.BBS", bytes);
   ExitInfoRecord r;
   ASSERT_TRUE(ReadExitInfo(ExitInfoPathFor(dir.path()), &r).ok());
+  r.SetSecurityLevel(r.SecurityLevel());  // a change to the same value changes nothing
   ASSERT_TRUE(WriteExitInfo(ExitInfoPathFor(dir.path()), r).ok());
   EXPECT_EQ(dir.Read("EXITINFO.BBS"), bytes);
+
+  // The BBS's own file is rewritten, whatever case the door spells its name in.
+  r.SetWantChat(true);
+  ASSERT_TRUE(WriteExitInfo(ExitInfoPathFor(dir.path()), r).ok());
+  EXPECT_EQ(FindFiles(dir.path(), "*.*"), std::vector<std::string>{"EXITINFO.BBS"});
+  EXPECT_EQ(dir.Read("EXITINFO.BBS"), r.bytes());
 }
 
 TEST(ExitInfoFile, MissingAndShortFiles) {
@@ -172,8 +186,8 @@ TEST(ExitInfoFile, MissingAndShortFiles) {
     s = ReadExitInfo(dir.File("exitinfo.bbs"), &r);
     EXPECT_TRUE(s.IsDamaged()) << size;
     EXPECT_EQ(s.io_error(), kIoReadPastEnd);
-    EXPECT_NE(s.message().find(dir.File("exitinfo.bbs") + " is too short: " +
-                               std::to_string(size) + " bytes"),
+    EXPECT_NE(s.message().find(dir.File("exitinfo.bbs") + " is too short: " + std::to_string(size) +
+                               " bytes"),
               std::string::npos)
         << s.message();
   }
@@ -201,7 +215,7 @@ TEST(ExitInfoRecord, RecordDates) {
     const char* text;
     bool valid;
   } cases[] = {
-      {"12/31/95", true}, {"12-31-95", true}, {"12 31 95", true}, {"12\\31\\95", true},
+      {"12/31/95", true}, {"12-31-95", true}, {"12 31 95", true},    {"12\\31\\95", true},
       {"", false},        {"1-1-95", false},  {"12-31-1995", false}, {"12-3a-95", false},
   };
   for (const auto& c : cases) EXPECT_EQ(IsValidRecordDate(c.text), c.valid) << c.text;

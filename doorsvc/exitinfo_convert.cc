@@ -28,25 +28,25 @@ constexpr std::array<ExitInfoLayoutInfo, kLayoutCount> kLayouts = {{
 
 // How one field travels between an old layout and the 2.00 record.
 enum class Kind {
-  kNone,          // not taken over: the 2.00 field stays zero, the old bytes stay
-  kBytes,         // the bytes as they are
-  kString,        // string(s): length byte and that many characters
-  kWidenZero,     // 16-bit word widened to 32 bits with zeros; back as the low 16 bits
-  kWidenSign,     // 16-bit integer widened with its sign; back as the low 16 bits
-  kByteToWord,    // byte(s) widened to words with zeros; back as the low byte
-  kPasswordCrc,   // check value of the password string; never written back
-  kSex,           // 2.00 sex from bit 6 of the old byte, and back
-  kSexBackOnly,   // only written back to bit 6 of the old byte
-  kPackedDate,    // DOS packed date and time to and from the "MM-DD-YY" text
-  kClearOnBack,   // an old byte set to 0 when written back
+  kNone,         // not taken over: the 2.00 field stays zero, the old bytes stay
+  kBytes,        // the bytes as they are
+  kString,       // string(s): length byte and that many characters
+  kWidenZero,    // 16-bit word widened to 32 bits with zeros; back as the low 16 bits
+  kWidenSign,    // 16-bit integer widened with its sign; back as the low 16 bits
+  kByteToWord,   // byte(s) widened to words with zeros; back as the low byte
+  kPasswordCrc,  // check value of the password string; never written back
+  kSex,          // 2.00 sex from bit 6 of the old byte, and back
+  kSexBackOnly,  // only written back to bit 6 of the old byte
+  kPackedDate,   // DOS packed date and time to and from the "MM-DD-YY" text
+  kClearOnBack,  // an old byte set to 0 when written back
 };
 
 // The old layout's side of a field: where it lies and how it is carried.
 struct Cell {
   Kind kind = Kind::kNone;
   size_t at = 0;
-  int count = 1;         // repeated entries (strings, widened bytes)
-  size_t old_max = 0;    // the old string's largest length
+  int count = 1;       // repeated entries (strings, widened bytes)
+  size_t old_max = 0;  // the old string's largest length
 };
 
 constexpr Cell No{};
@@ -75,71 +75,71 @@ struct Row {
 // (the QuickBBS and SuperBBS name at 241 is written back first, then the handle over it).
 const std::vector<Row>& MappingTable() {
   static const std::vector<Row> table = {
-      {0, 2, {B(0), B(0), B(0), B(0), B(0)}},                              // BaudRate
-      {2, 168, {B(2), No, No, No, No}},                                    // system information
-      {170, 71, {B(170), B(170), B(170), B(170), No}},                     // time log
+      {0, 2, {B(0), B(0), B(0), B(0), B(0)}},           // BaudRate
+      {2, 168, {B(2), No, No, No, No}},                 // system information
+      {170, 71, {B(170), B(170), B(170), B(170), No}},  // time log
       {241, 36, {S(241, 35), S(241, 35), S(241, 35), S(241, 35), S(241, 35)}},  // UserName
       {277, 26, {S(277, 25), S(277, 25), S(277, 25), S(277, 25), S(277, 25)}},  // Location
       {507, 36, {S(929, 35), S(241, 35), S(241, 35), S(241, 35), S(241, 35)}},  // Handle
-      {543, 81, {S(965, 80), No, No, No, No}},                             // Comment
-      {624, 4, {Crc(303), Crc(303), Crc(303), B(305), No}},                // password check
+      {543, 81, {S(965, 80), No, No, No, No}},                                  // Comment
+      {624, 4, {Crc(303), Crc(303), Crc(303), B(305), No}},                     // password check
       {628, 16, {S(319, 12), S(319, 12), S(319, 12), S(319, 12), S(319, 12)}},  // DataPhone
       {644, 16, {S(332, 12), S(332, 12), S(332, 12), S(332, 12), S(332, 12)}},  // VoicePhone
-      {660, 6, {S(345, 5), S(345, 5), S(345, 5), S(345, 5), S(345, 5)}},   // LastTime
-      {666, 9, {S(351, 8), S(351, 8), S(351, 8), S(351, 8), S(351, 8)}},   // LastDate
-      {675, 1, {B(360), B(360), B(360), B(360), B(360)}},                  // Attribute1
-      {676, 1, {B(392), No, No, No, No}},                                  // Attribute2
-      {677, 4, {B(361), B(361), B(361), B(361), B(361)}},                  // FlagsA..FlagsD
-      {681, 4, {Z(365), Z(365), Z(365), Z(365), G(365)}},                  // NetmailCredit
-      {685, 4, {Z(367), Z(367), Z(367), Z(367), G(367)}},                  // pending credit
-      {689, 2, {B(369), B(369), B(369), B(369), No}},                      // MsgsPosted
-      {691, 2, {B(373), B(373), B(373), B(373), B(373)}},                  // SecurityLevel
-      {693, 4, {Z(371), Z(371), Z(371), Z(371), Z(371)}},                  // LastRead
-      {697, 4, {Z(375), Z(375), Z(375), Z(375), Z(375)}},                  // NumCalls
-      {701, 4, {Z(377), Z(377), Z(377), Z(377), Z(377)}},                  // Uploads
-      {705, 4, {Z(379), Z(379), Z(379), Z(379), Z(379)}},                  // Downloads
-      {709, 4, {Z(381), Z(381), Z(381), Z(381), Z(381)}},                  // UploadsK
-      {713, 4, {Z(383), Z(383), Z(383), Z(383), Z(383)}},                  // DownloadsK
-      {717, 4, {G(385), Z(385), G(385), G(385), G(385)}},                  // kilobytes today
-      {721, 2, {B(387), B(387), B(387), B(387), B(387)}},                  // Elapsed
-      {723, 2, {B(389), B(389), B(389), B(389), B(389)}},                  // ScreenLength
-      {725, 1, {B(391), No, No, No, No}},                                  // password changes
-      {726, 2, {W(393), No, No, No, No}},                                  // user group
-      {728, 2, {W(1055, 25), No, No, No, No}},                             // combined areas
-      {1128, 9, {S(1046, 8), No, No, No, No}},                             // FirstDate
-      {1137, 9, {S(1080, 8), Packed(395), No, No, No}},                    // BirthDate
-      {1146, 9, {S(1089, 8), No, No, No, No}},                             // SubscriptionDate
-      {1155, 1, {B(1098), No, No, No, No}},                                // screen width
-      {1156, 1, {B(1101), No, No, No, No}},                                // language
-      {1157, 1, {B(1102), No, No, No, No}},                                // DateFormat
-      {1158, 36, {S(1103, 35), No, No, No, No}},                           // ForwardTo
-      {1194, 2, {W(1099), No, No, No, No}},                                // message area
-      {1196, 2, {W(1100), No, No, No, No}},                                // file area
-      {1202, 1, {No, Sex(360), Sex(360), Sex(360), SexBack(360)}},         // sex
-      {1257, 19, {B(399), No, No, No, No}},                                // event information
-      {1276, 1, {B(418), B(418), B(418), B(418), B(418)}},                 // netmail entered
-      {1277, 1, {B(419), B(419), B(419), B(419), B(419)}},                 // echomail entered
-      {1278, 6, {S(420, 5), S(420, 5), S(420, 5), S(420, 5), S(420, 5)}},  // login time
-      {1284, 9, {S(426, 8), S(426, 8), S(426, 8), S(426, 8), S(426, 8)}},  // login date
-      {1293, 2, {B(435), B(435), B(435), B(435), B(435)}},                 // time limit
-      {1295, 4, {B(437), B(437), B(437), B(437), B(437)}},                 // login seconds
-      {1299, 2, {B(445), B(445), B(445), B(445), B(445)}},                 // user record number
-      {1301, 2, {B(447), B(447), B(447), B(447), B(447)}},                 // read-through
-      {1303, 2, {B(449), B(449), B(449), B(449), B(449)}},                 // PagesThisCall
-      {1305, 2, {B(451), B(451), B(451), B(451), B(451)}},                 // download limit
-      {1307, 6, {S(453, 5), No, No, No, No}},                              // time of creation
-      {1313, 4, {Crc(459), No, No, No, No}},                               // logon password
-      {1317, 1, {B(475), B(453), B(453), B(453), B(453)}},                 // WantChat
-      {1318, 2, {B(476), No, No, No, No}},                                 // deducted time
+      {660, 6, {S(345, 5), S(345, 5), S(345, 5), S(345, 5), S(345, 5)}},        // LastTime
+      {666, 9, {S(351, 8), S(351, 8), S(351, 8), S(351, 8), S(351, 8)}},        // LastDate
+      {675, 1, {B(360), B(360), B(360), B(360), B(360)}},                       // Attribute1
+      {676, 1, {B(392), No, No, No, No}},                                       // Attribute2
+      {677, 4, {B(361), B(361), B(361), B(361), B(361)}},                       // FlagsA..FlagsD
+      {681, 4, {Z(365), Z(365), Z(365), Z(365), G(365)}},                       // NetmailCredit
+      {685, 4, {Z(367), Z(367), Z(367), Z(367), G(367)}},                       // pending credit
+      {689, 2, {B(369), B(369), B(369), B(369), No}},                           // MsgsPosted
+      {691, 2, {B(373), B(373), B(373), B(373), B(373)}},                       // SecurityLevel
+      {693, 4, {Z(371), Z(371), Z(371), Z(371), Z(371)}},                       // LastRead
+      {697, 4, {Z(375), Z(375), Z(375), Z(375), Z(375)}},                       // NumCalls
+      {701, 4, {Z(377), Z(377), Z(377), Z(377), Z(377)}},                       // Uploads
+      {705, 4, {Z(379), Z(379), Z(379), Z(379), Z(379)}},                       // Downloads
+      {709, 4, {Z(381), Z(381), Z(381), Z(381), Z(381)}},                       // UploadsK
+      {713, 4, {Z(383), Z(383), Z(383), Z(383), Z(383)}},                       // DownloadsK
+      {717, 4, {G(385), Z(385), G(385), G(385), G(385)}},                       // kilobytes today
+      {721, 2, {B(387), B(387), B(387), B(387), B(387)}},                       // Elapsed
+      {723, 2, {B(389), B(389), B(389), B(389), B(389)}},                       // ScreenLength
+      {725, 1, {B(391), No, No, No, No}},                                       // password changes
+      {726, 2, {W(393), No, No, No, No}},                                       // user group
+      {728, 2, {W(1055, 25), No, No, No, No}},                                  // combined areas
+      {1128, 9, {S(1046, 8), No, No, No, No}},                                  // FirstDate
+      {1137, 9, {S(1080, 8), Packed(395), No, No, No}},                         // BirthDate
+      {1146, 9, {S(1089, 8), No, No, No, No}},                                  // SubscriptionDate
+      {1155, 1, {B(1098), No, No, No, No}},                                     // screen width
+      {1156, 1, {B(1101), No, No, No, No}},                                     // language
+      {1157, 1, {B(1102), No, No, No, No}},                                     // DateFormat
+      {1158, 36, {S(1103, 35), No, No, No, No}},                                // ForwardTo
+      {1194, 2, {W(1099), No, No, No, No}},                                     // message area
+      {1196, 2, {W(1100), No, No, No, No}},                                     // file area
+      {1202, 1, {No, Sex(360), Sex(360), Sex(360), SexBack(360)}},              // sex
+      {1257, 19, {B(399), No, No, No, No}},                                     // event information
+      {1276, 1, {B(418), B(418), B(418), B(418), B(418)}},                      // netmail entered
+      {1277, 1, {B(419), B(419), B(419), B(419), B(419)}},                      // echomail entered
+      {1278, 6, {S(420, 5), S(420, 5), S(420, 5), S(420, 5), S(420, 5)}},       // login time
+      {1284, 9, {S(426, 8), S(426, 8), S(426, 8), S(426, 8), S(426, 8)}},       // login date
+      {1293, 2, {B(435), B(435), B(435), B(435), B(435)}},                      // time limit
+      {1295, 4, {B(437), B(437), B(437), B(437), B(437)}},                      // login seconds
+      {1299, 2, {B(445), B(445), B(445), B(445), B(445)}},  // user record number
+      {1301, 2, {B(447), B(447), B(447), B(447), B(447)}},  // read-through
+      {1303, 2, {B(449), B(449), B(449), B(449), B(449)}},  // PagesThisCall
+      {1305, 2, {B(451), B(451), B(451), B(451), B(451)}},  // download limit
+      {1307, 6, {S(453, 5), No, No, No, No}},               // time of creation
+      {1313, 4, {Crc(459), No, No, No, No}},                // logon password
+      {1317, 1, {B(475), B(453), B(453), B(453), B(453)}},  // WantChat
+      {1318, 2, {B(476), No, No, No, No}},                  // deducted time
       {1320, 9, {S(478, 8, 50), S(455, 8, 20), S(455, 8, 20), S(455, 8, 20), S(455, 8, 20)}},
-      {1770, 1, {B(928), B(454), B(454), B(454), B(454)}},                 // menu stack pointer
-      {1971, 1, {B(1182), No, B(650), B(650), No}},                        // error-free connection
-      {1972, 1, {B(1183), No, No, No, No}},                                // sysop next
-      {1973, 1, {B(1184), No, No, No, No}},                                // EMSI session
-      {1974, 41, {S(1185, 40, 5), No, No, No, No}},                        // EMSI texts
-      {2179, 3, {B(1390), No, No, No, No}},                                // after the EMSI texts
-      {2182, 81, {No, No, S(651, 48), S(651, 48), No}},                    // page reason
-      {0, 0, {No, No, Clear(700), Clear(700), No}},                        // after the page reason
+      {1770, 1, {B(928), B(454), B(454), B(454), B(454)}},  // menu stack pointer
+      {1971, 1, {B(1182), No, B(650), B(650), No}},         // error-free connection
+      {1972, 1, {B(1183), No, No, No, No}},                 // sysop next
+      {1973, 1, {B(1184), No, No, No, No}},                 // EMSI session
+      {1974, 41, {S(1185, 40, 5), No, No, No, No}},         // EMSI texts
+      {2179, 3, {B(1390), No, No, No, No}},                 // after the EMSI texts
+      {2182, 81, {No, No, S(651, 48), S(651, 48), No}},     // page reason
+      {0, 0, {No, No, Clear(700), Clear(700), No}},         // after the page reason
   };
   return table;
 }
@@ -303,9 +303,9 @@ RecordStatus ConvertBackOne(const ExitInfoLayoutInfo& info, std::string_view bbs
   const std::string path = std::string(bbs_path) + "EXITINFO.BBS";
   auto fail = [&](const RecordStatus& s, std::string_view action, std::string_view file_text) {
     LogQuietly(log, ErrorLine(s.io_error(), action, bbs_path, file_text));
-    return RecordStatus::IoFailure(
-        s.io_error(), "EXITINFO.BBS not converted back to " + name + ", backup " + backup +
-                          " kept: " + s.message());
+    return RecordStatus::IoFailure(s.io_error(), "EXITINFO.BBS not converted back to " + name +
+                                                     ", backup " + backup +
+                                                     " kept: " + s.message());
   };
 
   LogQuietly(log, "Opening " + name + " ExitInfo." + ext);

@@ -22,9 +22,9 @@ enum class ExitInfoLayout { kRa110, kQbbs275, kQbbs276, kQbbs280, kSbbs117 };
 // What tells one layout from another.
 struct ExitInfoLayoutInfo {
   ExitInfoLayout layout;
-  size_t record_size;       // 1493, 644, 702, 903, 644
-  const char* extension;    // "110", "275", "276", "280", "117": the backup's extension
-  const char* log_name;     // "RA 1.10", "QBBS 2.75", ... as the debug log names it
+  size_t record_size;     // 1493, 644, 702, 903, 644
+  const char* extension;  // "110", "275", "276", "280", "117": the backup's extension
+  const char* log_name;   // "RA 1.10", "QBBS 2.75", ... as the debug log names it
 };
 
 // The description of a layout.

@@ -86,7 +86,7 @@ struct MappedField {
   size_t max_length;  // of the 2.00 string
   // The old offset per layout (RA 1.10, QBBS 2.75, 2.76, 2.80, SuperBBS 1.17); -1 none.
   int old_at[5];
-  Get old_get;        // how the old value is read (strings by old_max)
+  Get old_get;  // how the old value is read (strings by old_max)
   size_t old_max;
 };
 
@@ -133,14 +133,23 @@ TEST(ExitInfoConvert, FieldsComeFromTheirOldPlaces) {
       {"PagesThisCall", 1303, Get::kWord, 0, {449, 449, 449, 449, 449}, Get::kWord, 0},
       {"WantChat", 1317, Get::kByte, 0, {475, 453, 453, 453, 453}, Get::kByte, 0},
       {"menu 1", 1320, Get::kString, 8, {478, 455, 455, 455, 455}, Get::kString, 8},
-      {"menu 20", 1320 + 19 * 9, Get::kString, 8, {478 + 19 * 9, 455 + 19 * 9, 455 + 19 * 9,
-                                                 455 + 19 * 9, 455 + 19 * 9},
-       Get::kString, 8},
+      {"menu 20",
+       1320 + 19 * 9,
+       Get::kString,
+       8,
+       {478 + 19 * 9, 455 + 19 * 9, 455 + 19 * 9, 455 + 19 * 9, 455 + 19 * 9},
+       Get::kString,
+       8},
       {"menu 50", 1320 + 49 * 9, Get::kString, 8, {478 + 49 * 9, -1, -1, -1, -1}, Get::kString, 8},
       {"menu pointer", 1770, Get::kByte, 0, {928, 454, 454, 454, 454}, Get::kByte, 0},
       {"error-free", 1971, Get::kByte, 0, {1182, -1, 650, 650, -1}, Get::kByte, 0},
-      {"EMSI text 5", 1974 + 4 * 41, Get::kString, 40, {1185 + 4 * 41, -1, -1, -1, -1},
-       Get::kString, 40},
+      {"EMSI text 5",
+       1974 + 4 * 41,
+       Get::kString,
+       40,
+       {1185 + 4 * 41, -1, -1, -1, -1},
+       Get::kString,
+       40},
       {"page reason", 2182, Get::kString, 80, {-1, -1, 651, 651, -1}, Get::kString, 48},
   };
   for (const LayoutCase& c : kLayouts) {
@@ -183,8 +192,8 @@ TEST(ExitInfoConvert, WideningFollowsEachLayoutsSign) {
   struct Case {
     ExitInfoLayout layout;
     OldExitInfo fixture;
-    int32_t credit;      // 2.00 NetmailCredit of the stored word 0xFFFE
-    int32_t kb_today;    // 2.00 kilobytes today of the stored word 0xFFFE
+    int32_t credit;    // 2.00 NetmailCredit of the stored word 0xFFFE
+    int32_t kb_today;  // 2.00 kilobytes today of the stored word 0xFFFE
   };
   const Case cases[] = {
       {ExitInfoLayout::kRa110, OldExitInfo::kRa110, 65534, -2},
@@ -222,10 +231,9 @@ TEST(ExitInfoConvert, PasswordCheckValues) {
   const std::string qbbs280 = MakeOldExitInfo(OldExitInfo::kQbbs280);
   EXPECT_EQ(GetBytes(ConvertToRa200(ExitInfoLayout::kQbbs280, qbbs280), 624, 4),
             GetBytes(qbbs280, 305, 4));
-  EXPECT_EQ(GetU32(ConvertToRa200(ExitInfoLayout::kSbbs117,
-                                  MakeOldExitInfo(OldExitInfo::kSbbs117)),
-                   624),
-            0u);
+  EXPECT_EQ(
+      GetU32(ConvertToRa200(ExitInfoLayout::kSbbs117, MakeOldExitInfo(OldExitInfo::kSbbs117)), 624),
+      0u);
 }
 
 TEST(ExitInfoConvert, SexTravelsInBitSixOfTheAttributeByte) {
@@ -253,9 +261,8 @@ TEST(ExitInfoConvert, SexTravelsInBitSixOfTheAttributeByte) {
     EXPECT_EQ(GetU8(ConvertFromRa200(c.layout, old, ra), 360), 0x05);
   }
   // RA 1.10 carries no sex.
-  EXPECT_EQ(GetU8(ConvertToRa200(ExitInfoLayout::kRa110, MakeOldExitInfo(OldExitInfo::kRa110)),
-                  1202),
-            0);
+  EXPECT_EQ(
+      GetU8(ConvertToRa200(ExitInfoLayout::kRa110, MakeOldExitInfo(OldExitInfo::kRa110)), 1202), 0);
 }
 
 TEST(ExitInfoConvert, Qbbs275BirthDateIsThePackedDate) {
@@ -268,10 +275,10 @@ TEST(ExitInfoConvert, Qbbs275BirthDateIsThePackedDate) {
     uint16_t date;  // the packed date written back; the time stays
   };
   const Case cases[] = {
-      {"12-31-95", GetU16(old, 397)},                // unchanged
+      {"12-31-95", GetU16(old, 397)},  // unchanged
       {"02-03-81", (1981 - 1980) << 9 | 2 << 5 | 3},
       {"07-04-03", (2003 - 1980) << 9 | 7 << 5 | 4},  // no DOS date before 1980
-      {"13-01-90", GetU16(old, 397)},                // not a date: left alone
+      {"13-01-90", GetU16(old, 397)},                 // not a date: left alone
       {"", GetU16(old, 397)},
   };
   for (const Case& c : cases) {
@@ -288,8 +295,8 @@ TEST(ExitInfoConvert, BackConversionCutsAndOverwrites) {
   // QuickBBS name at 241 ends up as the 2.00 handle.
   const std::string old = MakeOldExitInfo(OldExitInfo::kQbbs276);
   ExitInfoRecord record;
-  ASSERT_TRUE(ExitInfoRecord::FromBytes(ConvertToRa200(ExitInfoLayout::kQbbs276, old), &record)
-                  .ok());
+  ASSERT_TRUE(
+      ExitInfoRecord::FromBytes(ConvertToRa200(ExitInfoLayout::kQbbs276, old), &record).ok());
   record.SetDataPhone("+1-555-0100-123");
   record.SetUserName("Real Name");
   record.SetHandle("The Handle");
@@ -338,11 +345,12 @@ TEST_F(ConvertFilesTest, ForwardAndBackThroughTheFilesForEveryLayout) {
     const std::string name = info.log_name;
     const std::string ext = info.extension;
     for (const std::string& line :
-         {"Opening " + name + " ExitInfo.Bbs", "Creating " + dir_.path() + "EXITINFO." + ext +
-                                                   " (BackUp)",
+         {"Opening " + name + " ExitInfo.Bbs",
+          "Creating " + dir_.path() + "EXITINFO." + ext + " (BackUp)",
           "Transfering " + name + " Data to RA 2.00 Format", "Opening " + name + " ExitInfo." + ext,
           "Transfering RA 2.00 Data back to " + name + " Format",
-          "Deleting " + dir_.path() + "Exitinfo." + ext, std::string("RA200 is NOT true... hmmm")}) {
+          "Deleting " + dir_.path() + "Exitinfo." + ext,
+          std::string("RA200 is NOT true... hmmm")}) {
       EXPECT_NE(Log().find(line), std::string::npos) << line;
     }
   }
@@ -420,7 +428,8 @@ TEST_F(ConvertFilesTest, LeftoverBackupsGoBackInOrderWithoutOverwritingEachOther
 }
 
 TEST_F(ConvertFilesTest, NothingIsConvertedBackUnlessThisRunConverted) {
-  const std::string ra = ConvertToRa200(ExitInfoLayout::kRa110, MakeOldExitInfo(OldExitInfo::kRa110));
+  const std::string ra =
+      ConvertToRa200(ExitInfoLayout::kRa110, MakeOldExitInfo(OldExitInfo::kRa110));
   dir_.Write("EXITINFO.BBS", ra);
   dir_.Write("EXITINFO.110", MakeOldExitInfo(OldExitInfo::kRa110));  // from some older run
   EXPECT_TRUE(ConvertBackIfConverted(dir_.path(), log_, flags_).ok());

@@ -41,7 +41,9 @@ int32_t GetI32(std::string_view record, size_t offset) {
   return static_cast<int32_t>(GetU32(record, offset));
 }
 
-void PutU8(std::string& record, size_t offset, uint8_t value) { PutLittle(record, offset, 1, value); }
+void PutU8(std::string& record, size_t offset, uint8_t value) {
+  PutLittle(record, offset, 1, value);
+}
 void PutU16(std::string& record, size_t offset, uint16_t value) {
   PutLittle(record, offset, 2, value);
 }

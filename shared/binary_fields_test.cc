@@ -45,21 +45,44 @@ TEST(BinaryFields, StringsHonourTheirLengthByte) {
     std::string field;  // length byte then 5 characters
     const char* text;
   } cases[] = {
-      {std::string("\x00" "abcde", 6), ""},
-      {std::string("\x03" "abcde", 6), "abc"},
-      {std::string("\x05" "abcde", 6), "abcde"},
-      {std::string("\x06" "abcdeXYZ", 9), "abcde"},  // too long: never past the field
-      {std::string("\xFF" "abcdeXYZ", 9), "abcde"},
+      {std::string("\x00"
+                   "abcde",
+                   6),
+       ""},
+      {std::string("\x03"
+                   "abcde",
+                   6),
+       "abc"},
+      {std::string("\x05"
+                   "abcde",
+                   6),
+       "abcde"},
+      {std::string("\x06"
+                   "abcdeXYZ",
+                   9),
+       "abcde"},  // too long: never past the field
+      {std::string("\xFF"
+                   "abcdeXYZ",
+                   9),
+       "abcde"},
   };
   for (const auto& c : cases) EXPECT_EQ(GetString(c.field, 0, 5), c.text) << c.text;
 }
 
 TEST(BinaryFields, WritingAStringKeepsTheUnusedBytes) {
-  std::string r = std::string("\x05" "abcde", 6) + "!";
+  std::string r = std::string(
+                      "\x05"
+                      "abcde",
+                      6) +
+                  "!";
   PutString(r, 0, 5, "XY");
-  EXPECT_EQ(r, std::string("\x02" "XYcde!", 7));
+  EXPECT_EQ(r, std::string("\x02"
+                           "XYcde!",
+                           7));
   PutString(r, 0, 5, "123456789");
-  EXPECT_EQ(r, std::string("\x05" "12345!", 7));
+  EXPECT_EQ(r, std::string("\x05"
+                           "12345!",
+                           7));
 }
 
 }  // namespace

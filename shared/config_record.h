@@ -31,8 +31,8 @@ struct ConfigRecord {
   bool RefuseCC = false;     // refuse numbers that fail validation
   bool PhonePrompt = true;   // ask for a contact phone number
   std::string CurrencySymbol;
-  std::array<bool, kBuiltInCards> CardActive{};             // CardActive n is CardActive[n - 1]
-  std::array<std::string, kCardNameCount> CardNames;        // CardNames n is CardNames[n - 1]
+  std::array<bool, kBuiltInCards> CardActive{};       // CardActive n is CardActive[n - 1]
+  std::array<std::string, kCardNameCount> CardNames;  // CardNames n is CardNames[n - 1]
   uint16_t MinPagingLevel = 0;
 
   // The record's bytes as read (or the defaults of a new file). Encode() lays the fields over

@@ -22,10 +22,14 @@ TEST(ConfigRecord, NewFileDefaults) {
   EXPECT_EQ(file.substr(302, 5), "\1\1\1\1\1");
   EXPECT_EQ(file[296], 0);  // RefuseCC
   EXPECT_EQ(file[297], 1);  // PhonePrompt
-  EXPECT_EQ(file.substr(162, 15), "\x0E" "C:\\RA\\MSGBASE\\");
-  EXPECT_EQ(file.substr(245, 13), "\x0C" "Orla Penwick");
+  EXPECT_EQ(file.substr(162, 15),
+            "\x0E"
+            "C:\\RA\\MSGBASE\\");
+  EXPECT_EQ(file.substr(245, 13),
+            "\x0C"
+            "Orla Penwick");
   EXPECT_EQ(file.substr(298, 2), "\x01$");
-  EXPECT_EQ(file[0], 0);                  // LogFile empty
+  EXPECT_EQ(file[0], 0);                                 // LogFile empty
   EXPECT_EQ(file.substr(243, 2), std::string(2, '\0'));  // MsgArea 0
   EXPECT_EQ(file.substr(717, 2), std::string(2, '\0'));  // MinPagingLevel 0
   EXPECT_EQ(c, ConfigRecord::Defaults());
@@ -43,7 +47,7 @@ TEST(ConfigRecord, SaveCarriesReservedAndUnusedBytes) {
   bytes[81] = 80;    // ReceiptsPath full length
   bytes[162] = 200;  // MessageBase: a length beyond the field reads as 80
   bytes[245] = 10;
-  bytes[296] = 2;    // a boolean byte that is neither 0 nor 1 reads as no
+  bytes[296] = 2;  // a boolean byte that is neither 0 nor 1 reads as no
   bytes[297] = 1;
   bytes[298] = 3;
   for (int i = 0; i < 10; ++i) bytes[307 + 41 * i] = static_cast<char>(i * 4);
@@ -72,7 +76,9 @@ TEST(ConfigRecord, SaveCarriesReservedAndUnusedBytes) {
   c.MinPagingLevel = 65535;
   ASSERT_TRUE(SaveConfig(dir.File(kConfigFileName), c).ok());
   const std::string saved = dir.Read(kConfigFileName);
-  EXPECT_EQ(saved.substr(0, 9), "\x08" "C:\\L.LOG");
+  EXPECT_EQ(saved.substr(0, 9),
+            "\x08"
+            "C:\\L.LOG");
   EXPECT_EQ(saved.substr(9, 72), bytes.substr(9, 72));  // after the text: as it was
   EXPECT_EQ(saved[306], c.CardActive[4] ? 1 : 0);
   EXPECT_EQ(saved.substr(717, 2), "\xFF\xFF");

@@ -215,9 +215,9 @@ RecordStatus LoadItemPage(std::string_view path, int page, ItemPage* out) {
   }
   out->record_count = static_cast<size_t>(file_size / ItemRecord::kSize);
   for (size_t slot = 0; slot * ItemRecord::kSize < bytes.size(); ++slot) {
-    s = ItemRecord::Decode(std::string_view(bytes).substr(slot * ItemRecord::kSize,
-                                                          ItemRecord::kSize),
-                           &out->slots[slot]);
+    s = ItemRecord::Decode(
+        std::string_view(bytes).substr(slot * ItemRecord::kSize, ItemRecord::kSize),
+        &out->slots[slot]);
     if (!s.ok()) return s;
   }
   return RecordStatus::Ok();

@@ -34,16 +34,16 @@ struct ItemRecord {
 
   std::string Name;  // empty = unused slot
   Real48 Amount;
-  Real48 MarkUp;     // percent
+  Real48 MarkUp;  // percent
   Real48 Shipping;
   bool ShipTo = false;
-  uint16_t SecLevel = 0;     // 0 = leave the caller's level alone
-  uint16_t ExpiryDays = 0;   // 0 = no change to the subscription date
-  std::array<uint8_t, 4> FlagsFirst{};   // flag sets A..D
-  std::string External;      // program to run after the purchase; empty = none
+  uint16_t SecLevel = 0;                // 0 = leave the caller's level alone
+  uint16_t ExpiryDays = 0;              // 0 = no change to the subscription date
+  std::array<uint8_t, 4> FlagsFirst{};  // flag sets A..D
+  std::string External;                 // program to run after the purchase; empty = none
   uint16_t MinSecLevel = 0;
   std::array<uint8_t, 4> FlagsSecond{};  // flag sets A..D
-  uint8_t NoKill = 0;        // attribute actions, see ToAttributeAction
+  uint8_t NoKill = 0;                    // attribute actions, see ToAttributeAction
   uint8_t XferPriority = 0;
   uint8_t Hidden = 0;
   uint8_t PagePriority = 0;

@@ -54,8 +54,9 @@ TEST(ItemRecord, FieldsAtTheirOffsets) {
   EXPECT_EQ(r.substr(93, 6), Real48::FromCents(10).Raw());
   EXPECT_EQ(r.substr(99, 9), "\x01\x02\x01\x04\x03\x01\x02\x03\x04");
   EXPECT_EQ(r.substr(108, 8), "\x07RUN.BAT");
-  EXPECT_EQ(r.substr(189, 18),
-            std::string("\x06\x05\x05\x06\x07\x08\x01\x02\x00\x01\x02\x01\x00\x01\x0D\x0C\x0B\x0A", 18));
+  EXPECT_EQ(
+      r.substr(189, 18),
+      std::string("\x06\x05\x05\x06\x07\x08\x01\x02\x00\x01\x02\x01\x00\x01\x0D\x0C\x0B\x0A", 18));
   EXPECT_EQ(r.substr(207), std::string(305, '\0'));
 
   ItemRecord back;
@@ -69,7 +70,8 @@ TEST(ItemRecord, BlankItemLeavesEveryFlagAndAttribute) {
   EXPECT_EQ(blank.Encode().substr(104, 4), std::string(4, '\0'));
   EXPECT_EQ(blank.Encode().substr(191, 4), std::string(4, '\xFF'));
   for (int set = 0; set < 4; ++set) {
-    for (int flag = 1; flag <= 8; ++flag) EXPECT_EQ(blank.GetFlagAction(set, flag), FlagAction::kLeave);
+    for (int flag = 1; flag <= 8; ++flag)
+      EXPECT_EQ(blank.GetFlagAction(set, flag), FlagAction::kLeave);
   }
   EXPECT_EQ(ToAttributeAction(blank.NoKill), AttributeAction::kLeave);
   EXPECT_TRUE(blank.Amount.IsZero());
@@ -104,8 +106,10 @@ TEST(ItemRecord, FlagActionsAndTheirCycle) {
   const struct {
     uint8_t stored;
     AttributeAction action;
-  } attrs[] = {{0, AttributeAction::kLeave}, {1, AttributeAction::kOn},
-               {2, AttributeAction::kOff},   {3, AttributeAction::kLeave},
+  } attrs[] = {{0, AttributeAction::kLeave},
+               {1, AttributeAction::kOn},
+               {2, AttributeAction::kOff},
+               {3, AttributeAction::kLeave},
                {255, AttributeAction::kLeave}};
   for (const auto& a : attrs) EXPECT_EQ(ToAttributeAction(a.stored), a.action) << int(a.stored);
 }
@@ -117,8 +121,8 @@ TEST(ItemFile, PagesOfTheCatalogue) {
     size_t names;  // slots with a name
     bool second_page;
   } cases[] = {
-      {0, 1, 0, false},  {3, 1, 3, false},  {10, 1, 10, false}, {11, 1, 10, true},
-      {11, 2, 1, true},  {20, 2, 10, true}, {25, 2, 10, true},  {10, 2, 0, false},
+      {0, 1, 0, false}, {3, 1, 3, false},  {10, 1, 10, false}, {11, 1, 10, true},
+      {11, 2, 1, true}, {20, 2, 10, true}, {25, 2, 10, true},  {10, 2, 0, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.records) + " records, page " + std::to_string(c.page));
@@ -131,8 +135,7 @@ TEST(ItemFile, PagesOfTheCatalogue) {
     for (size_t slot = 0; slot < page.slots.size(); ++slot) {
       if (page.slots[slot].Name.empty()) continue;
       ++names;
-      EXPECT_EQ(page.slots[slot].Name,
-                "Item " + std::to_string((c.page - 1) * 10 + slot + 1));
+      EXPECT_EQ(page.slots[slot].Name, "Item " + std::to_string((c.page - 1) * 10 + slot + 1));
     }
     EXPECT_EQ(names, c.names);
   }

@@ -12,8 +12,7 @@ constexpr uint64_t kFileSizeNeeded = uint64_t{LanguageRecord::kSize} * LanguageR
 
 RecordStatus TooShort(std::string_view path, uint64_t size) {
   return RecordStatus::Damaged(std::string(path) + " holds " +
-                               std::to_string(size / LanguageRecord::kSize) +
-                               " whole texts, not " +
+                               std::to_string(size / LanguageRecord::kSize) + " whole texts, not " +
                                std::to_string(LanguageRecord::kTextCount));
 }
 
@@ -65,8 +64,8 @@ RecordStatus LanguageText::Read(int number, std::string* text) {
   IoError e = file_.Seek(uint64_t{LanguageRecord::kSize} * static_cast<uint64_t>(number - 1));
   if (e == kIoOk) e = file_.ReadExact(bytes.data(), bytes.size());
   if (e != kIoOk) {
-    return RecordStatus::IoFailure(e, "Cannot read text " + std::to_string(number) +
-                                          " of VENDAX.LAN");
+    return RecordStatus::IoFailure(e,
+                                   "Cannot read text " + std::to_string(number) + " of VENDAX.LAN");
   }
   LanguageRecord record;
   if (RecordStatus s = LanguageRecord::Decode(bytes, &record); !s.ok()) return s;

@@ -81,10 +81,21 @@ TEST(Real48, MoneyTextParsing) {
     const char* text;
     std::optional<int64_t> cents;
   } cases[] = {
-      {"12.50", 1250},   {"12.5", 1250},    {"12", 1200},   {" 0.10 ", 10}, {".5", 50},
-      {"-1.05", -105},   {"9999999.99", 999999999},         {"0.125", 13},  {"0.124", 12},
-      {"", std::nullopt}, {"-", std::nullopt}, {"1.2.3", std::nullopt}, {"1,50", std::nullopt},
-      {"12a", std::nullopt}, {"99999999999999999999", std::nullopt},
+      {"12.50", 1250},
+      {"12.5", 1250},
+      {"12", 1200},
+      {" 0.10 ", 10},
+      {".5", 50},
+      {"-1.05", -105},
+      {"9999999.99", 999999999},
+      {"0.125", 13},
+      {"0.124", 12},
+      {"", std::nullopt},
+      {"-", std::nullopt},
+      {"1.2.3", std::nullopt},
+      {"1,50", std::nullopt},
+      {"12a", std::nullopt},
+      {"99999999999999999999", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseMoneyText(c.text), c.cents) << c.text;
   EXPECT_EQ(MoneyTextFromCents(-5), "-0.05");

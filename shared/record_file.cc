@@ -52,8 +52,8 @@ RecordStatus ReadRecordAt(std::string_view path, size_t index, size_t record_siz
   return RecordStatus::Ok();
 }
 
-RecordStatus ReadRecordRange(std::string_view path, size_t first, size_t count,
-                             size_t record_size, std::string* out, uint64_t* file_size) {
+RecordStatus ReadRecordRange(std::string_view path, size_t first, size_t count, size_t record_size,
+                             std::string* out, uint64_t* file_size) {
   out->clear();
   File file;
   if (IoError e = file.Open(path, OpenMode::kRead); e != kIoOk) {

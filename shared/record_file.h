@@ -20,8 +20,8 @@ RecordStatus ReadRecordAt(std::string_view path, size_t index, size_t record_siz
 
 // Reads the bytes of up to count records from record first on (fewer at the end of the file;
 // none when first lies beyond it) and the file's size. NotFound when the file is missing.
-RecordStatus ReadRecordRange(std::string_view path, size_t first, size_t count,
-                             size_t record_size, std::string* out, uint64_t* file_size);
+RecordStatus ReadRecordRange(std::string_view path, size_t first, size_t count, size_t record_size,
+                             std::string* out, uint64_t* file_size);
 
 // Writes the bytes as record index (at index * bytes.size()), creating the file when missing
 // and leaving the other records as they are.
