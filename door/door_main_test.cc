@@ -1,0 +1,390 @@
+#include "door/door_main.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "door/sample_node.h"
+#include "doorsvc/door_services.h"
+#include "platform/cp437.h"
+#include "platform/files.h"
+#include "platform/pc_key.h"
+#include "shared/config_record.h"
+#include "tests/testkit/session_harness.h"
+
+namespace vdx {
+namespace {
+
+using testing::SessionHarness;
+using testing::SessionOptions;
+
+// Records which menu actions ran.
+class RecordingActions : public MenuActions {
+ public:
+  void ClearOrder(Door&) override { ++passes; }
+  void Purchase(Door&) override { calls += 'P'; }
+  void QueryMessage(Door&) override { calls += 'M'; }
+  void PageSysop(Door&) override { calls += 'Y'; }
+  void SysopChat(Door&) override { calls += 'C'; }
+  std::string calls;
+  int passes = 0;
+};
+
+// The text without its escape sequences.
+std::string WithoutSequences(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\x1b') {
+      const size_t end = text.find_first_of("ABCDfHJKmus", i);
+      if (end == std::string_view::npos) break;
+      i = end;
+      continue;
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+std::string ScreenText(const CellScreen& screen) {
+  std::string text;
+  for (int row = 1; row <= CellScreen::kRows; ++row) text += screen.RowText(row) + "\n";
+  return Utf8FromCp437(text);
+}
+
+// The whole door on the sample node (a remote caller on COM1): the node and door directories
+// in files_, the program directory (error log) in the harness's own.
+struct DoorRun {
+  DoorRun() {
+    node_ = files_.path() + "node/";
+    door_dir_ = files_.path() + "door/";
+    SampleNodeOptions node;
+    node.directory = files_.path();
+    node.dist_directory = std::string(VDX_SOURCE_DIR) + "/dist/";
+    node.remote = true;
+    std::string failed;
+    EXPECT_EQ(MakeSampleNode(node, &failed), kIoOk) << failed;
+    options_.connect = false;
+    options_.args = {node_, "1"};
+    options_.env = {{"RA", node_}};
+  }
+
+  void SetConfig(const std::function<void(ConfigRecord&)>& change) {
+    ConfigRecord config;
+    ASSERT_TRUE(LoadConfig(door_dir_ + "VENDAX.CFG", &config).ok());
+    change(config);
+    ASSERT_TRUE(SaveConfig(door_dir_ + "VENDAX.CFG", config).ok());
+  }
+
+  void StartDoor() {
+    harness_ = std::make_unique<SessionHarness>(options_);
+    harness_->Start([this](DoorServices& s) {
+      door_.emplace(s, actions_, door_dir_);
+      door_->Main();
+    });
+  }
+
+  // Starts the door and gets past the opening screen to the main menu.
+  void StartAtMenu() {
+    StartDoor();
+    ASSERT_TRUE(harness_->WaitForText("< Press any key to continue >"));
+    harness_->Send(" ");
+    ASSERT_TRUE(harness_->WaitForText("Your choice: "));
+    ASSERT_TRUE(harness_->WaitIdle());
+  }
+
+  // What the caller got since the output was `mark` long.
+  std::string OutputSince(size_t mark) { return harness_->Output().substr(mark); }
+
+  int Join() { return harness_->Join(); }
+  SessionHarness& h() { return *harness_; }
+  std::string ErrorLog() { return harness_->dir().Read("VDX-001.ERR"); }
+  std::string ActivityLog() { return files_.Read("door/VENDAX.LOG"); }
+  std::string LocalScreen() { return ScreenText(harness_->Screen()); }
+
+  testing::TempDir files_;
+  std::string node_;
+  std::string door_dir_;
+  SessionOptions options_;
+  std::unique_ptr<SessionHarness> harness_;
+  RecordingActions actions_;
+  std::optional<Door> door_;
+};
+
+TEST(Door, StartUpFailures) {
+  struct Case {
+    std::string name;
+    std::function<void(DoorRun&)> damage;
+    int exit_code;
+    std::string screen_text;  // on the local screen at the end
+    std::string error_log;    // part of the error log; empty: no error log at all
+  };
+  const Case cases[] = {
+      {"no DORINFO1.DEF", [](DoorRun& t) { RemoveFile(t.node_ + "DORINFO1.DEF"); }, 4,
+       "■ Dorinfo1.Def file not found", "Cannot Find Dorinfo1.Def"},
+      {"no EXITINFO.BBS", [](DoorRun& t) { RemoveFile(t.node_ + "EXITINFO.BBS"); }, 5,
+       "■ Exitinfo.Bbs file not found", "Cannot Find ExitInfo.Bbs"},
+      {"drop-file directory missing",
+       [](DoorRun& t) { t.options_.args = {t.node_ + "gone", "1"}; }, 5,
+       "■ Exitinfo.Bbs file not found", "Cannot Find ExitInfo.Bbs"},
+      {"RA names no directory", [](DoorRun& t) { t.options_.env["RA"] = "/no/such/ra"; }, 6,
+       "■ Directory read/change error", "Directory Change/Read Error"},
+      {"no line", [](DoorRun& t) { t.options_.line_available = false; }, 0,
+       "■ Fossil Not Found", ""},
+      {"no VENDAX.CFG", [](DoorRun& t) { RemoveFile(t.door_dir_ + "VENDAX.CFG"); }, 0,
+       "■ Use the Vendax Config program to create!", ""},
+      {"no main screen",
+       [](DoorRun& t) {
+         RemoveFile(t.door_dir_ + "VDXMAIN.ANS");
+         RemoveFile(t.door_dir_ + "VDXMAIN.ASC");
+       },
+       0, "■ Please place this screen in the current directory", ""},
+      {"log path unusable",
+       [](DoorRun& t) { t.SetConfig([](ConfigRecord& c) { c.LogFile = "NOWHERE/X.LOG"; }); }, 0,
+       "■ Unable to read/write to : ", ""},
+      {"no VENDAX.LAN", [](DoorRun& t) { RemoveFile(t.door_dir_ + "VENDAX.LAN"); }, 0,
+       "■ Unable to Open VENDAX.LAN, Language File.", ""},
+      {"short VENDAX.CFG",
+       [](DoorRun& t) { t.files_.Write("door/VENDAX.CFG", std::string(700, '\0')); }, 100,
+       "I/O ERROR : Disk read error, read past eof on Typed File", "VENDAX.CFG is too short"},
+      {"short VENDAX.LAN",
+       [](DoorRun& t) {
+         t.files_.Write("door/VENDAX.LAN", t.files_.Read("door/VENDAX.LAN").substr(0, 2900));
+       },
+       100, "Error : 100", "I/O ERROR : Disk read error"},
+      {"short EXITINFO.BBS",
+       [](DoorRun& t) { t.files_.Write("node/EXITINFO.BBS", std::string(2000, '\0')); }, 100,
+       "Error : 100", "I/O ERROR : Disk read error"},
+      {"DORINFO1.DEF cut short",
+       [](DoorRun& t) { t.files_.Write("node/DORINFO1.DEF", "ONE\r\nTWO\r\n"); }, 100,
+       "Error : 100", "holds 2 of its 12 lines"},
+      {"security not a number",
+       [](DoorRun& t) {
+         std::string d = SampleDorinfo(true);
+         d.replace(d.find("\r\n100\r\n"), 7, "\r\nabc\r\n");
+         t.files_.Write("node/DORINFO1.DEF", d);
+       },
+       106, "I/O ERROR : Bad numeric format", "(security level): \"abc\" is not a number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DoorRun run;
+    c.damage(run);
+    run.StartDoor();
+    EXPECT_EQ(run.Join(), c.exit_code);
+    EXPECT_NE(run.LocalScreen().find(c.screen_text), std::string::npos) << run.LocalScreen();
+    if (c.error_log.empty()) {
+      EXPECT_FALSE(FileExists(run.h().dir().File("VDX-001.ERR")));
+    } else {
+      EXPECT_NE(run.ErrorLog().find(c.error_log), std::string::npos) << run.ErrorLog();
+    }
+    EXPECT_EQ(WithoutSequences(run.h().Output()), "") << "the caller saw something";
+  }
+}
+
+TEST(Door, OpeningScreenMenuAndQuit) {
+  DoorRun run;
+  const std::string exit_info = run.files_.Read("node/EXITINFO.BBS");
+  run.StartAtMenu();
+  const std::string opening = WithoutSequences(run.h().Output());
+  EXPECT_NE(opening.find("\r\n\r\n\r\n\r\n\r\n" + std::string(30, ' ') + "VENDAX; Version 1.10\r\n" +
+                         std::string(29, ' ') + "-=|=- The Vendax -=|=-\r\n\r\n\r\n\r\n\r\n\r\n"),
+            std::string::npos)
+      << opening;
+  EXPECT_NE(run.h().Output().find("-=|=- The Vendax -=|=-"), std::string::npos);
+  run.h().Send("q");
+  ASSERT_EQ(run.Join(), 0);
+  EXPECT_NE(run.h().Output().find("Returning to \x1b[0;1;32;40mTHE HARBOUR LIGHT BBS"),
+            std::string::npos);
+  EXPECT_EQ(run.files_.Read("node/EXITINFO.BBS"), exit_info) << "EXITINFO.BBS changed";
+  EXPECT_FALSE(FileExists(run.h().dir().File("VDX-001.ERR")));
+  const std::string log = run.ActivityLog();
+  EXPECT_NE(log.find("\r\n! 08-Jan 12:0"), std::string::npos) << log;
+  EXPECT_NE(log.find(" VDXR Vendax (Ver 1.10)\r\n> "), std::string::npos) << log;
+  EXPECT_NE(log.find(" VDXR Alex Morgan entering door\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find(" VDXR Exiting Vendax!\r\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Hangup"), std::string::npos);
+  EXPECT_NE(run.LocalScreen().find("■ Normal Termination"), std::string::npos);
+  EXPECT_TRUE(run.h().line().released());
+  EXPECT_FALSE(run.h().line().disconnected());
+}
+
+TEST(Door, HangUpWithL) {
+  DoorRun run;
+  run.StartAtMenu();
+  run.h().Send("L");
+  ASSERT_EQ(run.Join(), 10);
+  const std::string log = run.ActivityLog();
+  const size_t exiting = log.find("Exiting Vendax!");
+  ASSERT_NE(exiting, std::string::npos) << log;
+  EXPECT_NE(log.find("User wished to Hangup!", exiting), std::string::npos) << log;
+  EXPECT_NE(run.ErrorLog().find("User Logged Off"), std::string::npos);
+  EXPECT_NE(run.ErrorLog().find("Error Log Generated by Vendax On Node 001"), std::string::npos);
+  EXPECT_EQ(run.h().line().DtrLog(), "01");
+  EXPECT_TRUE(run.h().line().disconnected());
+  EXPECT_NE(run.h().Output().find("THE HARBOUR LIGHT BBS"), std::string::npos);
+}
+
+TEST(Door, MenuKeySet) {
+  struct Case {
+    std::string name;
+    std::function<void(DoorRun&)> setup;
+    std::string key;
+    std::string calls;     // actions that ran
+    bool help_shown;       // a help screen followed the key
+  };
+  const Case cases[] = {
+      {"P always", [](DoorRun&) {}, "p", "P", false},
+      {"M with a message area", [](DoorRun&) {}, "m", "M", false},
+      {"M without one",
+       [](DoorRun& t) { t.SetConfig([](ConfigRecord& c) { c.MsgArea = 0; }); }, "M", "", false},
+      {"Y at the paging level",
+       [](DoorRun& t) { t.SetConfig([](ConfigRecord& c) { c.MinPagingLevel = 100; }); }, "Y",
+       "Y", false},
+      {"Y one level short",
+       [](DoorRun& t) { t.SetConfig([](ConfigRecord& c) { c.MinPagingLevel = 101; }); }, "y", "",
+       false},
+      {"1 with VDXHELP1", [](DoorRun&) {}, "1", "", true},
+      {"1 without it",
+       [](DoorRun& t) {
+         RemoveFile(t.door_dir_ + "VDXHELP1.ANS");
+         RemoveFile(t.door_dir_ + "VDXHELP1.ASC");
+       },
+       "1", "", false},
+      {"W without VDXWARN",
+       [](DoorRun& t) {
+         RemoveFile(t.door_dir_ + "VDXWARN.ANS");
+         RemoveFile(t.door_dir_ + "VDXWARN.ASC");
+       },
+       "w", "", false},
+      {"a key of no use", [](DoorRun&) {}, "Z", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DoorRun run;
+    c.setup(run);
+    run.StartAtMenu();
+    const int passes = run.actions_.passes;
+    const size_t mark = run.h().Output().size();
+    run.h().Send(c.key);
+    ASSERT_TRUE(run.h().WaitIdle());
+    const std::string after_key = run.OutputSince(mark);
+    if (c.help_shown) {
+      EXPECT_NE(after_key.find("-- Press a key to go on --"), std::string::npos) << after_key;
+    } else if (c.calls.empty()) {
+      EXPECT_EQ(after_key, "") << "an ignored key echoed or did something";
+      EXPECT_EQ(run.actions_.passes, passes);
+    }
+    if (c.help_shown) run.h().Send(" ");
+    run.h().Send("Q");
+    EXPECT_EQ(run.Join(), 0);
+    EXPECT_EQ(run.actions_.calls, c.calls);
+  }
+}
+
+TEST(Door, MenuKeysFollowScreensAddedDuringTheCall) {
+  DoorRun run;
+  RemoveFile(run.door_dir_ + "VDXHELP2.ANS");
+  RemoveFile(run.door_dir_ + "VDXHELP2.ASC");
+  run.StartAtMenu();
+  const size_t mark = run.h().Output().size();
+  run.h().Send("2");
+  ASSERT_TRUE(run.h().WaitIdle());
+  EXPECT_EQ(run.OutputSince(mark), "");
+  run.files_.Write("door/VDXHELP2.ASC", "Second help\r\n");
+  run.files_.Write("door/VDXHELP2.ANS", "Second help in colour\r\n");
+  run.h().Send("\r");  // Enter: the menu again, with the key set built afresh
+  ASSERT_TRUE(run.h().WaitForText("Your choice: "));
+  run.h().Send("2");
+  EXPECT_TRUE(run.h().WaitForText("Second help in colour"));
+  run.h().Send(" Q");
+  EXPECT_EQ(run.Join(), 0);
+}
+
+TEST(Door, HelpScreenPagesAndEndsWithThePrompt) {
+  DoorRun run;
+  run.StartAtMenu();
+  run.h().Send("H");
+  ASSERT_TRUE(run.h().WaitForText("More? (Y,n) "));
+  EXPECT_EQ(run.h().NewOutput(), "");
+  run.h().Send("Y");
+  ASSERT_TRUE(run.h().WaitForText("-- Press a key to go on --"));
+  run.h().Send("x");
+  ASSERT_TRUE(run.h().WaitForText("Your choice: "));
+  run.h().Send("H");
+  ASSERT_TRUE(run.h().WaitForText("More? (Y,n) "));
+  run.h().Send("n");
+  ASSERT_TRUE(run.h().WaitForText("-- Press a key to go on --"));
+  run.h().Send("xQ");
+  EXPECT_EQ(run.Join(), 0);
+  EXPECT_EQ(run.actions_.calls, "");
+}
+
+TEST(Door, ConvertedExitInfoGoesBackOnEveryEnd) {
+  // A RemoteAccess 1.10 node: the door converts EXITINFO.BBS to 2.00 at start and back at
+  // the end, whether the caller quits or hangs up or the carrier drops.
+  for (const char* end : {"Q", "L", "carrier"}) {
+    SCOPED_TRACE(end);
+    DoorRun run;
+    std::string old_record(1493, '\0');
+    old_record[0] = 5;
+    run.files_.Write("node/EXITINFO.BBS", old_record);
+    run.StartAtMenu();
+    EXPECT_EQ(run.files_.Read("node/EXITINFO.BBS").size(), 2363u);
+    if (std::string(end) == "carrier") {
+      run.h().DropCarrier();
+    } else {
+      run.h().Send(end);
+    }
+    const int code = run.Join();
+    EXPECT_EQ(code, std::string(end) == "Q" ? 0 : std::string(end) == "L" ? 10 : 1);
+    EXPECT_EQ(run.files_.Read("node/EXITINFO.BBS"), old_record);
+    EXPECT_FALSE(FileExists(run.node_ + "EXITINFO.110"));
+  }
+}
+
+TEST(Door, SysopKeysChangeTheCallersTime) {
+  // Minutes left after the same call with and without the sysop's keys.
+  auto minutes_after = [](const std::vector<PcKey>& keys, std::string* calls) {
+    DoorRun run;
+    run.StartAtMenu();
+    for (const PcKey& key : keys) {
+      run.h().Press(key);
+      EXPECT_TRUE(run.h().WaitIdle());
+    }
+    run.h().Send("Q");
+    EXPECT_EQ(run.Join(), 0);
+    *calls = run.actions_.calls;
+    return run.h().services().console().minutes_left();
+  };
+  std::string calls;
+  const int plain = minutes_after({}, &calls);
+  EXPECT_EQ(minutes_after({ExtKey(scan::kUp), ExtKey(scan::kUp)}, &calls), plain + 4);
+  EXPECT_EQ(minutes_after({ExtKey(scan::kDown)}, &calls), plain - 2);
+  EXPECT_EQ(minutes_after({ExtKey(scan::kAltC)}, &calls), plain);
+  EXPECT_EQ(calls, "C");
+}
+
+TEST(LineNumber, FromTheSecondParameter) {
+  struct Case {
+    std::string parameter;
+    std::string line;
+  };
+  const Case cases[] = {{"", "1"}, {"0", "1"}, {"000", "1"}, {"x", "1"}, {"7", "7"},
+                        {"12", "12"}, {"1234", "123"}, {"-3", "1"}};
+  for (const Case& c : cases) EXPECT_EQ(LineNumberFrom(c.parameter), c.line) << c.parameter;
+}
+
+TEST(StatusText, CallerCityAndLine) {
+  EXPECT_EQ(ConnectText("2400 BAUD,N,8,1"), "2400 Bps");
+  EXPECT_EQ(ConnectText("LOCAL"), "LOCAL Bps");
+  const std::string text = CallerStatusText("Alex Morgan", "NEW YORK", "2400 Bps", "7");
+  EXPECT_EQ(text, "Alex Morgan of New York at 2400 Bps" + std::string(69 - 35, ' ') +
+                      "[Line 7]");
+  const std::string long_text =
+      CallerStatusText(std::string(35, 'N'), std::string(40, 'c'), "38400 Bps", "1");
+  EXPECT_EQ(long_text.size(), 69u + 8u);
+  EXPECT_EQ(long_text.substr(69), "[Line 1]");
+}
+
+}  // namespace
+}  // namespace vdx
