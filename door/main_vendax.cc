@@ -1,2 +1,8 @@
-// The door program. (Placeholder until the door's start-up lands.)
-int main() { return 0; }
+// The door program: vendax DROP-FILE-DIRECTORY LINE [/N<node>] [/DEBUG] [/H<fd>] [/STDIO]
+// [/UTF8].
+#include "door/door_main.h"
+
+int main(int argc, char** argv) {
+  vdx::MenuActions actions;
+  return vdx::RunVendax(argc, argv, actions);
+}
