@@ -170,10 +170,12 @@ class FdLine : public CallerLine {
     return held_.empty() || gone_;
   }
 
+  // The caller is there until the output fails or the input has ended and all of it was
+  // read: keys typed just before a hang-up (or a script piped to standard input) are read.
   bool Carrier() override {
     if (gone_ || released_) return false;
     CheckHangup();
-    if (gone_) return false;
+    if (gone_ || (input_ended_ && in_pos_ == in_.size())) return false;
     if (s_.dcd_carrier) {
       int status = 0;
       if (ioctl(s_.in_fd, TIOCMGET, &status) == 0 && !(status & TIOCM_CAR)) return false;
@@ -203,12 +205,12 @@ class FdLine : public CallerLine {
     if (s_.owns_fd) close(s_.in_fd);
   }
 
-  int PollFd() const override { return released_ || gone_ ? -1 : s_.in_fd; }
+  int PollFd() const override { return released_ || gone_ || input_ended_ ? -1 : s_.in_fd; }
   int OutputPollFd() const override { return released_ || gone_ ? -1 : s_.out_fd; }
 
  private:
   void ReadAvailable() {
-    if (gone_ || released_) return;
+    if (gone_ || released_ || input_ended_) return;
     char buf[kReadChunk];
     while (in_.size() - in_pos_ < kMaxHeldInput) {
       ssize_t n = s_.kind == Kind::kSocket ? recv(s_.in_fd, buf, sizeof buf, MSG_DONTWAIT)
@@ -216,7 +218,7 @@ class FdLine : public CallerLine {
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
       if (n <= 0) {  // end of file, or the connection or device failed (EIO after hang-up)
-        gone_ = true;
+        input_ended_ = true;
         return;
       }
       std::string_view got(buf, static_cast<size_t>(n));
@@ -230,13 +232,13 @@ class FdLine : public CallerLine {
       } else {
         in_.append(got);
       }
-      if (static_cast<size_t>(n) < sizeof buf) return;
     }
   }
 
-  // Carrier lost when the peer closed: the descriptor reports an error, or a hang-up with
-  // nothing left to read (what is left is read first, and the end of file decides).
+  // The peer closed: the descriptor reports an error, or a hang-up (then what is left is
+  // read, and the end of the input decides).
   void CheckHangup() {
+    if (input_ended_) return;
     pollfd fds[2] = {{s_.in_fd, POLLIN, 0}, {s_.out_fd, 0, 0}};
     if (s_.kind == Kind::kSocket) fds[0].events |= POLLRDHUP;
     const nfds_t count = s_.out_fd != s_.in_fd ? 2 : 1;
@@ -293,7 +295,8 @@ class FdLine : public CallerLine {
   size_t in_pos_ = 0;
   std::string held_;    // encoded bytes taken by Send that the system has not yet accepted
   std::vector<size_t> ends_;
-  bool gone_ = false;   // the caller has left (or was hung up on)
+  bool gone_ = false;   // output failed, or the caller was hung up on
+  bool input_ended_ = false;  // end of file (or an error) reading the caller's input
   bool released_ = false;
 };
 

@@ -367,3 +367,11 @@ std::unique_ptr<Terminal> Terminal::Open(std::string* error) {
 }
 
 }  // namespace vdx
+
+#if defined(__SANITIZE_ADDRESS__)
+// ncurses keeps data of the terminal description for the life of the process and never
+// frees it; that is no leak of ours.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libtinfo.so\nleak:libncursesw.so\n";
+}
+#endif
