@@ -1,0 +1,267 @@
+#include "config/config_program.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+
+#include "config/cfg_test_harness.h"
+#include "config/save_on_exit.h"
+
+namespace vdx {
+namespace {
+
+using testing::CfgHarness;
+using tui::kDownKey;
+using tui::kEnterKey;
+using tui::kEscKey;
+
+ino_t Inode(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+class ConfigProgramTest : public ::testing::Test, public CfgHarness {
+ protected:
+  ConfigProgramTest() {
+    options.data_dir = dir.path();
+    options.shell = [this](std::string_view banner) {
+      banners.emplace_back(banner);
+      shell_suspended = screen.Suspends() == 1 && screen.Resumes() == 0;
+    };
+  }
+
+  ProgramEnd Run() {
+    const ProgramEnd end = RunConfigProgram(tk, options);
+    EXPECT_EQ(screen.Pending(), 0u) << "the script was not used up";
+    return end;
+  }
+  // Esc closes the open pull-down, Esc on the bar leaves.
+  void Leave() { Keys({kEscKey, kEscKey}); }
+  void ExpectClosingScreen() {
+    const CellScreen& s = screen.Cells();
+    EXPECT_TRUE(Shows(s, 1, 1, "■ Thanks for using the Vendax (Config) v1.10", 15, 0));
+    EXPECT_EQ(Row(s, 2), "");
+    EXPECT_EQ(s.CursorRow(), 3);
+    EXPECT_EQ(s.CursorCol(), 1);
+  }
+  std::string Cfg() const { return dir.Read("VENDAX.CFG"); }
+
+  ConfigProgramOptions options;
+  std::vector<std::string> banners;
+  bool shell_suspended = false;
+};
+
+TEST_F(ConfigProgramTest, FirstRunCreatesTheDefaultsAndLeavesWithoutAsking) {
+  struct Case { const char* how; std::vector<PcKey> keys; };
+  const Case cases[] = {
+      {"Esc on the bar", {kEscKey}},
+      {"File -> Exit", {CharKey('F'), CharKey('e')}},
+      {"File -> Exit by arrows", {kDownKey, kDownKey, kDownKey, kEnterKey}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    std::filesystem::remove(dir.File("VENDAX.CFG"));
+    Check([this](const CellScreen& s) {
+      // VENDAX.CFG exists before the first key.
+      const std::string cfg = Cfg();
+      ASSERT_EQ(cfg.size(), 1024u);
+      EXPECT_EQ(cfg, ConfigRecord::Defaults().Encode());
+      EXPECT_EQ(cfg.substr(719), std::string(305, '\0'));
+      EXPECT_EQ(cfg.substr(302, 5), std::string(5, '\1'));
+      EXPECT_EQ(cfg[296], 0);  // RefuseCC
+      EXPECT_EQ(cfg[297], 1);  // PhonePrompt
+      EXPECT_EQ(cfg.substr(298, 2), "\1$");
+      // The background and the bar.
+      EXPECT_TRUE(Shows(s, 29, 10, "  Vendax; Config 1.10  ", 0, 7));
+      EXPECT_TRUE(Shows(s, 1, 3, "░░░", 7, 0));
+      EXPECT_TRUE(Shows(s, 78, 23, "░░░", 7, 0));
+      EXPECT_TRUE(Shows(s, 1, 2, "════", 1, 0));
+      EXPECT_TRUE(Shows(s, 1, 24, "────", 1, 0));
+      for (auto [col, title] : {std::pair{9, "File"}, {22, "System"}, {37, "Options"},
+                                {53, "Item Manager"}}) {
+        EXPECT_EQ(TextAt(s, col + 1, 1, static_cast<int>(strlen(title))), title);
+      }
+    });
+    for (PcKey k : c.keys) screen.PushKey(k);
+    const ProgramEnd end = Run();
+    EXPECT_EQ(end.exit_code, 0);
+    EXPECT_EQ(Cfg(), ConfigRecord::Defaults().Encode());
+    ExpectClosingScreen();
+  }
+}
+
+TEST_F(ConfigProgramTest, ExistingFileIsKeptAsFound) {
+  ConfigRecord c = ConfigRecord::Defaults();
+  c.AddressTo = "Someone Else";
+  std::string bytes = c.Encode();
+  bytes[1000] = 0x7E;  // a reserved byte another version wrote
+  dir.Write("VENDAX.CFG", bytes);
+  Keys({CharKey('S'), CharKey('m'), CharKey('m'), kEnterKey});  // Misc Options, to change it
+  Keys({kDownKey, kEnterKey, CharKey(25)});
+  Type("EUR");
+  Keys({kEnterKey, kEscKey});
+  Leave();
+  Type("Y");
+  EXPECT_EQ(Run().exit_code, 0);
+  c.CurrencySymbol = "EUR";
+  std::string expected = c.Encode();
+  expected[1000] = 0x7E;
+  EXPECT_EQ(Cfg(), expected);
+}
+
+TEST_F(ConfigProgramTest, ExitAsksOnlyAboutRealChangesAndSavesOnYes) {
+  struct Case {
+    const char* what;
+    // From the bar. A hot key shared by two picks moves to the next of them without choosing:
+    // "S" "M" is Message Details, "O" "A" Active C/Cards, "O" "A" "A" Active Options.
+    std::vector<PcKey> keys;  // from the bar, ending back on the bar with a pull-down open
+    std::string typed;        // typed after keys (then Enter and Esc out of the form)
+    const char* answer;       // nullptr: no question expected
+    bool saved;
+  };
+  const Case cases[] = {
+      {"Msg Area set and set back", {CharKey('S'), CharKey('M'), kEnterKey, kEnterKey, CharKey('5'),
+                                     kEnterKey, kEnterKey, CharKey(25)}, "0", nullptr, false},
+      {"Refuse C/C twice", {CharKey('O'), CharKey('A'), CharKey('A'), kEnterKey, kEnterKey, kEnterKey}, "", nullptr, false},
+      {"BankCard twice", {CharKey('O'), CharKey('A'), kEnterKey, kEnterKey, kEnterKey}, "", "Y", true},
+      {"Address To, N", {CharKey('S'), CharKey('M'), kEnterKey, kDownKey, kEnterKey, CharKey(25)}, "Sysop", "N", false},
+      {"Address To, Enter", {CharKey('S'), CharKey('M'), kEnterKey, kDownKey, kEnterKey, CharKey(25)}, "Sysop", "\r", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.Write("VENDAX.CFG", ConfigRecord::Defaults().Encode());
+    const ino_t before = Inode(dir.File("VENDAX.CFG"));
+    for (PcKey k : c.keys) screen.PushKey(k);
+    if (!c.typed.empty()) {
+      Type(c.typed);
+      Keys({kEnterKey});
+    }
+    Keys({kEscKey});
+    Leave();
+    if (c.answer) {
+      Check([](const CellScreen& s) {
+        EXPECT_TRUE(Shows(s, 15, 25, "Changes have been made, press 'Y' to make permanent", 14, 0));
+        EXPECT_TRUE(Shows(s, 18, 11, "Save Changes (Y,n) ", 0, 7));
+        EXPECT_EQ(s.At(9, 15).ch, 0xD5);  // ╒ of the box at 15,9
+      });
+      Type(c.answer);
+    }
+    EXPECT_EQ(Run().exit_code, 0);
+    ExpectClosingScreen();
+    // A save replaces the file whole: a new file takes the old one's name.
+    EXPECT_EQ(Inode(dir.File("VENDAX.CFG")) != before, c.saved);
+    EXPECT_EQ(Cfg().size(), 1024u);
+  }
+  ConfigRecord stored;
+  ASSERT_TRUE(ConfigRecord::Decode(Cfg(), &stored).ok());
+  EXPECT_EQ(stored.AddressTo, "Sysop");
+}
+
+TEST_F(ConfigProgramTest, MenuReopensOnThePickAndLeavesItsFrameBehindTheForm) {
+  Keys({CharKey('F')});
+  Check([](const CellScreen& s) {
+    EXPECT_EQ(s.At(2, 2).ch, 0xD5);  // ╒ of the File pull-down at 2,2
+    EXPECT_EQ(s.At(2, 2).attr, tui::Attr(11, 0));
+    EXPECT_EQ(s.At(6, 18).ch, 0xBE);  // ╛ at 18,6
+    EXPECT_EQ(TextAt(s, 4, 3, 4), "Info");
+  });
+  Keys({CharKey('I')});
+  Check([](const CellScreen& s) {
+    // The Info box over a dimmed File frame.
+    EXPECT_EQ(s.At(2, 2).attr, tui::Attr(1, 0));
+    EXPECT_EQ(s.At(2, 2).ch, 0xD5);
+    EXPECT_TRUE(Shows(s, 52, 9, " Information ", 14, 1));
+    EXPECT_TRUE(Shows(s, 33, 11, "Vendax Config;", 15, 0));
+    EXPECT_TRUE(Shows(s, 34, 12, "Version 1.10", 15, 0));
+    EXPECT_TRUE(Shows(s, 24, 25, "Press [ any key ] To Continue...", 10, 0));
+    EXPECT_EQ(s.At(19, 15).ch, 0xD4);  // ╘: the box ends on row 19
+  });
+  Keys({CharKey(' ')});
+  Check([](const CellScreen& s) {
+    EXPECT_TRUE(Shows(s, 3, 3, " Info          ", 1, 7));
+    EXPECT_EQ(s.At(2, 2).attr, tui::Attr(11, 0));
+  });
+  Keys({kDownKey, kDownKey});  // Exit
+  Keys({kEnterKey});
+  EXPECT_EQ(Run().exit_code, 0);
+}
+
+TEST_F(ConfigProgramTest, InfoBoxNamesAMultitasker) {
+  options.desqview = DesqviewVersion{2, 70};
+  Keys({CharKey('F'), CharKey('I')});
+  Check([](const CellScreen& s) {
+    EXPECT_TRUE(Shows(s, 21, 19, "■ Running Under DESQview version 2.70 ■", 11, 0));
+    EXPECT_EQ(s.At(21, 15).ch, 0xD4);
+  });
+  Keys({CharKey(' ')});
+  Leave();
+  EXPECT_EQ(Run().exit_code, 0);
+}
+
+TEST_F(ConfigProgramTest, DosShellHandsTheTerminalOverAndComesBack) {
+  char here[PATH_MAX];
+  ASSERT_NE(getcwd(here, sizeof here), nullptr);
+  options.shell = [this](std::string_view banner) {
+    banners.emplace_back(banner);
+    shell_suspended = screen.Suspends() == 1 && screen.Resumes() == 0;
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);  // the sysop wanders off in the shell
+  };
+  Keys({CharKey('F'), CharKey('D')});
+  Check([](const CellScreen& s) {
+    // Redrawn after the shell: the menu again, on DOS Shell.
+    EXPECT_TRUE(Shows(s, 29, 10, "  Vendax; Config 1.10  ", 0, 7));
+    EXPECT_TRUE(Shows(s, 3, 4, " DOS Shell     ", 1, 7));
+  });
+  Leave();
+  EXPECT_EQ(Run().exit_code, 0);
+  ASSERT_EQ(banners.size(), 1u);
+  EXPECT_EQ(banners[0], "\r\nType EXIT to return to VDXCFG..\r\n");
+  EXPECT_TRUE(shell_suspended);
+  EXPECT_EQ(screen.Resumes(), 1);
+  char after[PATH_MAX];
+  ASSERT_NE(getcwd(after, sizeof after), nullptr);
+  EXPECT_STREQ(after, here);
+}
+
+TEST_F(ConfigProgramTest, UnusableFilesEndWithTheRunTimeError) {
+  struct Case {
+    const char* what;
+    std::function<void(const testing::TempDir&)> prepare;
+    std::vector<PcKey> keys;
+    int exit_code;  // 0: any non-zero code
+  };
+  const Case cases[] = {
+      {"VENDAX.CFG too short", [](const testing::TempDir& d) { d.Write("VENDAX.CFG", "short"); },
+       {}, kIoReadPastEnd},
+      {"VENDAX.CFG a directory",
+       [](const testing::TempDir& d) { std::filesystem::create_directory(d.File("VENDAX.CFG")); },
+       {}, 0},
+      {"VENDAX.DAT a directory",
+       [](const testing::TempDir& d) { std::filesystem::create_directory(d.File("VENDAX.DAT")); },
+       {CharKey('I'), CharKey('T')}, 0},
+      {"VENDAX.LAN a directory",
+       [](const testing::TempDir& d) { std::filesystem::create_directory(d.File("VENDAX.LAN")); },
+       {CharKey('S'), CharKey('L')}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDir data;
+    options.data_dir = data.path();
+    c.prepare(data);
+    for (PcKey k : c.keys) screen.PushKey(k);
+    const ProgramEnd end = Run();
+    if (c.exit_code != 0) {
+      EXPECT_EQ(end.exit_code, c.exit_code);
+    } else {
+      EXPECT_NE(end.exit_code, 0);
+    }
+    EXPECT_FALSE(end.error.empty());
+    EXPECT_EQ(RunTimeErrorReport(end).rfind("Runtime error " + std::to_string(end.exit_code), 0), 0u);
+  }
+}
+
+}  // namespace
+}  // namespace vdx
