@@ -101,6 +101,7 @@ class MenuRun {
   }
 
   int HeadingByLetter(unsigned char letter) const {
+    if (letter < 'A' || letter > 'Z') return 0;
     for (int i = 1; i <= Count(menu_); ++i)
       if (HotKeyOf(menu_[i - 1].title) == letter) return i;
     return 0;

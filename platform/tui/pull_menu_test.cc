@@ -131,6 +131,18 @@ TEST(PullMenuTest, KeysMoveOpenAndChoose) {
   }
 }
 
+TEST(PullMenuTest, TwoByteKeysDoNotOpenAHeadingWithoutHotKey) {
+  HeadlessScreen screen;
+  Toolkit tk(screen);
+  screen.PushKey(kF2Key);   // no letter: must not open "more", which has no hot key
+  screen.PushKey(kEnterKey);
+  screen.PushKey(kEnterKey);
+  int main = 0, sub = 0;
+  ASSERT_TRUE(PullMenu(tk, {"\\File", "a", "\\more", "b"}, MenuSettings{}, main, sub));
+  EXPECT_EQ(main, 1);
+  EXPECT_EQ(sub, 1);
+}
+
 TEST(PullMenuTest, MouseOpensHeadingsAndChoosesPicks) {
   HeadlessScreen screen;
   Toolkit tk(screen);
