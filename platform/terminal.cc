@@ -120,6 +120,7 @@ class CursesTerminal : public Terminal {
   }
 
   std::optional<InputEvent> ReadEvent(int timeout_ms) override {
+    if (suspended_) return std::nullopt;  // the keys belong to the program running meanwhile
     const int64_t start = NowMs();
     for (;;) {
       if (!suspended_ && CheckSize()) {

@@ -158,18 +158,26 @@ TEST_F(PtyTerminal, GivesTheTerminalBackWhenSuspendedAndAtTheEnd) {
   CellScreen screen;
   screen.PutText(1, 1, "Session", 0x07);
   term->Draw(screen);
+  term->EnableMouse(true);
+  EXPECT_NE(Output().find("\x1b[?1006h"), std::string::npos) << "SGR mouse reports";
   term->Suspend();
   termios shell;
   tcgetattr(slave_, &shell);
   EXPECT_TRUE(shell.c_lflag & ECHO);
-  Output();
+  EXPECT_NE(Output().find("\x1b[?1000l"), std::string::npos) << "no mouse reports to the shell";
+  Type("x");
+  EXPECT_FALSE(term->ReadEvent(0)) << "keys typed meanwhile belong to the shell";
+  tcflush(slave_, TCIFLUSH);
   term->Resume();
   tcgetattr(slave_, &during);
   EXPECT_FALSE(during.c_lflag & (ECHO | ICANON));
   term->Draw(screen);
-  EXPECT_NE(Output().find("Session"), std::string::npos) << "everything drawn again";
+  const std::string redrawn = Output();
+  EXPECT_NE(redrawn.find("Session"), std::string::npos) << "everything drawn again";
+  EXPECT_NE(redrawn.find("\x1b[?1000h"), std::string::npos) << "the mouse is back";
 
   term.reset();
+  EXPECT_NE(Output().find("\x1b[?1000l"), std::string::npos);
   termios after;
   tcgetattr(slave_, &after);
   EXPECT_EQ(after.c_lflag, before.c_lflag);
