@@ -263,5 +263,29 @@ TEST_F(ConfigProgramTest, UnusableFilesEndWithTheRunTimeError) {
   }
 }
 
+TEST_F(ConfigProgramTest, FailedSaveEndsWithTheErrorAndKeepsNothingHalfWritten) {
+  Keys({CharKey('S'), CharKey('P'), kEnterKey});
+  Type("c:\\door.log");
+  Keys({kEnterKey, kEscKey});
+  Leave();
+  Check([this](const CellScreen&) {
+    // Where VENDAX.CFG was, something that cannot be replaced by a file.
+    std::filesystem::remove(dir.File("VENDAX.CFG"));
+    std::filesystem::create_directory(dir.File("VENDAX.CFG"));
+    dir.Write("VENDAX.CFG/keep", "x");
+  });
+  Type("Y");
+  const ProgramEnd end = Run();
+  EXPECT_NE(end.exit_code, 0);
+  EXPECT_FALSE(end.error.empty());
+  // No stray temporary file is left beside it.
+  int entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+    (void)e;
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1);
+}
+
 }  // namespace
 }  // namespace vdx

@@ -92,7 +92,19 @@ TEST_F(ItemManagerTest, EmptyFileIsTreatedAsMissing) {
   ExpectView(" View 1/1 ", "");
   Keys({kEscKey});
   Run();
-  EXPECT_EQ(dir.Read("VENDAX.DAT").size(), 512u);
+  EXPECT_EQ(dir.Read("VENDAX.DAT"), ItemRecord::Blank().Encode());
+}
+
+TEST_F(ItemManagerTest, CutOffRecordAtTheEndIsNoItem) {
+  ItemRecord item = ItemRecord::Blank();
+  item.Name = "Whole";
+  dir.Write("VENDAX.DAT", item.Encode() + std::string(88, 'z'));
+  ExpectView(" View 1/1 ", "Whole");
+  Keys({kInsKey});  // the new item takes the cut-off record's place
+  ExpectView(" View 1/2 ", "Whole");
+  Keys({kEscKey});
+  Run();
+  EXPECT_EQ(dir.Read("VENDAX.DAT"), item.Encode() + ItemRecord::Blank().Encode());
 }
 
 TEST_F(ItemManagerTest, StepsThroughItemsWithWrapping) {

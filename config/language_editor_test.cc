@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "config/cfg_test_harness.h"
 #include "shared/language_record.h"
 
@@ -165,6 +167,21 @@ TEST_F(LanguageEditorTest, ShortFileEndsWithTheReadError) {
   const RecordStatus st = LanguageEditor(ctx);
   EXPECT_FALSE(st.ok());
   EXPECT_EQ(st.io_error(), kIoReadPastEnd);
+}
+
+TEST_F(LanguageEditorTest, FailedWriteEndsTheEditorWithTheError) {
+  WriteLanguageFile(30);
+  Keys({kEnterKey});
+  Check([this](const CellScreen&) {
+    // VENDAX.LAN turns into something no one can write a record into.
+    std::filesystem::remove(dir.File("VENDAX.LAN"));
+    std::filesystem::create_directory(dir.File("VENDAX.LAN"));
+  });
+  Keys({kEnterKey});
+  const RecordStatus st = LanguageEditor(ctx);
+  EXPECT_FALSE(st.ok());
+  EXPECT_NE(st.io_error(), 0);
+  EXPECT_EQ(screen.Pending(), 0u);
 }
 
 }  // namespace

@@ -172,6 +172,14 @@ TEST_F(VdxcfgTerminalTest, DosShellRunsTheShellAndComesBack) {
   EXPECT_EQ(dir.Read("VENDAX.DAT"), ItemRecord::Blank().Encode());
 }
 
+TEST_F(VdxcfgTerminalTest, UnreadableConfigurationEndsWithTheRunTimeError) {
+  dir.Write("VENDAX.CFG", std::string(100, 'x'));  // a cut-off record
+  VdxcfgSession s(dir.path());
+  ASSERT_TRUE(s.WaitFor("EXIT=100"));
+  EXPECT_NE(s.Screen().find("Runtime error 100"), std::string::npos);
+  EXPECT_EQ(dir.Read("VENDAX.CFG"), std::string(100, 'x'));
+}
+
 TEST_F(VdxcfgTerminalTest, SmallTerminalGetsAMessage) {
   VdxcfgSession s(dir.path(), 60, 20);
   ASSERT_TRUE(s.WaitFor("This window is too small."));
