@@ -33,7 +33,8 @@ class CfgHarness {
   // The screen's characters from column x of row y, len of them, as UTF-8.
   static std::string TextAt(const CellScreen& s, int x, int y, int len) {
     std::string cp437;
-    for (int c = x; c < x + len && c <= CellScreen::kColumns; ++c) cp437 += static_cast<char>(s.At(y, c).ch);
+    for (int c = x; c < x + len && c <= CellScreen::kColumns; ++c)
+      cp437 += static_cast<char>(s.At(y, c).ch);
     return Utf8FromCp437(cp437, false);
   }
   static unsigned char AttrAt(const CellScreen& s, int x, int y) { return s.At(y, x).attr; }
@@ -43,9 +44,9 @@ class CfgHarness {
     const std::string cp437 = Cp437FromUtf8(utf8);
     const std::string got = TextAt(s, x, y, static_cast<int>(cp437.size()));
     if (got != utf8) {
-      return ::testing::AssertionFailure() << "row " << y << " col " << x << " shows \"" << got
-                                           << "\", not \"" << utf8 << "\"; the row is \""
-                                           << Utf8FromCp437(s.RowText(y), false) << "\"";
+      return ::testing::AssertionFailure()
+             << "row " << y << " col " << x << " shows \"" << got << "\", not \"" << utf8
+             << "\"; the row is \"" << Utf8FromCp437(s.RowText(y), false) << "\"";
     }
     for (int c = x; c < x + static_cast<int>(cp437.size()); ++c) {
       if (AttrAt(s, c, y) != tui::Attr(fg, bg)) {

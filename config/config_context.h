@@ -20,10 +20,10 @@ struct ConfigContext {
   CellScreen& cells() { return tk.cells(); }
 
   tui::Toolkit& tk;
-  std::string data_dir;        // "" (the current directory) or a directory ending in "/"
-  ConfigRecord working;        // what the settings forms edit
-  ConfigRecord baseline;       // VENDAX.CFG as found at start-up
-  bool changes_made = false;   // set by the card form, and by the exit path's comparison
+  std::string data_dir;       // "" (the current directory) or a directory ending in "/"
+  ConfigRecord working;       // what the settings forms edit
+  ConfigRecord baseline;      // VENDAX.CFG as found at start-up
+  bool changes_made = false;  // set by the card form, and by the exit path's comparison
 };
 
 }  // namespace vdx

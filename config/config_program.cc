@@ -24,16 +24,14 @@ ProgramEnd Fatal(const RecordStatus& s) {
 ProgramEnd Fatal(IoError e, std::string what) { return ProgramEnd{e, std::move(what)}; }
 
 // Runs the operation of one menu pick. kEnd when the program is to end (*end says how).
-Step Dispatch(ConfigContext& ctx, const ConfigProgramOptions& options, int main_pick,
-              int sub_pick, ProgramEnd* end) {
+Step Dispatch(ConfigContext& ctx, const ConfigProgramOptions& options, int main_pick, int sub_pick,
+              ProgramEnd* end) {
   tui::Toolkit& tk = ctx.tk;
   RecordStatus status;
   switch (main_pick) {
     case kFileMenu:
       switch (sub_pick) {
-        case kInfoPick:
-          ShowInfo(tk, options.desqview);
-          break;
+        case kInfoPick: ShowInfo(tk, options.desqview); break;
         case kDosShellPick:
           if (IoError e = DosShell(tk, options.shell); e != kIoOk) {
             *end = Fatal(e, "Cannot change back to the program's directory");

@@ -55,7 +55,10 @@ class ConfigProgramTest : public ::testing::Test, public CfgHarness {
 };
 
 TEST_F(ConfigProgramTest, FirstRunCreatesTheDefaultsAndLeavesWithoutAsking) {
-  struct Case { const char* how; std::vector<PcKey> keys; };
+  struct Case {
+    const char* how;
+    std::vector<PcKey> keys;
+  };
   const Case cases[] = {
       {"Esc on the bar", {kEscKey}},
       {"File -> Exit", {CharKey('F'), CharKey('e')}},
@@ -80,8 +83,8 @@ TEST_F(ConfigProgramTest, FirstRunCreatesTheDefaultsAndLeavesWithoutAsking) {
       EXPECT_TRUE(Shows(s, 78, 23, "░░░", 7, 0));
       EXPECT_TRUE(Shows(s, 1, 2, "════", 1, 0));
       EXPECT_TRUE(Shows(s, 1, 24, "────", 1, 0));
-      for (auto [col, title] : {std::pair{9, "File"}, {22, "System"}, {37, "Options"},
-                                {53, "Item Manager"}}) {
+      for (auto [col, title] :
+           {std::pair{9, "File"}, {22, "System"}, {37, "Options"}, {53, "Item Manager"}}) {
         EXPECT_EQ(TextAt(s, col + 1, 1, static_cast<int>(strlen(title))), title);
       }
     });
@@ -123,12 +126,32 @@ TEST_F(ConfigProgramTest, ExitAsksOnlyAboutRealChangesAndSavesOnYes) {
     bool saved;
   };
   const Case cases[] = {
-      {"Msg Area set and set back", {CharKey('S'), CharKey('M'), kEnterKey, kEnterKey, CharKey('5'),
-                                     kEnterKey, kEnterKey, CharKey(25)}, "0", nullptr, false},
-      {"Refuse C/C twice", {CharKey('O'), CharKey('A'), CharKey('A'), kEnterKey, kEnterKey, kEnterKey}, "", nullptr, false},
-      {"BankCard twice", {CharKey('O'), CharKey('A'), kEnterKey, kEnterKey, kEnterKey}, "", "Y", true},
-      {"Address To, N", {CharKey('S'), CharKey('M'), kEnterKey, kDownKey, kEnterKey, CharKey(25)}, "Sysop", "N", false},
-      {"Address To, Enter", {CharKey('S'), CharKey('M'), kEnterKey, kDownKey, kEnterKey, CharKey(25)}, "Sysop", "\r", true},
+      {"Msg Area set and set back",
+       {CharKey('S'), CharKey('M'), kEnterKey, kEnterKey, CharKey('5'), kEnterKey, kEnterKey,
+        CharKey(25)},
+       "0",
+       nullptr,
+       false},
+      {"Refuse C/C twice",
+       {CharKey('O'), CharKey('A'), CharKey('A'), kEnterKey, kEnterKey, kEnterKey},
+       "",
+       nullptr,
+       false},
+      {"BankCard twice",
+       {CharKey('O'), CharKey('A'), kEnterKey, kEnterKey, kEnterKey},
+       "",
+       "Y",
+       true},
+      {"Address To, N",
+       {CharKey('S'), CharKey('M'), kEnterKey, kDownKey, kEnterKey, CharKey(25)},
+       "Sysop",
+       "N",
+       false},
+      {"Address To, Enter",
+       {CharKey('S'), CharKey('M'), kEnterKey, kDownKey, kEnterKey, CharKey(25)},
+       "Sysop",
+       "\r",
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -234,17 +257,22 @@ TEST_F(ConfigProgramTest, UnusableFilesEndWithTheRunTimeError) {
     int exit_code;  // 0: any non-zero code
   };
   const Case cases[] = {
-      {"VENDAX.CFG too short", [](const testing::TempDir& d) { d.Write("VENDAX.CFG", "short"); },
-       {}, kIoReadPastEnd},
+      {"VENDAX.CFG too short",
+       [](const testing::TempDir& d) { d.Write("VENDAX.CFG", "short"); },
+       {},
+       kIoReadPastEnd},
       {"VENDAX.CFG a directory",
        [](const testing::TempDir& d) { std::filesystem::create_directory(d.File("VENDAX.CFG")); },
-       {}, 0},
+       {},
+       0},
       {"VENDAX.DAT a directory",
        [](const testing::TempDir& d) { std::filesystem::create_directory(d.File("VENDAX.DAT")); },
-       {CharKey('I'), CharKey('T')}, 0},
+       {CharKey('I'), CharKey('T')},
+       0},
       {"VENDAX.LAN a directory",
        [](const testing::TempDir& d) { std::filesystem::create_directory(d.File("VENDAX.LAN")); },
-       {CharKey('S'), CharKey('L')}, 0},
+       {CharKey('S'), CharKey('L')},
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -259,7 +287,8 @@ TEST_F(ConfigProgramTest, UnusableFilesEndWithTheRunTimeError) {
       EXPECT_NE(end.exit_code, 0);
     }
     EXPECT_FALSE(end.error.empty());
-    EXPECT_EQ(RunTimeErrorReport(end).rfind("Runtime error " + std::to_string(end.exit_code), 0), 0u);
+    EXPECT_EQ(RunTimeErrorReport(end).rfind("Runtime error " + std::to_string(end.exit_code), 0),
+              0u);
   }
 }
 

@@ -8,7 +8,10 @@ namespace vdx {
 namespace {
 
 TEST(NormaliseDir, RemovesSpacesAndEndsWithBackslash) {
-  struct Case { const char* typed; const char* stored; };
+  struct Case {
+    const char* typed;
+    const char* stored;
+  };
   const Case cases[] = {
       {" C:\\RA\\ RECPT ", "C:\\RA\\RECPT\\"},
       {"C:\\RA\\MSGBASE\\", "C:\\RA\\MSGBASE\\"},

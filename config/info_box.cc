@@ -16,11 +16,11 @@ void ShowInfo(tui::Toolkit& tk, std::optional<DesqviewVersion> desqview) {
   tk.slots().SaveScreen(4);
   if (desqview) {
     tui::ShadowBox(s, 15, 9, 65, 21, 11, 0, 4);
-    tui::WriteCentred(s, 19,
-                      Cp437FromUtf8("■ Running Under DESQview version " +
-                                    std::to_string(desqview->major) + "." +
-                                    std::to_string(desqview->minor) + " ■"),
-                      Attr(11, 0));
+    tui::WriteCentred(
+        s, 19,
+        Cp437FromUtf8("■ Running Under DESQview version " + std::to_string(desqview->major) + "." +
+                      std::to_string(desqview->minor) + " ■"),
+        Attr(11, 0));
   } else {
     tui::ShadowBox(s, 15, 9, 65, 19, 11, 0, 4);
   }

@@ -6,7 +6,11 @@ namespace vdx {
 namespace {
 
 TEST(ItemActions, AttributeCycleAndDamagedValues) {
-  struct Case { uint8_t value; char shown; uint8_t next; };
+  struct Case {
+    uint8_t value;
+    char shown;
+    uint8_t next;
+  };
   const Case cases[] = {{0, '-', 1}, {1, 'X', 2}, {2, 'O', 0}, {3, '-', 1}, {255, '-', 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.value));

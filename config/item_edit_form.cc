@@ -85,8 +85,7 @@ bool EditField(tui::Toolkit& tk, const ItemRecord& stored, ItemRecord* edit, int
       tui::ReadWord(tk, kValueColumn, row, 5, edit->ExpiryDays, 0, 65535);
       changed = edit->ExpiryDays != stored.ExpiryDays;
       break;
-    case kOptionsField:
-      return ItemOptionsForm(tk, edit);
+    case kOptionsField: return ItemOptionsForm(tk, edit);
     case kAFlagsField:
     case kBFlagsField:
     case kCFlagsField:
@@ -133,8 +132,8 @@ bool ItemOptionsForm(tui::Toolkit& tk, ItemRecord* edit) {
   tui::ShadowBox(s, 50, 6, 66, 18, 11, 0, 4);
   tui::WriteAt(s, 59, 6, "Options", Attr(14, 1));
   ShowItemOptions(s, *edit);
-  uint8_t* attributes[] = {&edit->NoKill, &edit->XferPriority, &edit->Hidden,
-                           &edit->PagePriority, &edit->PostBill};
+  uint8_t* attributes[] = {&edit->NoKill, &edit->XferPriority, &edit->Hidden, &edit->PagePriority,
+                           &edit->PostBill};
   bool* yes_no[] = {&edit->ShipTo, &edit->ThankMsg, &edit->SysopMsg, &edit->ReceiptMsg};
   bool changed = false;
   int pick = 1;

@@ -1,5 +1,6 @@
 #include "config/item_manager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "config/glyph.h"
@@ -156,7 +157,7 @@ RecordStatus ItemManager(ConfigContext& ctx) {
         ShowItemMessage(tk, "Entry Successfully deleted!");
       }
       if (RecordStatus st = LoadItems(path, &list); !st.ok()) return st;
-      if (current > static_cast<int>(list.items.size())) current = static_cast<int>(list.items.size());
+      current = std::min(current, static_cast<int>(list.items.size()));
     }
   }
   s.SetAttr(Attr(15, 0));

@@ -109,12 +109,16 @@ TEST_F(ItemManagerTest, CutOffRecordAtTheEndIsNoItem) {
 
 TEST_F(ItemManagerTest, StepsThroughItemsWithWrapping) {
   WriteCatalogue({"One", "Two", "Three"});
-  struct Step { PcKey key; const char* title; const char* name; };
+  struct Step {
+    PcKey key;
+    const char* title;
+    const char* name;
+  };
   const Step steps[] = {
-      {kUpKey, " View 3/3 ", "Three"},  {kDownKey, " View 1/3 ", "One"},
+      {kUpKey, " View 3/3 ", "Three"},       {kDownKey, " View 1/3 ", "One"},
       {tui::kRightKey, " View 2/3 ", "Two"}, {tui::kPgUpKey, " View 1/3 ", "One"},
-      {kEndKey, " View 3/3 ", "Three"}, {tui::kPgDnKey, " View 1/3 ", "One"},
-      {kEndKey, " View 3/3 ", "Three"}, {kHomeKey, " View 1/3 ", "One"},
+      {kEndKey, " View 3/3 ", "Three"},      {tui::kPgDnKey, " View 1/3 ", "One"},
+      {kEndKey, " View 3/3 ", "Three"},      {kHomeKey, " View 1/3 ", "One"},
       {CharKey('x'), " View 1/3 ", "One"},  // other keys are ignored
   };
   ExpectView(" View 1/3 ", "One");
@@ -134,7 +138,7 @@ TEST_F(ItemManagerTest, InsertAppendsABlankItemAndKeepsTheView) {
   Check([](const CellScreen& s) {
     EXPECT_TRUE(Shows(s, 6, 4, " View 6/6 ", 14, 1));
     EXPECT_EQ(TextAt(s, 19, 7, 5), "0.00 ");
-    EXPECT_EQ(TextAt(s, 19, 12, 2), "0 ");  // N.Credits: not taken from item 3
+    EXPECT_EQ(TextAt(s, 19, 12, 2), "0 ");   // N.Credits: not taken from item 3
     EXPECT_EQ(TextAt(s, 63, 14, 3), "No ");  // Thank Msg likewise
     EXPECT_EQ(TextAt(s, 19, 15, 8), "--------");
   });
@@ -147,7 +151,11 @@ TEST_F(ItemManagerTest, InsertAppendsABlankItemAndKeepsTheView) {
 }
 
 TEST_F(ItemManagerTest, RefusalsChangeNothing) {
-  struct Case { int items; PcKey key; const char* message; };
+  struct Case {
+    int items;
+    PcKey key;
+    const char* message;
+  };
   const Case cases[] = {
       {20, kInsKey, "Maximum number of transaction items reached (20)"},
       {1, kDelKey, "Must leave at least one record in database"},
@@ -172,7 +180,13 @@ TEST_F(ItemManagerTest, RefusalsChangeNothing) {
 }
 
 TEST_F(ItemManagerTest, DeleteRewritesTheCatalogueAndPicksTheItemBefore) {
-  struct Case { int moves_down; const char* confirm; std::vector<std::string> left; const char* title; const char* shown; };
+  struct Case {
+    int moves_down;
+    const char* confirm;
+    std::vector<std::string> left;
+    const char* title;
+    const char* shown;
+  };
   const Case cases[] = {
       {0, "y", {"Two", "Three"}, " View 1/2 ", "Two"},
       {1, "Y", {"One", "Three"}, " View 1/2 ", "One"},
@@ -180,7 +194,8 @@ TEST_F(ItemManagerTest, DeleteRewritesTheCatalogueAndPicksTheItemBefore) {
       {1, "n", {"One", "Two", "Three"}, " View 2/3 ", "Two"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "delete item " << c.moves_down + 1 << " answer " << c.confirm);
+    SCOPED_TRACE(::testing::Message()
+                 << "delete item " << c.moves_down + 1 << " answer " << c.confirm);
     WriteCatalogue({"One", "Two", "Three"});
     for (int i = 0; i < c.moves_down; ++i) Keys({kDownKey});
     Keys({kDelKey});
@@ -190,9 +205,7 @@ TEST_F(ItemManagerTest, DeleteRewritesTheCatalogueAndPicksTheItemBefore) {
     Keys({kEnterKey, CharKey('q')});  // only Y or N answer
     Type(c.confirm);
     if (std::string(c.confirm) != "n") {
-      Check([](const CellScreen& s) {
-        EXPECT_TRUE(s.Contains("Entry Successfully deleted!"));
-      });
+      Check([](const CellScreen& s) { EXPECT_TRUE(s.Contains("Entry Successfully deleted!")); });
       Keys({CharKey(' ')});
     }
     ExpectView(c.title, c.shown);
@@ -371,7 +384,8 @@ TEST_F(ItemEditTest, OutOfRangeMarkUpIsRefused) {
   Type("100.01");
   Keys({kEnterKey});
   Check([](const CellScreen& s) {
-    EXPECT_TRUE(s.Contains("Error value must be in the range 0.00 to 100.00 - press any key to resume"));
+    EXPECT_TRUE(
+        s.Contains("Error value must be in the range 0.00 to 100.00 - press any key to resume"));
   });
   Keys({CharKey(' '), kEscKey, kEscKey, kEscKey});
   Run();

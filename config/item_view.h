@@ -13,9 +13,20 @@ namespace vdx {
 inline constexpr int kItemFieldCount = 14;
 // Field numbers of the edit form (1-based), in label order.
 enum ItemField {
-  kNameField = 1, kAmountField, kMarkUpField, kShippingField, kSecLevelField,
-  kMinSecLevelField, kNetCreditsField, kExpiryField, kOptionsField, kAFlagsField,
-  kBFlagsField, kCFlagsField, kDFlagsField, kExternalField,
+  kNameField = 1,
+  kAmountField,
+  kMarkUpField,
+  kShippingField,
+  kSecLevelField,
+  kMinSecLevelField,
+  kNetCreditsField,
+  kExpiryField,
+  kOptionsField,
+  kAFlagsField,
+  kBFlagsField,
+  kCFlagsField,
+  kDFlagsField,
+  kExternalField,
 };
 
 // The label of field n ("Name     :"), at column 8 on row 5 + n.

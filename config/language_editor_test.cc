@@ -33,10 +33,13 @@ class LanguageEditorTest : public ::testing::Test, public CfgHarness {
   // A VENDAX.LAN of count texts; text 1 may be given.
   void WriteLanguageFile(int count, std::string first = "") {
     std::string bytes;
-    for (int n = 1; n <= count; ++n) bytes += Record(n == 1 && !first.empty() ? first : DefaultText(n));
+    for (int n = 1; n <= count; ++n)
+      bytes += Record(n == 1 && !first.empty() ? first : DefaultText(n));
     dir.Write("VENDAX.LAN", bytes);
   }
-  std::string RecordOnDisk(int n) const { return dir.Read("VENDAX.LAN").substr((n - 1) * 100, 100); }
+  std::string RecordOnDisk(int n) const {
+    return dir.Read("VENDAX.LAN").substr((n - 1) * 100, 100);
+  }
   // Whether a record holds text as its string and zero padding (bytes after the text inside
   // the string field carry no meaning).
   static ::testing::AssertionResult Holds(const std::string& record, std::string_view text) {

@@ -9,12 +9,17 @@ namespace vdx {
 using tui::Attr;
 
 const std::vector<std::string>& MenuDefinition() {
+  // One line per heading: the heading, then its picks.
+  // clang-format off
   static const std::vector<std::string> definition = {
-      "\\ File ",           "Info         ",   "DOS Shell    ",    "Exit         ",
-      "\\ System ",         "Paths           ", "Message Details ", "Misc Options    ",
-      "Language Editor ",   "\\ Options ",      "Active Options  ", "Active C/Cards  ",
-      "\\ Item Manager ",   "Transaction Editor", "\\\\",
+      "\\ File ",         "Info         ", "DOS Shell    ", "Exit         ",
+      "\\ System ",       "Paths           ", "Message Details ", "Misc Options    ",
+                          "Language Editor ",
+      "\\ Options ",      "Active Options  ", "Active C/Cards  ",
+      "\\ Item Manager ", "Transaction Editor",
+      "\\\\",
   };
+  // clang-format on
   return definition;
 }
 

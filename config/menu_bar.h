@@ -13,8 +13,12 @@ namespace vdx {
 // The menu bar's headings (main picks) and their picks (sub picks), 1-based.
 enum MainPick { kFileMenu = 1, kSystemMenu = 2, kOptionsMenu = 3, kItemMenu = 4 };
 enum FilePick { kInfoPick = 1, kDosShellPick = 2, kExitPick = 3 };
-enum SystemPick { kPathsPick = 1, kMessageDetailsPick = 2, kMiscOptionsPick = 3,
-                  kLanguagePick = 4 };
+enum SystemPick {
+  kPathsPick = 1,
+  kMessageDetailsPick = 2,
+  kMiscOptionsPick = 3,
+  kLanguagePick = 4
+};
 enum OptionsPick { kActiveOptionsPick = 1, kActiveCardsPick = 2 };
 enum ItemPick { kTransactionEditorPick = 1 };
 

@@ -11,10 +11,9 @@ using tui::Attr;
 
 bool SettingsDiffer(const ConfigRecord& w, const ConfigRecord& b) {
   return w.LogFile != b.LogFile || w.ReceiptsPath != b.ReceiptsPath ||
-         w.MessageBase != b.MessageBase || w.MsgArea != b.MsgArea ||
-         w.AddressTo != b.AddressTo || w.RefuseCC != b.RefuseCC ||
-         w.PhonePrompt != b.PhonePrompt || w.MinPagingLevel != b.MinPagingLevel ||
-         w.CurrencySymbol != b.CurrencySymbol;
+         w.MessageBase != b.MessageBase || w.MsgArea != b.MsgArea || w.AddressTo != b.AddressTo ||
+         w.RefuseCC != b.RefuseCC || w.PhonePrompt != b.PhonePrompt ||
+         w.MinPagingLevel != b.MinPagingLevel || w.CurrencySymbol != b.CurrencySymbol;
 }
 
 std::string ClosingLine() { return Cp437FromUtf8("■ Thanks for using the Vendax (Config) v1.10"); }
@@ -26,8 +25,7 @@ RecordStatus SaveOnExit(ConfigContext& ctx) {
   if (SettingsDiffer(ctx.working, ctx.baseline)) ctx.changes_made = true;
   RecordStatus saved;
   if (ctx.changes_made) {
-    tui::WriteCentred(s, 25, "Changes have been made, press 'Y' to make permanent",
-                      Attr(14, 0));
+    tui::WriteCentred(s, 25, "Changes have been made, press 'Y' to make permanent", Attr(14, 0));
     tui::ShadowBox(s, 15, 9, 40, 13, 0, 7, 4);
     tui::FieldSettings& f = tk.fields();
     f.field_attr = Attr(0, 7);

@@ -80,9 +80,7 @@ tui::InputEnd EditField(ConfigContext& ctx, const SettingsFormSpec& form, const 
     case SettingEditor::kUpperText:
       end = tui::ReadUpperString(tk, x, f.row, f.width, *TextOf(c, f));
       break;
-    case SettingEditor::kText:
-      end = tui::ReadString(tk, x, f.row, f.width, *TextOf(c, f));
-      break;
+    case SettingEditor::kText: end = tui::ReadString(tk, x, f.row, f.width, *TextOf(c, f)); break;
     case SettingEditor::kInteger:
       end = tui::ReadInteger(tk, x, f.row, f.width, c.MsgArea, f.min, f.max);
       break;
@@ -99,11 +97,8 @@ tui::InputEnd EditField(ConfigContext& ctx, const SettingsFormSpec& form, const 
   if (end.accepted()) {
     std::string* text = TextOf(c, f);
     switch (f.after) {
-      case AfterEdit::kNone:
-        break;
-      case AfterEdit::kRemoveSpaces:
-        std::erase(*text, ' ');
-        break;
+      case AfterEdit::kNone: break;
+      case AfterEdit::kRemoveSpaces: std::erase(*text, ' '); break;
       case AfterEdit::kDirectory:
         NormaliseDir(*text);
         if (!DirExists(*text)) AskCreateDir(tk, *text);
@@ -124,24 +119,25 @@ tui::InputEnd EditField(ConfigContext& ctx, const SettingsFormSpec& form, const 
 std::string SettingShown(const ConfigRecord& c, const SettingField& f) {
   switch (f.editor) {
     case SettingEditor::kUpperText:
-    case SettingEditor::kText:
-      return *TextOf(c, f);
-    case SettingEditor::kInteger:
-      return std::to_string(c.MsgArea);
-    case SettingEditor::kWord:
-      return std::to_string(c.MinPagingLevel);
-    case SettingEditor::kYesNo:
-      return *FlagOf(c, f) ? "Yes" : "No";
-    case SettingEditor::kActive:
-      return *FlagOf(c, f) ? "Active    " : "Not Active";
+    case SettingEditor::kText: return *TextOf(c, f);
+    case SettingEditor::kInteger: return std::to_string(c.MsgArea);
+    case SettingEditor::kWord: return std::to_string(c.MinPagingLevel);
+    case SettingEditor::kYesNo: return *FlagOf(c, f) ? "Yes" : "No";
+    case SettingEditor::kActive: return *FlagOf(c, f) ? "Active    " : "Not Active";
   }
   return "";
 }
 
 const SettingsFormSpec& PathsFormSpec() {
   static const SettingsFormSpec form = {
-      5, 5, 75, 14, " Paths ",
-      "^ LogFile_Path/Name: Receipts_Path____: RA_Message_Base__:", 7, 26,
+      5,
+      5,
+      75,
+      14,
+      " Paths ",
+      "^ LogFile_Path/Name: Receipts_Path____: RA_Message_Base__:",
+      7,
+      26,
       {{10, 11, "Note that a Filename is only required for the LogFile and"},
        {10, 12, "not for the Receipt or Message Base paths."}},
       {Field(Setting::kLogFile, 7, SettingEditor::kUpperText, 45, 72, AfterEdit::kRemoveSpaces),
@@ -153,8 +149,14 @@ const SettingsFormSpec& PathsFormSpec() {
 
 const SettingsFormSpec& MessageDetailsFormSpec() {
   static const SettingsFormSpec form = {
-      5, 5, 75, 15, " Message Details ",
-      Cp437FromUtf8("^ Msg_Area_Nº_: Address_To__: "), 7, 23,
+      5,
+      5,
+      75,
+      15,
+      " Message Details ",
+      Cp437FromUtf8("^ Msg_Area_Nº_: Address_To__: "),
+      7,
+      23,
       {{10, 10, Cp437FromUtf8("Msg Area Nº is the message area to post message in")},
        {10, 11, "Must be a value between 0-200, set to 0 for NO message post"},
        {10, 13, "Address To is the name of the person to send message to"}},
@@ -166,11 +168,16 @@ const SettingsFormSpec& MessageDetailsFormSpec() {
 
 const SettingsFormSpec& MiscOptionsFormSpec() {
   static const SettingsFormSpec form = {
-      5, 5, 75, 10, " Misc System Options ",
-      "^ Min_Paging_Level_: Currency_Symbol__: ", 7, 26,
+      5,
+      5,
+      75,
+      10,
+      " Misc System Options ",
+      "^ Min_Paging_Level_: Currency_Symbol__: ",
+      7,
+      26,
       {},
-      {Field(Setting::kMinPagingLevel, 7, SettingEditor::kWord, 5, 35, AfterEdit::kNone, 0,
-             65535),
+      {Field(Setting::kMinPagingLevel, 7, SettingEditor::kWord, 5, 35, AfterEdit::kNone, 0, 65535),
        Field(Setting::kCurrencySymbol, 8, SettingEditor::kText, 3, 35)},
       /*esc_closes=*/true,
   };
@@ -179,8 +186,14 @@ const SettingsFormSpec& MiscOptionsFormSpec() {
 
 const SettingsFormSpec& ActiveOptionsFormSpec() {
   static const SettingsFormSpec form = {
-      5, 5, 75, 16, " Active Options ",
-      "^ Refuse_C/C___: Phone_Prompt_: ", 7, 23,
+      5,
+      5,
+      75,
+      16,
+      " Active Options ",
+      "^ Refuse_C/C___: Phone_Prompt_: ",
+      7,
+      23,
       {{10, 10, "Refuse C/C  : Refuse Credit-Cards that do not pass the "},
        {10, 11, "              internal validation routines?"},
        {10, 13, "Phone Prompt: Prompt the user for a contact phone number after"},
@@ -194,12 +207,19 @@ const SettingsFormSpec& ActiveOptionsFormSpec() {
 const SettingsFormSpec& ActiveCardsFormSpec() {
   static const SettingsFormSpec form = [] {
     SettingsFormSpec f{
-        5, 4, 75, 22, " Active C/Cards ",
+        5,
+        4,
+        75,
+        22,
+        " Active C/Cards ",
         std::string("^ BankCard___: MasterCard_: Visa_______: Amex_______: Diners_Club:  ") +
             "Card_#1____: Card_#2____: Card_#3____: Card_#4____: Card_#5____: Card_#6____: "
             "Card_#7____: Card_#8____: " +
             "Card_#9____: Card_#10___:",
-        6, 20, {}, {}};
+        6,
+        20,
+        {},
+        {}};
     for (int n = 0; n < ConfigRecord::kBuiltInCards; ++n) {
       f.notes.push_back({37, 6 + n, "* Automatic Validation Present *"});
       f.fields.push_back(Field(Setting::kCardActive, 6 + n, SettingEditor::kActive, 0, 30,
@@ -219,9 +239,9 @@ void RunSettingsForm(ConfigContext& ctx, const SettingsFormSpec& form) {
   tui::Toolkit& tk = ctx.tk;
   CellScreen& s = tk.cells();
   tui::ShadowBox(s, form.x1, form.y1, form.x2, form.y2, 11, 0, 4);
-  tui::WriteAt(s, form.x2 - static_cast<int>(form.title.size()), form.y1, form.title,
-               Attr(14, 1));
-  for (const FormNote& note : form.notes) tui::WriteAt(s, note.column, note.row, note.text, kClearAttr);
+  tui::WriteAt(s, form.x2 - static_cast<int>(form.title.size()), form.y1, form.title, Attr(14, 1));
+  for (const FormNote& note : form.notes)
+    tui::WriteAt(s, note.column, note.row, note.text, kClearAttr);
   for (const SettingField& f : form.fields) ShowValue(s, ctx.working, form, f);
 
   if (form.esc_closes) {
@@ -232,7 +252,8 @@ void RunSettingsForm(ConfigContext& ctx, const SettingsFormSpec& form) {
   int pick = 1;
   for (;;) {
     if (!form.esc_closes) tui::SetPickStyle(tk.fields());
-    const tui::InputEnd chosen = tui::PickList(tk, kLabelColumn, form.pick_row, "", form.picks, pick);
+    const tui::InputEnd chosen =
+        tui::PickList(tk, kLabelColumn, form.pick_row, "", form.picks, pick);
     if (!chosen.accepted()) break;
     if (pick < 1 || pick > static_cast<int>(form.fields.size())) continue;
     const SettingField& field = form.fields[pick - 1];

@@ -13,8 +13,17 @@ namespace vdx {
 
 // The settings a form can edit; card settings carry an index (0-based).
 enum class Setting {
-  kLogFile, kReceiptsPath, kMessageBase, kMsgArea, kAddressTo, kRefuseCC, kPhonePrompt,
-  kMinPagingLevel, kCurrencySymbol, kCardActive, kCardName,
+  kLogFile,
+  kReceiptsPath,
+  kMessageBase,
+  kMsgArea,
+  kAddressTo,
+  kRefuseCC,
+  kPhonePrompt,
+  kMinPagingLevel,
+  kCurrencySymbol,
+  kCardActive,
+  kCardName,
 };
 
 enum class SettingEditor {
@@ -34,10 +43,10 @@ enum class AfterEdit {
 
 struct SettingField {
   Setting setting;
-  int index = 0;     // card number - 1 for the card settings
-  int row = 0;       // the label's and the value's row
+  int index = 0;  // card number - 1 for the card settings
+  int row = 0;    // the label's and the value's row
   SettingEditor editor = SettingEditor::kText;
-  int width = 0;     // the editor's width
+  int width = 0;  // the editor's width
   int min = 0, max = 0;
   int clear_to = 0;  // the value area is value_column..clear_to
   AfterEdit after = AfterEdit::kNone;
@@ -49,10 +58,10 @@ struct FormNote {
 };
 
 struct SettingsFormSpec {
-  int x1, y1, x2, y2;      // the window
-  std::string title;       // with a space each side, right-aligned on the top frame line
-  std::string picks;       // the PickList string of the labels
-  int pick_row;            // the first label's row (labels at column 7)
+  int x1, y1, x2, y2;  // the window
+  std::string title;   // with a space each side, right-aligned on the top frame line
+  std::string picks;   // the PickList string of the labels
+  int pick_row;        // the first label's row (labels at column 7)
   int value_column;
   std::vector<FormNote> notes;
   std::vector<SettingField> fields;  // one per label, in label order
@@ -80,9 +89,7 @@ inline void MessageDetailsForm(ConfigContext& ctx) {
   RunSettingsForm(ctx, MessageDetailsFormSpec());
 }
 inline void MiscOptionsForm(ConfigContext& ctx) { RunSettingsForm(ctx, MiscOptionsFormSpec()); }
-inline void ActiveOptionsForm(ConfigContext& ctx) {
-  RunSettingsForm(ctx, ActiveOptionsFormSpec());
-}
+inline void ActiveOptionsForm(ConfigContext& ctx) { RunSettingsForm(ctx, ActiveOptionsFormSpec()); }
 inline void ActiveCardsForm(ConfigContext& ctx) { RunSettingsForm(ctx, ActiveCardsFormSpec()); }
 
 }  // namespace vdx

@@ -40,22 +40,45 @@ TEST_F(SettingsFormTest, FormsShowTheirWindowLabelsValuesAndNotes) {
     std::vector<std::tuple<int, int, std::string, int>> cells;  // col, row, text, fg (bg 0)
   };
   const Case cases[] = {
-      {&PathsFormSpec(), 68, 5, " Paths ",
-       {{7, 7, "LogFile Path/Name:", 1}, {7, 9, "RA Message Base  :", 7},
+      {&PathsFormSpec(),
+       68,
+       5,
+       " Paths ",
+       {{7, 7, "LogFile Path/Name:", 1},
+        {7, 9, "RA Message Base  :", 7},
         {26, 9, "C:\\RA\\MSGBASE\\", 3},
         {10, 11, "Note that a Filename is only required for the LogFile and", 15}}},
-      {&MessageDetailsFormSpec(), 58, 5, " Message Details ",
-       {{7, 7, "Msg Area Nº :", 1}, {23, 7, "0", 3}, {23, 8, "Orla Penwick", 3},
+      {&MessageDetailsFormSpec(),
+       58,
+       5,
+       " Message Details ",
+       {{7, 7, "Msg Area Nº :", 1},
+        {23, 7, "0", 3},
+        {23, 8, "Orla Penwick", 3},
         {10, 10, "Msg Area Nº is the message area to post message in", 15},
         {10, 13, "Address To is the name of the person to send message to", 15}}},
-      {&MiscOptionsFormSpec(), 54, 5, " Misc System Options ",
+      {&MiscOptionsFormSpec(),
+       54,
+       5,
+       " Misc System Options ",
        {{7, 8, "Currency Symbol  :", 7}, {26, 7, "0", 3}, {26, 8, "$", 3}}},
-      {&ActiveOptionsFormSpec(), 59, 5, " Active Options ",
-       {{23, 7, "No", 3}, {23, 8, "Yes", 3}, {7, 8, "Phone Prompt :", 7},
+      {&ActiveOptionsFormSpec(),
+       59,
+       5,
+       " Active Options ",
+       {{23, 7, "No", 3},
+        {23, 8, "Yes", 3},
+        {7, 8, "Phone Prompt :", 7},
         {10, 14, "              they have entered their credit card details?", 15}}},
-      {&ActiveCardsFormSpec(), 59, 4, " Active C/Cards ",
-       {{7, 6, "BankCard   :", 1}, {7, 20, "Card #10   :", 7}, {20, 6, "Active    ", 3},
-        {20, 10, "Active    ", 3}, {37, 10, "* Automatic Validation Present *", 15}}},
+      {&ActiveCardsFormSpec(),
+       59,
+       4,
+       " Active C/Cards ",
+       {{7, 6, "BankCard   :", 1},
+        {7, 20, "Card #10   :", 7},
+        {20, 6, "Active    ", 3},
+        {20, 10, "Active    ", 3},
+        {37, 10, "* Automatic Validation Present *", 15}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
@@ -92,7 +115,11 @@ TEST_F(SettingsFormTest, PathsAreUpperCasedAndStrippedOfSpaces) {
 
 TEST_F(SettingsFormTest, MissingDirectoryIsCreatedOnRequest) {
   setenv("VENDAX_DRIVE_Q", dir.path().c_str(), 1);
-  struct Case { const char* typed; const char* report; bool made; };
+  struct Case {
+    const char* typed;
+    const char* report;
+    bool made;
+  };
   const Case cases[] = {
       {"q:\\newbase", "New directory created", true},
       {"q:\\no\\such\\", "Cannot create directory", false},

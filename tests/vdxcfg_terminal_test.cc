@@ -46,8 +46,8 @@ class VdxcfgSession {
                 const std::string& env = "") {
     socket_ = "vdxcfg-test-" + std::to_string(getpid()) + "-" + std::to_string(++counter_);
     const std::string program = std::string(VDX_BINARY_DIR) + "/vdxcfg";
-    const std::string inner = "cd " + Quote(dir) + " && " + env + " " + Quote(program) +
-                              "; echo EXIT=$?; sleep 600";
+    const std::string inner =
+        "cd " + Quote(dir) + " && " + env + " " + Quote(program) + "; echo EXIT=$?; sleep 600";
     Tmux("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
          " -s cfg " + Quote("env TERM=xterm-256color sh -c " + Quote(inner)));
   }
@@ -64,7 +64,8 @@ class VdxcfgSession {
       if (screen.find(text) != std::string::npos) return ::testing::AssertionSuccess();
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    return ::testing::AssertionFailure() << "\"" << text << "\" never showed; the pane:\n" << screen;
+    return ::testing::AssertionFailure() << "\"" << text << "\" never showed; the pane:\n"
+                                         << screen;
   }
   // Waits until the pane no longer shows text.
   ::testing::AssertionResult WaitGone(const std::string& text) {
