@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/tui/toolkit.h"
 #include "shared/config_record.h"
