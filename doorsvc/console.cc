@@ -24,6 +24,8 @@ constexpr int kSlotMs = 5000;
 constexpr int64_t kStallMs = 60000;
 // Buffered output above this is handed to the line at once.
 constexpr size_t kFlushThreshold = 16 * 1024;
+// Between waits the carrier (a system call on a real line) is tested at most this often.
+constexpr int64_t kCarrierTestMs = 20;
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -61,6 +63,7 @@ std::string ColourSequence(int background, int foreground, bool blink) {
 }
 
 std::string ExpandColourCodes(std::string_view text, bool ansi) {
+  if (text.find(kColourCodeMark) == std::string_view::npos) return std::string(text);
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
@@ -167,7 +170,7 @@ void Console::StallCheck() {
 
 void Console::PushOutput(bool tick) {
   while (!TrySend()) {
-    if (tick && !in_check_time_) CheckTime();
+    if (tick && !in_check_time_) CheckTimeWaiting();
     StallCheck();
     if (state_.local_mode) return;
     local_.Refresh();
@@ -210,21 +213,26 @@ void Console::SendString(std::string_view text) {
 }
 
 void Console::SetColour(int background, int foreground, bool blink) {
-  const std::string seq = ColourSequence(background, foreground, blink);
   if (state_.ansi_mode) {
+    const std::string seq = ColourSequence(background, foreground, blink);
     // Goes out with the text that follows, in the same write.
     if (state_.local_display || state_.local_mode) LocalEcho(seq);
     Queue(seq);
   } else {
-    ansi_.Execute(std::string_view(seq).substr(1));
+    ansi_.ApplyColour(background, foreground, blink);
   }
 }
 
 void Console::PrintCore(int background, int foreground, bool blink, std::string_view text,
                         bool crlf) {
   if (state_.hotkeys_enabled && state_.hotkey_hit) return;
-  std::string t = ExpandColourCodes(text, state_.ansi_mode);
-  if (crlf) t += "\r\n";
+  // Plain text (the usual case) is sent as it stands, without a copy.
+  std::string expanded;
+  if (crlf || text.find(kColourCodeMark) != std::string_view::npos) {
+    expanded = ExpandColourCodes(text, state_.ansi_mode);
+    if (crlf) expanded += "\r\n";
+    text = expanded;
+  }
   CheckTime();
   if (background != state_.background || foreground != state_.foreground ||
       blink != state_.blink) {
@@ -234,7 +242,7 @@ void Console::PrintCore(int background, int foreground, bool blink, std::string_
     CheckTime();
   }
   SetColour(background, foreground, blink);
-  SendString(t);
+  SendString(text);
   HotkeyWatch();
   CheckTime();
 }
@@ -393,7 +401,7 @@ unsigned char Console::ReadKeyRaw() {
   unsigned char key = 0;
   while (true) {
     state_.waiting_for_key = true;
-    CheckTime();
+    CheckTimeWaiting();
     bool local_taken = false;
     if (local_.KeyPressed()) {
       key = ReadLocalKey();
@@ -424,7 +432,7 @@ unsigned char Console::GetKey() {
     state_.inactivity_countdown = state_.inactivity_timeout;
     while (true) {
       state_.waiting_for_key = true;
-      CheckTime();
+      CheckTimeWaiting();
       state_.waiting_for_key = false;
       if (hooks_.idle) hooks_.idle();
       if (InputPending()) break;
@@ -657,7 +665,11 @@ void Console::EndWithCarrierLost() {
   EndSession(reason::kCarrierLost);
 }
 
-void Console::CheckTime() {
+void Console::CheckTime() { Tick(false); }
+
+void Console::CheckTimeWaiting() { Tick(true); }
+
+void Console::Tick(bool force_carrier) {
   if (in_check_time_) return;
   in_check_time_ = true;
   struct Leave {
@@ -666,19 +678,33 @@ void Console::CheckTime() {
   } leave{in_check_time_};
 
   if (break_received_ && break_received_()) EndSession(reason::kCtrlBreak);
-  const DateTime now = clock_.Now();
-  const int slot = (now.minute * 60 + now.second) / 5;
-  if (slot != state_.last_slot) {
-    state_.last_slot = slot;
-    if (hooks_.tick) hooks_.tick();
-    RedrawStatus();
+  // The slot and the minute change only at a 5-second boundary of the clock, so the time of
+  // day is read again only once the next boundary may have been reached.
+  const int64_t mono = clock_.MonotonicMs();
+  if (!time_read_ || mono >= next_slot_mono_ms_) {
+    const DateTime now = clock_.Now();
+    time_read_ = true;
+    const int into = ((now.minute * 60 + now.second) % 5) * 1000 + now.hundredths * 10;
+    next_slot_mono_ms_ = mono + (kSlotMs - into);
+    const int slot = (now.minute * 60 + now.second) / 5;
+    if (slot != state_.last_slot) {
+      state_.last_slot = slot;
+      if (hooks_.tick) hooks_.tick();
+      RedrawStatus();
+    }
+    const int minute = now.hour * 60 + now.minute;
+    if (minute != state_.last_minute) {
+      state_.last_minute = minute;
+      MinuteTick();
+    }
   }
-  const int minute = now.hour * 60 + now.minute;
-  if (minute != state_.last_minute) {
-    state_.last_minute = minute;
-    MinuteTick();
+  if (state_.local_mode) return;
+  if (force_carrier || !carrier_tested_ || mono - last_carrier_ms_ >= kCarrierTestMs ||
+      (hangup_received_ && hangup_received_())) {
+    carrier_tested_ = true;
+    last_carrier_ms_ = mono;
+    if (!CarrierDetected()) EndWithCarrierLost();
   }
-  if (!state_.local_mode && !CarrierDetected()) EndWithCarrierLost();
 }
 
 void Console::MinuteTick() {

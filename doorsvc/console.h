@@ -212,7 +212,8 @@ class Console {
   void SetDtr(bool on);
   // DTR off and on (700 ms each), disconnects a socket, local mode; ends with reason 10.
   [[noreturn]] void HangUp();
-  // The time and carrier tick; every wait loop and every send runs it.
+  // The time and carrier tick; every wait loop and every send runs it. The carrier is tested
+  // in every round of a wait; between waits (a stream of output) at most every 20 ms.
   void CheckTime();
   // One minute of the caller's time used.
   void MinuteTick();
@@ -237,6 +238,9 @@ class Console {
   void WaitForInput(int limit_ms = -1);
   int MsToNextSlot();
   [[noreturn]] void EndWithCarrierLost();
+  // CheckTime in a round of a wait loop: the carrier is always tested.
+  void CheckTimeWaiting();
+  void Tick(bool force_carrier);
   // Appends bytes for the caller to the output buffer.
   void Queue(std::string_view bytes);
   // Hands the line as much of the buffer as it takes now; true when the buffer is empty.
@@ -265,6 +269,10 @@ class Console {
   size_t out_pos_ = 0;        // bytes of out_ already handed over
   int64_t last_progress_ms_ = 0;
   bool in_check_time_ = false;
+  bool carrier_tested_ = false;
+  bool time_read_ = false;
+  int64_t next_slot_mono_ms_ = 0;  // when the next 5-second boundary may have come
+  int64_t last_carrier_ms_ = 0;
 };
 
 }  // namespace vdx

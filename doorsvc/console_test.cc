@@ -52,6 +52,29 @@ TEST(ColourSequenceTest, BuildsPcColoursAsAnsi) {
   }
 }
 
+// SetColour outside ANSI mode sets the local colours directly; that must be what the local
+// interpreter makes of the sequence, from whatever state it was in.
+TEST(ColourSequenceTest, DirectLocalColourMatchesTheInterpretedSequence) {
+  const char* before[] = {"", "\x1b[1m", "\x1b[5;31m", "\x1b[0;1;5;36;42m"};
+  for (const char* prior : before) {
+    for (int bg = 0; bg < 16; ++bg) {
+      for (int fg = 0; fg < 16; ++fg) {
+        for (bool blink : {false, true}) {
+          CellScreen a, b;
+          LocalAnsi via_sequence(a), direct(b);
+          via_sequence.Feed(prior);
+          direct.Feed(prior);
+          via_sequence.Feed(ColourSequence(bg, fg, blink));
+          direct.ApplyColour(bg, fg, blink);
+          ASSERT_EQ(a.Attr(), b.Attr()) << prior << " " << bg << "," << fg << "," << blink;
+          ASSERT_EQ(via_sequence.bold(), direct.bold());
+          ASSERT_EQ(via_sequence.blink(), direct.blink());
+        }
+      }
+    }
+  }
+}
+
 TEST(ColourSequenceTest, EmbeddedCodesBecomeSequencesOrVanish) {
   struct Case {
     std::string text;

@@ -1,6 +1,7 @@
 #include "doorsvc/local_ansi.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "platform/cell_screen.h"
@@ -44,10 +45,62 @@ std::vector<std::string_view> Params(std::string_view sequence) {
   return out;
 }
 
+// Bytes the screen shows as characters: everything but the teletype controls and ESC.
+struct ShownTable {
+  bool shown[256];
+  constexpr ShownTable() : shown() {
+    for (int i = 0; i < 256; ++i) shown[i] = i != 13 && i != 10 && i != 8 && i != 7 && i != 27;
+  }
+};
+constexpr ShownTable kShown;
+bool IsShown(char c) { return kShown.shown[static_cast<unsigned char>(c)]; }
+
 }  // namespace
 
+void LocalAnsi::WriteRun(std::string_view run) {
+  constexpr int64_t kCells = CellScreen::kColumns * CellScreen::kRows;
+  constexpr int kCols = CellScreen::kColumns;
+  const unsigned char attr = screen_.Attr();
+  const int64_t start = int64_t{screen_.CursorRow() - 1} * kCols + (screen_.CursorCol() - 1);
+  const int64_t end = start + static_cast<int64_t>(run.size());
+  if (end < kCells) {
+    for (int64_t i = start; i < end; ++i) {
+      screen_.Put(static_cast<int>(i / kCols) + 1, static_cast<int>(i % kCols) + 1,
+                  static_cast<unsigned char>(run[static_cast<size_t>(i - start)]), attr);
+    }
+    screen_.SetCursor(static_cast<int>(end / kCols) + 1, static_cast<int>(end % kCols) + 1);
+    return;
+  }
+  // The text runs past the last cell: the screen scrolls up by whole lines as it wraps. Only
+  // what stays visible is written, so a long text costs one screenful.
+  const int64_t shift = ((end - kCells) / kCols + 1) * kCols;
+  const CellScreen::Snapshot& old = screen_.Cells();
+  CellScreen::Snapshot now;
+  // Cell d of the new screen held cell d + shift before scrolling: old text, the run, or a
+  // line the scrolling brought in blank.
+  const int64_t kept = std::max<int64_t>(0, start - shift);
+  std::copy(old.begin() + (start - kept), old.begin() + start, now.begin());
+  const int64_t first = std::max(start, shift);  // first character of the run still visible
+  for (int64_t a = first; a < end; ++a) {
+    now[static_cast<size_t>(a - shift)] =
+        Cell{static_cast<unsigned char>(run[static_cast<size_t>(a - start)]), attr};
+  }
+  std::fill(now.begin() + (end - shift), now.end(), Cell{' ', attr});
+  screen_.Restore(now);
+  const int64_t cursor = end - shift;
+  screen_.SetCursor(static_cast<int>(cursor / kCols) + 1, static_cast<int>(cursor % kCols) + 1);
+}
+
 void LocalAnsi::Feed(std::string_view bytes) {
-  for (char c : bytes) {
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    if (!in_sequence_ && IsShown(c)) {
+      size_t j = i + 1;
+      while (j < bytes.size() && IsShown(bytes[j])) ++j;
+      WriteRun(bytes.substr(i, j - i));
+      i = j - 1;
+      continue;
+    }
     if (in_sequence_) {
       sequence_ += c;
       if (kFinals.find(c) != std::string_view::npos) {
@@ -65,6 +118,13 @@ void LocalAnsi::Feed(std::string_view bytes) {
       screen_.WriteChar(static_cast<unsigned char>(c));
     }
   }
+}
+
+void LocalAnsi::ApplyColour(int background, int foreground, bool blink) {
+  foreground &= 15;
+  bold_ = foreground > 7;
+  blink_ = blink;
+  screen_.SetAttr(MakeAttr(background & 7, foreground, blink));
 }
 
 void LocalAnsi::Reset() {

@@ -21,6 +21,9 @@ class LocalAnsi {
   void Feed(std::string_view bytes);
   // Carries out one sequence given without its ESC ("[0;1;37;40m").
   void Execute(std::string_view sequence);
+  // The same as Execute of the colour sequence for these PC colours (ColourSequence in
+  // console.h), without building and parsing it: bold is foreground > 7, blink as given.
+  void ApplyColour(int background, int foreground, bool blink);
   // Forgets an open sequence and the bold and blink flags.
   void Reset();
 
@@ -33,6 +36,8 @@ class LocalAnsi {
 
  private:
   void SelectGraphics(std::string_view params);
+  // Writes shown characters at the cursor as the teletype would, wrapping and scrolling.
+  void WriteRun(std::string_view run);
 
   CellScreen& screen_;
   bool in_sequence_ = false;

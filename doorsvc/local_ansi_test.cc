@@ -76,6 +76,40 @@ TEST(LocalAnsiTest, SequencesToCells) {
   }
 }
 
+// Plain text goes to the screen in runs; the result must be the teletype's, character by
+// character, wherever the cursor starts and however long the text (scrolling included).
+TEST(LocalAnsiTest, TextRunsMatchTheTeletype) {
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 16;
+  };
+  const char alphabet[] = {'a', 'b', ' ', '\r', '\n', '\b', '\a', '\xdb'};
+  for (int round = 0; round < 300; ++round) {
+    CellScreen reference, ours;
+    for (CellScreen* s : {&reference, &ours}) {
+      s->PutText(1, 1, "top line", 0x1F);
+      s->PutText(25, 1, "bottom line", 0x2E);
+      s->SetAttr(static_cast<unsigned char>(round & 0x7F));
+    }
+    const int row = static_cast<int>(next() % 25) + 1, col = static_cast<int>(next() % 80) + 1;
+    reference.SetCursor(row, col);
+    ours.SetCursor(row, col);
+    std::string text;
+    const size_t length = round % 10 == 0 ? 2000 + next() % 6000 : next() % 300;
+    for (size_t i = 0; i < length; ++i) {
+      // Mostly letters, so long runs happen.
+      text += next() % 8 == 0 ? alphabet[next() % sizeof alphabet] : static_cast<char>('c' + next() % 20);
+    }
+    reference.Write(text);
+    LocalAnsi(ours).Feed(text);
+    ASSERT_EQ(ours.Cells(), reference.Cells()) << "round " << round;
+    ASSERT_EQ(ours.CursorRow(), reference.CursorRow()) << "round " << round;
+    ASSERT_EQ(ours.CursorCol(), reference.CursorCol()) << "round " << round;
+    ASSERT_EQ(ours.Bells(), reference.Bells()) << "round " << round;
+  }
+}
+
 TEST(LocalAnsiTest, TextTakesTheColourOfTheSequenceBeforeIt) {
   CellScreen s;
   LocalAnsi ansi(s);
