@@ -74,7 +74,8 @@ int ChildMain(int argc, char** argv) {
       getrusage(RUSAGE_SELF, &after);
       const std::string line = std::to_string(CpuSeconds(after) - CpuSeconds(before)) + "\n";
       (void)!write(result_fd, line.data(), line.size());
-    } else if (mode == "print") {
+    } else if (mode == "print" || mode == "print-noecho") {
+      if (mode == "print-noecho") c.state().local_display = false;
       for (const std::string& part : Payload(chunk)) c.Print(0, 7, false, part);
     } else if (mode == "session") {
       c.ClearScreen();
@@ -189,18 +190,32 @@ double Drain(Child& c) {
   return secs;
 }
 
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
 void Throughput() {
+  constexpr int kRuns = 9;
   for (size_t chunk : {size_t{255}, size_t{4096}}) {
-    double door = 1e9, plain = 1e9;
-    for (int run = 0; run < 5; ++run) {
+    std::vector<double> door, quiet, plain;
+    for (int run = 0; run < kRuns; ++run) {
       Child d = Spawn("print", chunk, false);
-      door = std::min(door, Drain(d));
+      door.push_back(Drain(d));
+      Child q = Spawn("print-noecho", chunk, false);
+      quiet.push_back(Drain(q));
       Child p = Spawn("print", chunk, true);
-      plain = std::min(plain, Drain(p));
+      plain.push_back(Drain(p));
     }
-    std::printf("throughput: 4 MiB in %zu-byte prints: Print %.3f s, plain write loop %.3f s, "
-                "ratio %.2f (goal <= 1.5); %.0f MiB/s through Print\n",
-                chunk, door, plain, door / plain, 4.0 / door);
+    const double best_door = *std::min_element(door.begin(), door.end());
+    const double best_quiet = *std::min_element(quiet.begin(), quiet.end());
+    const double best_plain = *std::min_element(plain.begin(), plain.end());
+    std::printf("throughput, 4 MiB in %zu-byte prints (best / median of %d):\n", chunk, kRuns);
+    std::printf("  plain write loop        %.4f / %.4f s\n", best_plain, Median(plain));
+    std::printf("  Print, local echo on    %.4f / %.4f s  ratio %.2f / %.2f (goal <= 1.5)\n",
+                best_door, Median(door), best_door / best_plain, Median(door) / Median(plain));
+    std::printf("  Print, local echo off   %.4f / %.4f s  ratio %.2f / %.2f\n", best_quiet,
+                Median(quiet), best_quiet / best_plain, Median(quiet) / Median(plain));
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/cell_screen.h"
@@ -55,6 +56,21 @@ struct ShownTable {
 constexpr ShownTable kShown;
 bool IsShown(char c) { return kShown.shown[static_cast<unsigned char>(c)]; }
 
+// The end of the run of shown bytes that starts at i. Eight bytes at a time while none of them
+// is below 32 (all controls are), then byte by byte.
+size_t ShownRunEnd(std::string_view bytes, size_t i) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  while (i + 8 <= bytes.size()) {
+    uint64_t word;
+    std::memcpy(&word, bytes.data() + i, 8);
+    // High bit of a byte set when the byte is below 32 (bytes of 128 and up never are).
+    if (((word - 0x20 * kOnes) & ~word & 0x80 * kOnes) != 0) break;
+    i += 8;
+  }
+  while (i < bytes.size() && IsShown(bytes[i])) ++i;
+  return i;
+}
+
 }  // namespace
 
 void LocalAnsi::WriteRun(std::string_view run) {
@@ -95,8 +111,7 @@ void LocalAnsi::Feed(std::string_view bytes) {
   for (size_t i = 0; i < bytes.size(); ++i) {
     const char c = bytes[i];
     if (!in_sequence_ && IsShown(c)) {
-      size_t j = i + 1;
-      while (j < bytes.size() && IsShown(bytes[j])) ++j;
+      const size_t j = ShownRunEnd(bytes, i + 1);
       WriteRun(bytes.substr(i, j - i));
       i = j - 1;
       continue;
