@@ -140,6 +140,11 @@ class FdLine : public CallerLine {
     if (!held_.empty()) return 0;
 
     const size_t take = std::min(bytes.size(), kSendChunk);
+    if (!s_.utf8 && (!s_.telnet || bytes.substr(0, take).find('\xFF') == std::string_view::npos)) {
+      // Nothing to encode: the bytes go out as they are, each one taken as it leaves.
+      const size_t written = WriteSome(bytes.substr(0, take));
+      return gone_ ? bytes.size() : written;
+    }
     std::string encoded;
     encoded.reserve(take * (s_.utf8 ? 3 : 1));
     ends_.resize(take);
