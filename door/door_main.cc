@@ -28,7 +28,6 @@ constexpr int kLightCyan = 11;
 constexpr int kLightRed = 12;
 constexpr int kWhite = 15;
 
-constexpr int kBbsPathMax = 79;
 constexpr int kStatusCallerWidth = 69;
 
 // Each blank-separated word of the lower-cased text with its first letter upper-cased.
@@ -147,7 +146,8 @@ void Door::StartUp() {
 
   // 3, 4. The drop-file directory and the BBS version.
   const std::vector<std::string>& args = services_.args();
-  bbs_path_ = args.size() > 0 ? args[0].substr(0, kBbsPathMax) : "";
+  // The whole path: a longer one cut to the 79 characters of DOS would name another place.
+  bbs_path_ = args.size() > 0 ? args[0] : "";
   BbsEnvironment env;
   env.quick = services_.GetEnv("QUICK").value_or("");
   env.sbbs = services_.GetEnv("SBBS").value_or("");
