@@ -342,6 +342,79 @@ TEST(Door, ConvertedExitInfoGoesBackOnEveryEnd) {
   }
 }
 
+TEST(Door, ProblemsDuringTheCallReachTheErrorLog) {
+  struct Case {
+    std::string name;
+    std::function<void(DoorRun&)> at_menu;  // done while the caller is at the menu
+    std::string keys;
+    int exit_code;
+    std::string error_log;
+  };
+  const Case cases[] = {
+      {"damaged main screen",
+       [](DoorRun& t) {
+         t.files_.Write("door/VDXMAIN.ANS", std::string("\x0c\r\nA\0B\r\n", 7));
+       },
+       "\r", 11, "VDXMAIN.ANS line 2 holds a NUL byte"},
+      {"EXITINFO.BBS gone before the next screen",
+       [](DoorRun& t) { RemoveFile(t.node_ + "EXITINFO.BBS"); }, "\r", 5,
+       "Cannot Find ExitInfo.Bbs"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DoorRun run;
+    run.StartAtMenu();
+    c.at_menu(run);
+    run.h().Send(c.keys);
+    EXPECT_EQ(run.Join(), c.exit_code);
+    EXPECT_NE(run.ErrorLog().find(c.error_log), std::string::npos) << run.ErrorLog();
+  }
+}
+
+TEST(Door, FailedConversionBackKeepsTheBackupAndIsLogged) {
+  DoorRun run;
+  std::string old_record(1493, '\0');
+  run.files_.Write("node/EXITINFO.BBS", old_record);
+  run.StartAtMenu();
+  RemoveFile(run.node_ + "EXITINFO.BBS");  // the 2.00 record the door would convert back
+  run.h().Send("Q");
+  EXPECT_EQ(run.Join(), 0);
+  EXPECT_EQ(run.files_.Read("node/EXITINFO.110"), old_record);
+  EXPECT_NE(run.ErrorLog().find("EXITINFO.BBS not converted back"), std::string::npos)
+      << run.ErrorLog();
+}
+
+TEST(Door, LogFileSetting) {
+  struct Case {
+    std::string log_file;
+    std::string line;
+    std::string written;  // the file that gets the lines; empty: none
+  };
+  const Case cases[] = {
+      {"", "1", ""},
+      {"door*n.log", "7", "DOOR7.LOG"},
+      {"ACT*N.LOG", "", "ACT1.LOG"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.log_file);
+    DoorRun run;
+    RemoveFile(run.door_dir_ + "VENDAX.LOG");
+    run.SetConfig([&](ConfigRecord& config) { config.LogFile = c.log_file; });
+    run.options_.args = {run.node_, c.line};
+    run.StartAtMenu();
+    run.h().Send("Q");
+    EXPECT_EQ(run.Join(), 0);
+    const std::vector<std::string> logs = FindFiles(run.door_dir_, "*.LOG");
+    if (c.written.empty()) {
+      EXPECT_TRUE(logs.empty());
+    } else {
+      ASSERT_EQ(logs, std::vector<std::string>{c.written});
+      EXPECT_NE(run.files_.Read("door/" + c.written).find("Exiting Vendax!"),
+                std::string::npos);
+    }
+  }
+}
+
 TEST(Door, SysopKeysChangeTheCallersTime) {
   // Minutes left after the same call with and without the sysop's keys.
   auto minutes_after = [](const std::vector<PcKey>& keys, std::string* calls) {
