@@ -1,6 +1,5 @@
 #include "doorsvc/show_file.h"
 
-#include <algorithm>
 
 #include "doorsvc/console.h"
 #include "doorsvc/door_services.h"
@@ -167,10 +166,14 @@ class Display {
           if (!has_next) break;
           ++i;
           if (line[i] == '[') {
+            if (i + 2 >= line.size()) {  // cut off before its two digits: nothing
+              i = line.size() - 1;
+              break;
+            }
             if (!Send(run)) return false;
-            const char bg = i + 1 < line.size() ? line[i + 1] : '0';
-            const char fg = i + 2 < line.size() ? line[i + 2] : '0';
-            i = std::min(i + 2, line.size() - 1);
+            const char bg = line[i + 1];
+            const char fg = line[i + 2];
+            i += 2;
             int background = HexDigit(bg);
             const bool blink = background > 7;
             if (blink) background -= 8;

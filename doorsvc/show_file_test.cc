@@ -101,6 +101,7 @@ TEST_F(ShowFileTest, ControlCodesAndMacros) {
       {"\x0b[1Ecolour", "colour"},
       {"\x0b[1Ecolour", "\x1b[0;1;33;44mcolour", true},
       {"\x0b[9Fblink", "\x1b[1;5;37;44mblink", true},
+      {"cut \x0b[1", "cut ", true},
       {"before\x0c" "after", "before\x0c" "after"},
   };
   for (const Case& c : cases) {
