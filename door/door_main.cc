@@ -163,7 +163,7 @@ void Door::StartUp() {
   } else {
     console.local().Tone(800, 150);
     console.LocalPrintLn(kBlack, kWhite, false, Cp437FromUtf8("■ Fossil Not Found"));
-    EndSession(exit_code::kNormal);
+    EndSession(reason::kNormal);
   }
 
   // 8. The sysop keys and the status line.
@@ -180,7 +180,7 @@ void Door::StartUp() {
     console.LocalPrintLn(kBlack, kWhite, false,
                          Cp437FromUtf8("■ Use the Vendax Config program to create!"));
     console.LocalPrintLn(kBlack, kWhite, false, "");
-    EndSession(exit_code::kNormal);
+    EndSession(reason::kNormal);
   }
   if (!config.ok()) RunTimeError(config.io_error(), config.message());
   if (!HasScreen("VDXMAIN")) {
@@ -189,7 +189,7 @@ void Door::StartUp() {
     console.LocalPrintLn(kBlack, kWhite, false,
                          Cp437FromUtf8("■ Please place this screen in the current directory"));
     console.LocalPrintLn(kBlack, kWhite, false, "");
-    EndSession(exit_code::kNormal);
+    EndSession(reason::kNormal);
   }
 
   // 11. The activity log.
@@ -204,7 +204,7 @@ void Door::StartUp() {
       console.LocalPrintLn(kBlack, kWhite, false, "Log File Path specified is invalid!");
       console.LocalPrintLn(kBlack, kWhite, false,
                            Cp437FromUtf8("■ Unable to read/write to : ") + path);
-      EndSession(exit_code::kNormal);
+      EndSession(reason::kNormal);
     }
     check.Close();
     CheckIo(log_.Open(path, "VDXR"));
@@ -219,7 +219,7 @@ void Door::StartUp() {
     console.LocalPrintLn(kBlack, kWhite, false, "");
     console.LocalPrintLn(kBlack, kWhite, false,
                          Cp437FromUtf8("■ Unable to Open VENDAX.LAN, Language File."));
-    EndSession(exit_code::kNormal);
+    EndSession(reason::kNormal);
   }
 
   // 13. The status texts.
@@ -328,7 +328,7 @@ void Door::Shutdown(unsigned char key) {
     console.HangUp();
   }
   log_.Close();
-  EndSession(exit_code::kNormal);
+  EndSession(reason::kNormal);
 }
 
 void Door::OnExit() {

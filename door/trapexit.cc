@@ -14,16 +14,16 @@ constexpr int kWhite = 15;
 constexpr int kLightGrey = 7;
 
 const TerminationReason kReasons[] = {
-    {exit_code::kNormal, nullptr, nullptr},
-    {exit_code::kCarrierLost, "■ Carrier lost", "Carrier Lost"},
-    {exit_code::kTimeLimit, "■ Time limit exceeded", "Time Limit Exceeded"},
-    {exit_code::kInactivity, "■ User inactivity timeout", "User Inactivity Timeout"},
-    {exit_code::kNoDorinfo, "■ Dorinfo1.Def file not found", "Cannot Find Dorinfo1.Def"},
-    {exit_code::kNoExitInfo, "■ Exitinfo.Bbs file not found", "Cannot Find ExitInfo.Bbs"},
-    {exit_code::kDirectoryError, "■ Directory read/change error", "Directory Change/Read Error"},
-    {exit_code::kCtsTimeout, "■ CTS - Clear To Send Error/Time Out", "CTS Timeout"},
-    {exit_code::kHangUp, nullptr, "User Logged Off"},
-    {exit_code::kCtrlBreak, nullptr, "Sysop Hit Ctrl-Break!"},
+    {reason::kNormal, nullptr, nullptr},
+    {reason::kCarrierLost, "■ Carrier lost", "Carrier Lost"},
+    {reason::kTimeLimit, "■ Time limit exceeded", "Time Limit Exceeded"},
+    {reason::kInactivity, "■ User inactivity timeout", "User Inactivity Timeout"},
+    {reason::kDorinfoMissing, "■ Dorinfo1.Def file not found", "Cannot Find Dorinfo1.Def"},
+    {reason::kExitInfoMissing, "■ Exitinfo.Bbs file not found", "Cannot Find ExitInfo.Bbs"},
+    {reason::kDirectoryError, "■ Directory read/change error", "Directory Change/Read Error"},
+    {reason::kOutputStalled, "■ CTS - Clear To Send Error/Time Out", "CTS Timeout"},
+    {reason::kHangUp, nullptr, "User Logged Off"},
+    {reason::kCtrlBreak, nullptr, "Sysop Hit Ctrl-Break!"},
 };
 
 struct ErrorText {
@@ -135,14 +135,14 @@ void Trapexit(const SessionEnd& end, TrapexitContext& context) {
     context.local_line(kWhite, note);
     notes += stamp + note + "\r\n";
   }
-  if (!notes.empty() && end.error_number == 0 && end.exit_code == exit_code::kNormal) {
+  if (!notes.empty() && end.error_number == 0 && end.exit_code == reason::kNormal) {
     if (IoError e = AppendToErrorLog(context, notes + "\r\n"); e != kIoOk) {
       ReportLogFailure(context, e);
     }
   }
 
   if (end.error_number == 0) {
-    if (end.exit_code == exit_code::kNormal) {
+    if (end.exit_code == reason::kNormal) {
       context.local_line(kWhite, "");
       context.local_line(kWhite, Cp437FromUtf8("■ Closing Data Files"));
       context.local_line(kWhite, Cp437FromUtf8("■ Normal Termination"));

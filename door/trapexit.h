@@ -8,26 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include "doorsvc/console.h"  // the reason:: exit codes
 #include "doorsvc/session_end.h"
 
 namespace vdx {
 
 class Clock;
 class DebugLog;
-
-// Exit codes of the termination reasons.
-namespace exit_code {
-constexpr int kNormal = 0;
-constexpr int kCarrierLost = 1;
-constexpr int kTimeLimit = 2;
-constexpr int kInactivity = 3;
-constexpr int kNoDorinfo = 4;
-constexpr int kNoExitInfo = 5;
-constexpr int kDirectoryError = 6;
-constexpr int kCtsTimeout = 7;
-constexpr int kHangUp = 10;
-constexpr int kCtrlBreak = 255;
-}  // namespace exit_code
 
 struct TerminationReason {
   int exit_code;
