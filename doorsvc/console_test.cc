@@ -364,7 +364,10 @@ TEST(ConsoleHotkeyTest, HotkeyStopsPrintingAndComesBack) {
       key = con.GetKey();
       con.ClearHotKeys();
     });
-    ASSERT_TRUE(h.WaitForText("line one"));
+    // The keys must come while GetKey waits: typed during the first Print, the hotkey
+    // watch after it would read (and forget) the "!".
+    ASSERT_TRUE(h.WaitIdle());
+    ASSERT_EQ(h.Output(), "line one ");
     h.Send(std::string("!") + c.typed);
     ASSERT_TRUE(h.WaitIdle());
     if (!h.finished()) h.Send("z");
