@@ -34,18 +34,26 @@ struct Layout {
 
 const Layout kLayouts[] = {
     {"RemoteAccess 1.10", OldExitInfo::kRa110, "EXITINFO.110",
-     [](const std::string& node) { return std::map<std::string, std::string>{{"RA", node}}; }},
+     [](const std::string& node) {
+       return std::map<std::string, std::string>{{"RA", node}};
+     }},
     {"QuickBBS 2.75", OldExitInfo::kQbbs275, "EXITINFO.275",
      [](const std::string& node) {
        // QUICK tells the 644-byte QuickBBS record from SuperBBS's, even with SBBS set.
        return std::map<std::string, std::string>{{"QUICK", node}, {"SBBS", "1"}};
      }},
     {"QuickBBS 2.76", OldExitInfo::kQbbs276, "EXITINFO.276",
-     [](const std::string& node) { return std::map<std::string, std::string>{{"QUICK", node}}; }},
+     [](const std::string& node) {
+       return std::map<std::string, std::string>{{"QUICK", node}};
+     }},
     {"QuickBBS 2.80", OldExitInfo::kQbbs280, "EXITINFO.280",
-     [](const std::string& node) { return std::map<std::string, std::string>{{"QUICK", node}}; }},
+     [](const std::string& node) {
+       return std::map<std::string, std::string>{{"QUICK", node}};
+     }},
     {"SuperBBS 1.17", OldExitInfo::kSbbs117, "EXITINFO.117",
-     [](const std::string&) { return std::map<std::string, std::string>{{"SBBS", "1"}}; }},
+     [](const std::string&) {
+       return std::map<std::string, std::string>{{"SBBS", "1"}};
+     }},
 };
 
 enum class End { kQuit, kHangUp, kCarrierLost };
