@@ -350,6 +350,8 @@ void Door::OnExit() {
       services_.clock(), services_.debug_log(),
       [&console](int colour, std::string_view text) {
         console.LocalPrintLn(kBlack, colour, false, text);
+        // Drawn at once: the exit handler waits for the sysop to read it.
+        console.local().Refresh();
       },
       ErrorLogPath(services_.program_directory(), services_.error_log_prefix(),
                    services_.ThisNode()),
