@@ -35,6 +35,7 @@ enum class Kind {
   kWidenSign,    // 16-bit integer widened with its sign; back as the low 16 bits
   kByteToWord,   // byte(s) widened to words with zeros; back as the low byte
   kPasswordCrc,  // check value of the password string; never written back
+  kCheckStored,  // a password check value the old layout stores itself; never written back
   kSex,          // 2.00 sex from bit 6 of the old byte, and back
   kSexBackOnly,  // only written back to bit 6 of the old byte
   kPackedDate,   // DOS packed date and time to and from the "MM-DD-YY" text
@@ -58,6 +59,7 @@ constexpr Cell Z(size_t at) { return {Kind::kWidenZero, at}; }
 constexpr Cell G(size_t at) { return {Kind::kWidenSign, at}; }
 constexpr Cell W(size_t at, int count = 1) { return {Kind::kByteToWord, at, count}; }
 constexpr Cell Crc(size_t at) { return {Kind::kPasswordCrc, at}; }
+constexpr Cell Check(size_t at) { return {Kind::kCheckStored, at}; }
 constexpr Cell Sex(size_t at) { return {Kind::kSex, at}; }
 constexpr Cell SexBack(size_t at) { return {Kind::kSexBackOnly, at}; }
 constexpr Cell Packed(size_t at) { return {Kind::kPackedDate, at}; }
@@ -82,7 +84,7 @@ const std::vector<Row>& MappingTable() {
       {277, 26, {S(277, 25), S(277, 25), S(277, 25), S(277, 25), S(277, 25)}},  // Location
       {507, 36, {S(929, 35), S(241, 35), S(241, 35), S(241, 35), S(241, 35)}},  // Handle
       {543, 81, {S(965, 80), No, No, No, No}},                                  // Comment
-      {624, 4, {Crc(303), Crc(303), Crc(303), B(305), No}},                     // password check
+      {624, 4, {Crc(303), Crc(303), Crc(303), Check(305), No}},                 // password check
       {628, 16, {S(319, 12), S(319, 12), S(319, 12), S(319, 12), S(319, 12)}},  // DataPhone
       {644, 16, {S(332, 12), S(332, 12), S(332, 12), S(332, 12), S(332, 12)}},  // VoicePhone
       {660, 6, {S(345, 5), S(345, 5), S(345, 5), S(345, 5), S(345, 5)}},        // LastTime
@@ -206,6 +208,7 @@ void Forward(const Row& row, const Cell& cell, std::string_view old_record, std:
     case Kind::kClearOnBack:
       break;
     case Kind::kBytes:
+    case Kind::kCheckStored:
       PutBytes(ra, row.ra_at, GetBytes(old_record, cell.at, row.size));
       break;
     case Kind::kString:
@@ -241,6 +244,7 @@ void Back(const Row& row, const Cell& cell, std::string_view ra, std::string& ol
   switch (cell.kind) {
     case Kind::kNone:
     case Kind::kPasswordCrc:
+    case Kind::kCheckStored:
       break;
     case Kind::kBytes:
       PutBytes(old_record, cell.at, GetBytes(ra, row.ra_at, row.size));

@@ -228,9 +228,13 @@ TEST(ExitInfoConvert, PasswordCheckValues) {
   PutU32(ra, 624, 0);
   EXPECT_EQ(ConvertFromRa200(ExitInfoLayout::kRa110, ra110, ra), ra110);
 
+  // QuickBBS 2.80 stores the check value itself: taken over as stored, and not written back
+  // either.
   const std::string qbbs280 = MakeOldExitInfo(OldExitInfo::kQbbs280);
-  EXPECT_EQ(GetBytes(ConvertToRa200(ExitInfoLayout::kQbbs280, qbbs280), 624, 4),
-            GetBytes(qbbs280, 305, 4));
+  std::string ra280 = ConvertToRa200(ExitInfoLayout::kQbbs280, qbbs280);
+  EXPECT_EQ(GetBytes(ra280, 624, 4), GetBytes(qbbs280, 305, 4));
+  PutU32(ra280, 624, 0x01020304);
+  EXPECT_EQ(ConvertFromRa200(ExitInfoLayout::kQbbs280, qbbs280, ra280), qbbs280);
   EXPECT_EQ(
       GetU32(ConvertToRa200(ExitInfoLayout::kSbbs117, MakeOldExitInfo(OldExitInfo::kSbbs117)), 624),
       0u);
