@@ -3,11 +3,8 @@
 // files the C++ code writes.
 
 #include <gtest/gtest.h>
-#include <stdio.h>
-#include <sys/wait.h>
 
 #include <array>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -15,24 +12,18 @@
 #include "shared/config_record.h"
 #include "shared/item_record.h"
 #include "shared/language_record.h"
+#include "tests/fixtures/records/script_fields.h"
 #include "tests/testkit/temp_dir.h"
 
 namespace vdx {
 namespace {
 
-using Fields = std::map<std::string, std::string>;
-
-std::string Hex(std::string_view bytes) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string out;
-  for (const char c : bytes) {
-    out += kDigits[static_cast<uint8_t>(c) >> 4];
-    out += kDigits[static_cast<uint8_t>(c) & 15];
-  }
-  return out;
-}
-std::string Text(std::string_view s) { return "x" + Hex(s); }
-std::string Num(int64_t v) { return std::to_string(v); }
+using testing::ExpectSameFields;
+using testing::Fields;
+using testing::Hex;
+using testing::Num;
+using testing::RunRecordScript;
+using testing::Text;
 
 void AddConfig(const ConfigRecord& c, Fields* f) {
   (*f)["CFG.LogFile"] = Text(c.LogFile);
@@ -84,51 +75,10 @@ void AddTexts(const std::array<std::string, 30>& texts, const std::string& file,
   }
 }
 
-// Runs the script and parses its "name=value" lines; *exit_code gets its exit status.
-Fields RunScript(const std::string& mode, const std::string& dir, int* exit_code) {
-  const std::string command = "python3 " + std::string(VDX_SOURCE_DIR) +
-                              "/tests/fixtures/records/make_records.py " + mode + " '" + dir + "'";
-  FILE* pipe = popen(command.c_str(), "r");
-  Fields fields;
-  if (pipe == nullptr) {
-    *exit_code = -1;
-    return fields;
-  }
-  std::string output;
-  char buf[4096];
-  for (size_t got; (got = fread(buf, 1, sizeof buf, pipe)) > 0;) output.append(buf, got);
-  const int status = pclose(pipe);
-  *exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  size_t start = 0;
-  while (start < output.size()) {
-    size_t end = output.find('\n', start);
-    if (end == std::string::npos) end = output.size();
-    const std::string line = output.substr(start, end - start);
-    const size_t eq = line.find('=');
-    if (eq != std::string::npos) fields[line.substr(0, eq)] = line.substr(eq + 1);
-    start = end + 1;
-  }
-  return fields;
-}
-
-void ExpectSameFields(const Fields& expected, const Fields& got) {
-  for (const auto& [name, value] : expected) {
-    const auto it = got.find(name);
-    if (it == got.end()) {
-      ADD_FAILURE() << name << " missing";
-    } else {
-      EXPECT_EQ(it->second, value) << name;
-    }
-  }
-  for (const auto& [name, value] : got) {
-    if (!expected.contains(name)) ADD_FAILURE() << "unexpected " << name << "=" << value;
-  }
-}
-
 TEST(RecordFilesFromPython, EveryFieldReadsAsWritten) {
   testing::TempDir dir;
   int exit_code = 0;
-  const Fields written = RunScript("write", dir.path(), &exit_code);
+  const Fields written = RunRecordScript("write", dir.path(), &exit_code);
   ASSERT_EQ(exit_code, 0);
   ASSERT_GT(written.size(), 100u);
 
@@ -223,7 +173,7 @@ TEST(RecordFilesFromPython, FilesWrittenHereReadTheSameThere) {
   AddTexts(texts, dir.Read("VENDAX.LAN"), &wrote);
 
   int exit_code = 0;
-  const Fields read = RunScript("read", dir.path(), &exit_code);
+  const Fields read = RunRecordScript("read", dir.path(), &exit_code);
   EXPECT_EQ(exit_code, 0);
   ExpectSameFields(wrote, read);
   EXPECT_EQ(read.at("LAN.4.padding"), Text(std::string(19, '\0')));
