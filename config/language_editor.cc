@@ -68,19 +68,18 @@ RecordStatus LanguageEditor(ConfigContext& ctx) {
   const tui::ListKeyHook on_key = [&](int line, PcKey& key) {
     if (key != tui::kEnterKey) return;
     std::string& text = lines[line - 1];
-    // Esc ends the field and leaves the text (and its record) as they were.
+    // Esc ends the field too, leaving the text as it was. Either way the record is written
+    // back and the highlight moves on to the next text.
     tk.fields().esc_special = true;
-    const tui::InputEnd end = tui::ReadString(tk, 1, 25, 79, text);
+    tui::ReadString(tk, 1, 25, 79, text);
     tk.fields().esc_special = false;
     tui::ClearRow(s, 25, Attr(7, 0));
-    if (end.accepted()) {
-      written = SaveLanguageText(path, line, text);
-      if (!written.ok()) {
-        key = tui::kEscKey;  // the program ends with the error
-        return;
-      }
-      key = tui::kDownKey;
+    written = SaveLanguageText(path, line, text);
+    if (!written.ok()) {
+      key = tui::kEscKey;  // the program ends with the error
+      return;
     }
+    key = tui::kDownKey;
     ShowLegend(s);
   };
   tui::ScrollListLayout layout;  // the whole screen between rows 2 and 24, style 4, 1/0

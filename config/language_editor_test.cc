@@ -101,18 +101,23 @@ TEST_F(LanguageEditorTest, ListShowsTheTextsInAScrollingBox) {
   Run();
 }
 
-TEST_F(LanguageEditorTest, EnterWritesTheRecordAndMovesOn) {
+TEST_F(LanguageEditorTest, EndingTheFieldWritesTheRecordAndMovesOn) {
   struct Case {
     const char* what;
     std::vector<PcKey> before;  // keys before Enter
     int text;                   // the text edited
-    const char* typed;          // nullptr: accepted as it stands
+    const char* typed;          // nullptr: nothing typed
+    PcKey end;                  // the key that ends the field
+    bool kept;                  // the text on disk is the old one
+    int text_row;               // the edited text's row
     int highlight_row;          // where the highlight is afterwards
   };
   const Case cases[] = {
-      {"text 5 unchanged", {kDownKey, kDownKey, kDownKey, kDownKey}, 5, nullptr, 8},
-      {"text 30 stays", {kEndKey}, 30, nullptr, 23},
-      {"text 2 retyped", {kDownKey}, 2, "Zahlungsart wählen", 5},
+      {"text 5 unchanged", {kDownKey, kDownKey, kDownKey, kDownKey}, 5, nullptr, kEnterKey, true,
+       7, 8},
+      {"text 30 stays", {kEndKey}, 30, nullptr, kEnterKey, true, 23, 23},
+      {"text 2 retyped", {kDownKey}, 2, "Zahlungsart wählen", kEnterKey, false, 4, 5},
+      {"text 3 typed over, Esc", {kDownKey, kDownKey}, 3, "Thrown away", kEscKey, true, 5, 6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -124,15 +129,21 @@ TEST_F(LanguageEditorTest, EnterWritesTheRecordAndMovesOn) {
       Keys({CharKey(25)});
       Type(c.typed);
     }
-    Keys({kEnterKey});
-    const int row = c.highlight_row;
-    Check([row](const CellScreen& s) {
-      EXPECT_EQ(HighlightRow(s), row);
+    Keys({c.end});
+    const std::string shown = c.kept ? DefaultText(c.text) : c.typed;
+    Check([&c, shown](const CellScreen& s) {
+      EXPECT_EQ(HighlightRow(s), c.highlight_row);
+      if (c.text_row == c.highlight_row) {
+        EXPECT_TRUE(Shows(s, 2, c.text_row, "»  " + shown + " ", 0, 7));
+      } else {
+        EXPECT_TRUE(Shows(s, 2, c.text_row, "   " + shown + " ", 7, 0));
+      }
       EXPECT_TRUE(Shows(s, 1, 25, "Enter-", 14, 0));
     });
     Keys({kEscKey});
     Run();
-    const std::string text = c.typed ? Cp437FromUtf8(c.typed) : DefaultText(c.text);
+    // The record is written back either way, its padding zeroed.
+    const std::string text = c.kept ? DefaultText(c.text) : Cp437FromUtf8(c.typed);
     EXPECT_TRUE(Holds(RecordOnDisk(c.text), text));
     for (int n = 1; n <= 30; ++n) {
       if (n != c.text) {
@@ -147,22 +158,6 @@ TEST_F(LanguageEditorTest, FieldHoldsSeventyNineCharacters) {
   Keys({kEnterKey, kEnterKey, kEscKey});
   Run();
   EXPECT_TRUE(Holds(RecordOnDisk(1), std::string(79, 'x')));
-}
-
-TEST_F(LanguageEditorTest, EscInTheFieldKeepsTextAndRecord) {
-  WriteLanguageFile(30);
-  const std::string before = dir.Read("VENDAX.LAN");
-  Keys({kEnterKey, CharKey(25)});
-  Type("Thrown away");
-  Keys({kEscKey});
-  Check([](const CellScreen& s) {
-    EXPECT_EQ(HighlightRow(s), 3);
-    EXPECT_TRUE(Shows(s, 2, 3, "»  Text number 1 ", 0, 7));
-    EXPECT_TRUE(Shows(s, 13, 25, "ESC-", 14, 0));
-  });
-  Keys({kEscKey});
-  Run();
-  EXPECT_EQ(dir.Read("VENDAX.LAN"), before);
 }
 
 TEST_F(LanguageEditorTest, ShortFileEndsWithTheReadError) {
