@@ -1,6 +1,5 @@
 #include "doorsvc/show_file.h"
 
-
 #include "doorsvc/console.h"
 #include "doorsvc/door_services.h"
 #include "doorsvc/door_strings.h"
@@ -81,6 +80,9 @@ class ScreenReader {
 
 std::string YesNo(bool yes) { return yes ? "YES" : "NO"; }
 
+// An argument of 0 to highest; anything else counts as 0.
+int InRange(int value, int highest) { return value < 0 || value > highest ? 0 : value; }
+
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -95,15 +97,19 @@ class Display {
       : services_(services),
         console_(services.console()),
         session_(session),
-        text_colour_(text_colour > 15 ? 0 : text_colour),
-        pause_kind_(pause_kind > 2 ? 0 : pause_kind),
-        prompt_colour_(prompt_colour > 15 ? 0 : prompt_colour) {}
+        text_colour_(InRange(text_colour, 15)),
+        pause_kind_(InRange(pause_kind, kPauseMore)),
+        prompt_colour_(InRange(prompt_colour, 15)) {}
 
   void Run(std::string_view name, std::string_view directory) {
     console_.RedrawStatus();
+    // The macros show what the BBS and the door last stored in the session record.
     ReadSessionRecord(session_.exit_info_path.empty() ? ExitInfoPathFor(session_.bbs_path)
                                                       : session_.exit_info_path,
                       &session_.exit_info, services_);
+    for (int set = 0; set < 4; ++set) {
+      session_.flag_texts[set] = BitText(session_.exit_info.Flags(set));
+    }
 
     const std::string path = ScreenFilePath(name, directory, console_.ansi_mode());
     File file;
@@ -130,71 +136,44 @@ class Display {
   }
 
  private:
-  // Sends one line; false when a hotkey stopped the display.
+  // Sends one line; false when a hotkey stopped the display. Every character makes a piece
+  // of output (empty for most control codes) and the hotkeys are looked at after each piece,
+  // so a key stops the display at the next character. Pieces are collected in run and sent
+  // together, before anything that waits or changes the screen and when a hotkey stops the
+  // display, so the caller gets exactly what piece-by-piece sending would have sent.
   bool ShowLine(const std::string& line, ScreenReader& reader) {
     std::string run;
     for (size_t i = 0; i < line.size(); ++i) {
       const char c = line[i];
       const bool has_next = i + 1 < line.size();
       switch (c) {
-        case 1:
-          if (!Send(run)) return false;
+        case 1:  // wait for Enter
+          Send(run);
           while (console_.GetKey() != 13) {
           }
           break;
         case 2:
         case 3:
           break;
-        case 4:
+        case 4:  // paging on again
           non_stop_ = false;
           break;
-        case 5:
+        case 5:  // no more pauses in this file
           non_stop_ = true;
           break;
         case 12:
-          if (!Send(run)) return false;
+          Send(run);
           console_.ClearScreen();
           break;
-        case 23:
-          if (!Send(run)) return false;
+        case 23:  // a two-second pause
+          Send(run);
           services_.clock().SleepMs(2000);
           break;
-        case 6:
+        case 6:  // a caller macro; its letter is consumed
           if (has_next) run += CallerMacro(line[++i]);
           break;
-        case 11:
-          if (!has_next) break;
-          ++i;
-          if (line[i] == '[') {
-            if (i + 2 >= line.size()) {  // cut off before its two digits: nothing
-              i = line.size() - 1;
-              break;
-            }
-            if (!Send(run)) return false;
-            const char bg = line[i + 1];
-            const char fg = line[i + 2];
-            i += 2;
-            int background = HexDigit(bg);
-            const bool blink = background > 7;
-            if (blink) background -= 8;
-            ConsoleState& state = console_.state();
-            state.background = background;
-            state.foreground = HexDigit(fg);
-            state.blink = blink;
-            console_.SetColour(background, state.foreground, blink);
-          } else if (line[i] == ']') {
-            const std::string digits = line.substr(i + 1, 3);
-            if (digits == "497" || digits == "496" || digits == "258") {
-              run += digits == "497"   ? "***MESSAGE*** from"
-                     : digits == "496" ? "on node"
-                                       : "Press (RETURN) to continue:";
-              i += 3;
-            } else {
-              run += digits;  // shown, and then once more as ordinary text
-            }
-          } else {
-            run += SystemMacro(line[i]);
-          }
+        case 11:  // a system macro, a colour change or an inter-node prompt
+          if (has_next) i = SystemCode(line, i + 1, run);
           break;
         case kEsc:
           if (has_next && line[i + 1] == '[') {
@@ -209,32 +188,86 @@ class Display {
         default:
           run += c;
       }
+      // The last character's piece ends with the line end; its check follows below.
+      if (i + 1 < line.size() && HotkeyStop()) {
+        Send(run);
+        return false;
+      }
     }
     run += "\r\n";
-    return Send(run);
+    Send(run);
+    return !HotkeyStop();
   }
 
-  // Sends a piece and checks the hotkeys; false when one stopped the display.
-  bool Send(std::string& piece) {
-    if (piece.empty()) return true;
-    console_.SendString(piece);
-    piece.clear();
+  // The chr(11) code whose letter is at line[at]: appends its output to run (or changes the
+  // colour) and returns the position of its last character.
+  size_t SystemCode(const std::string& line, size_t at, std::string& run) {
+    const char letter = line[at];
+    if (letter == '[') {
+      // Background and foreground as two hexadecimal digits; cut off, it changes nothing.
+      if (at + 2 >= line.size()) return line.size() - 1;
+      Send(run);
+      int background = HexDigit(line[at + 1]);
+      const int foreground = HexDigit(line[at + 2]);
+      const bool blink = background > 7;
+      if (blink) background -= 8;
+      ConsoleState& state = console_.state();
+      state.background = background;
+      state.foreground = foreground;
+      state.blink = blink;
+      console_.SetColour(background, foreground, blink);
+      return at + 2;
+    }
+    if (letter == ']') {
+      // The prompt numbers RemoteAccess writes into its inter-node messages. Another number
+      // is shown, and then once more as the ordinary text that follows.
+      static constexpr struct {
+        const char* digits;
+        const char* text;
+      } kPrompts[] = {{"497", "***MESSAGE*** from"},
+                      {"496", "on node"},
+                      {"258", "Press (RETURN) to continue:"}};
+      const std::string digits = line.substr(at + 1, 3);
+      for (const auto& prompt : kPrompts) {
+        if (digits == prompt.digits) {
+          run += prompt.text;
+          return at + 3;
+        }
+      }
+      run += digits;
+      return at;
+    }
+    run += SystemMacro(letter);
+    return at;
+  }
+
+  // Sends the collected output.
+  void Send(std::string& run) {
+    if (run.empty()) return;
+    console_.SendString(run);
+    run.clear();
     KeepCursor();
-    return !HotkeyStop();
   }
 
   void KeepCursor() {
     if (console_.state().status_line_shown) console_.KeepCursorAboveStatus();
   }
 
+  // Whether a hotkey stops the display: one already caught by the console (a clear screen or
+  // a prompt prints, and printing watches the hotkeys too), or a key waiting now, which is
+  // read and kept as the next key when it is one.
   bool HotkeyStop() {
     ConsoleState& state = console_.state();
     if (!state.hotkeys_enabled) return false;
+    if (state.hotkey_hit) return true;
     const bool caller_waiting =
         !state.local_mode && console_.line() != nullptr && console_.line()->InputReady();
     if (!caller_waiting && !console_.local().KeyPressed()) return false;
+    // Only a key read now from the local keyboard may be a two-byte key; the flag may still
+    // be set from an earlier one.
+    state.extended_key = false;
     const unsigned char key = UpCase(console_.ReadKeyRaw());
-    // A two-byte local key gives its scan code, which is no menu key.
+    // A two-byte key gives its scan code, which is no menu key (cursor up is 72, "H").
     const bool extended = console_.extended_key();
     state.pending_key = extended ? 0 : key;
     if (!extended && state.hotkey_set.test(key)) {
@@ -281,10 +314,10 @@ class Display {
       case 'E': return r.VoicePhone();
       case 'F': return r.LastDate();
       case 'G': return r.LastTime();
-      case 'H': return BitText(r.FlagsA());
-      case 'I': return BitText(r.FlagsB());
-      case 'J': return BitText(r.FlagsC());
-      case 'K': return BitText(r.FlagsD());
+      case 'H': return session_.flag_texts[0];
+      case 'I': return session_.flag_texts[1];
+      case 'J': return session_.flag_texts[2];
+      case 'K': return session_.flag_texts[3];
       case 'L': return NumberText(r.NetmailCredit());
       case 'M': return NumberText(r.MsgsPosted());
       case 'N': return NumberText(r.LastRead());

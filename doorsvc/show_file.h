@@ -25,13 +25,15 @@ constexpr int kPausePaused = 1;  // "---PAUSED---", any key
 constexpr int kPauseMore = 2;    // "More? (Y,n) "
 
 // Shows the screen file name (with or without extension) from directory ("" = current).
-// text_colour (not 0) is set before the file and after every prompt; prompt_colour 0 turns
-// pausing off. Re-reads EXITINFO.BBS into session->exit_info first (a missing file ends the
-// run with reason 5). A missing screen file is reported to both consoles and the session goes
-// on. A damaged one (a line over 255 characters, a NUL byte, an escape sequence left
-// unfinished at the end of its line) ends the run with run-time error 11, naming the file and
-// line. Whether a hotkey stopped the display is in the console's hotkey state; the key is the
-// next one GetKey returns.
+// text_colour (1-15) is set before the file and after every prompt; prompt_colour 0 turns
+// pausing off; values out of range count as 0. Re-reads EXITINFO.BBS into session.exit_info
+// (and its flag texts) first: a missing file ends the run with reason 5. A missing screen file
+// is reported to both consoles and the session goes on. A damaged one (a line over 255
+// characters, a NUL byte, an escape sequence left unfinished at the end of its line) ends the
+// run with run-time error 11, naming the file and line. While hotkeys are enabled a key from
+// the set stops the display at the next character; the console's hotkey state tells whether
+// one did, and the key is the next one GetKey returns (unless the hotkeys drop it). Two-byte
+// local keys are never hotkeys.
 void ShowFile(DoorServices& services, SessionValues& session, int text_colour, int pause_kind,
               int prompt_colour, std::string_view name, std::string_view directory);
 

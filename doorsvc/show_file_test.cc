@@ -4,8 +4,11 @@
 
 #include "doorsvc/door_services.h"
 #include "doorsvc/drop_files.h"
+#include "doorsvc/console.h"
+#include "doorsvc/door_strings.h"
 #include "doorsvc/exit_info.h"
 #include "platform/files.h"
+#include "platform/pc_key.h"
 #include "tests/testkit/session_harness.h"
 
 namespace vdx {
@@ -268,15 +271,68 @@ TEST_F(ShowFileTest, PausedPromptAndPagingSwitches) {
   }
 }
 
-TEST_F(ShowFileTest, HotkeyStopsTheDisplayAndIsTheNextKey) {
-  SetUpSession(false);
-  Write("LONG.TXT", NumberedLines(20));
-  harness_->Send("xQ");
-  ASSERT_EQ(Show("LONG.TXT", 0, 0, 0, "Q"), 0);
-  EXPECT_EQ(after_key_, 'Q');
-  const std::string out = Output();
-  EXPECT_EQ(out.find("line 3\r\n"), std::string::npos) << out;
-  EXPECT_EQ(out.substr(0, 8), "line 1\r\n");
+TEST_F(ShowFileTest, HotkeysStopTheDisplayAtTheNextCharacter) {
+  struct Case {
+    std::string name;
+    bool ansi;
+    std::string hotkeys;
+    bool keep_key;
+    std::vector<PcKey> pressed;  // at the local keyboard before the display
+    std::string typed;           // by the caller before the display
+    bool shown_before;           // ONE.TXT is shown first, and the caller types only then
+    std::string file;
+    std::string shown;           // what the caller got
+    unsigned char next_key;      // GetKey after a stop; 0: the display ran to its end
+  };
+  const Case cases[] = {
+      {"typed ahead: the first key is none, the second stops after the next character",
+       false, "Q", true, {}, "xQ", false, NumberedLines(20), "li", 'Q'},
+      {"a two-byte local key is no hotkey, though cursor up's scan code is H", false, "H",
+       true, {ExtKey(scan::kUp)}, "", false, NumberedLines(3), NumberedLines(3), 0},
+      {"a caller's key after a two-byte local key is a hotkey", false, "Q", true,
+       {ExtKey(scan::kUp)}, "Q", true, NumberedLines(20), "one\r\nl", 'Q'},
+      {"a key the clear screen's print caught stops the display", true, "Q", true, {}, "Q",
+       false, "\x0c" + NumberedLines(20), ColourSequence(0, 15, false) + "\x1b[2J", 'Q'},
+      {"a dropped hotkey stops the display and is not the next key", false, "Q", false, {},
+       "Qz", false, NumberedLines(20), "l", 'Z'},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUpSession(c.ansi);
+    Write("ONE.TXT", "one\r\n");
+    Write("LONG.TXT", c.file);
+    for (const PcKey& key : c.pressed) harness_->Press(key);
+    if (!c.shown_before) harness_->Send(c.typed);
+    unsigned char next_key = 0;
+    harness_->Start([&](DoorServices& s) {
+      s.console().SetHotKeys(c.keep_key, c.hotkeys);
+      if (c.shown_before) {
+        ShowFile(s, session_, 0, 0, 0, "ONE.TXT", dir_);
+        harness_->line().PushInput(c.typed);
+      }
+      ShowFile(s, session_, 0, 0, 0, "LONG.TXT", dir_);
+      if (s.console().state().hotkey_hit) next_key = UpCase(s.console().GetKey());
+    });
+    ASSERT_EQ(harness_->Join(), 0);
+    EXPECT_EQ(Output(), c.shown);
+    EXPECT_EQ(next_key, c.next_key);
+  }
+}
+
+TEST_F(ShowFileTest, OutOfRangeArgumentsCountAsZero) {
+  // A pause kind or prompt colour outside its range switches pausing off; a text colour
+  // outside 0-15 sets no colour.
+  const struct {
+    int text_colour, pause_kind, prompt_colour;
+  } cases[] = {{0, -1, 11}, {0, 3, 11}, {0, kPauseMore, 16}, {0, kPauseMore, -2},
+               {16, kPauseNone, 0}, {-1, kPauseNone, 0}};
+  for (const auto& c : cases) {
+    SetUpSession(true);
+    Write("LONG.TXT", NumberedLines(30));
+    ASSERT_EQ(Show("LONG.TXT", c.text_colour, c.pause_kind, c.prompt_colour), 0);
+    EXPECT_EQ(Output(), NumberedLines(30))
+        << c.text_colour << " " << c.pause_kind << " " << c.prompt_colour;
+  }
 }
 
 }  // namespace
