@@ -360,25 +360,48 @@ TEST_F(ConvertFilesTest, ForwardAndBackThroughTheFilesForEveryLayout) {
   }
 }
 
-TEST_F(ConvertFilesTest, ForwardFailureEndsWithFiveAfterItsLogLine) {
-  dir_.Write("EXITINFO.BBS", MakeOldExitInfo(OldExitInfo::kQbbs280));
-  ASSERT_EQ(MakeDirectory(dir_.File("EXITINFO.280")), kIoOk);  // the backup cannot be made
-  try {
-    ConvertForward(ExitInfoLayout::kQbbs280, dir_.path(), log_);
-    FAIL() << "no end";
-  } catch (const SessionEnd& end) {
-    EXPECT_EQ(end.exit_code, 5);
+TEST_F(ConvertFilesTest, ForwardFailuresEndWithFiveRightAfterTheirLogLine) {
+  const std::string old = MakeOldExitInfo(OldExitInfo::kQbbs280);
+  const struct {
+    const char* name;
+    std::string bbs_file;     // empty: EXITINFO.BBS is a directory
+    const char* blocked;      // a directory in the way of this file, or nullptr
+    std::string error_ends;   // how the last debug-log line ends, from "Error" on
+  } cases[] = {
+      {"open", "", nullptr, "Error 5 Trying To Open {}EXITINFO.BBS"},
+      {"read", std::string(100, 'x'), nullptr, "Error 100 Trying To Read {}EXITINFO.BBS"},
+      {"backup", old, "EXITINFO.280", " Trying To Create {}EXITINFO.280  (Temp File)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir node;
+    if (c.bbs_file.empty()) {
+      ASSERT_EQ(MakeDirectory(node.File("EXITINFO.BBS")), kIoOk);
+    } else {
+      node.Write("EXITINFO.BBS", c.bbs_file);
+    }
+    if (c.blocked != nullptr) {
+      ASSERT_EQ(MakeDirectory(node.File(c.blocked)), kIoOk);
+    }
+    int exit_code = -1;
+    try {
+      ConvertForward(ExitInfoLayout::kQbbs280, node.path(), log_);
+    } catch (const SessionEnd& end) {
+      exit_code = end.exit_code;
+    }
+    EXPECT_EQ(exit_code, 5);
+    std::string want = c.error_ends;
+    want.replace(want.find("{}"), 2, node.path());
+    std::string log = Log();
+    ASSERT_TRUE(log.ends_with("\r\n"));
+    log.resize(log.size() - 2);
+    const std::string last = log.substr(log.rfind('\n') + 1);
+    EXPECT_TRUE(last.ends_with(want)) << last;
+    EXPECT_NE(last.find("Error "), std::string::npos) << last;
+    if (!c.bbs_file.empty()) {
+      EXPECT_EQ(node.Read("EXITINFO.BBS"), c.bbs_file);  // the BBS's file is left as it was
+    }
   }
-  EXPECT_NE(Log().find(" Trying To Create " + dir_.path() + "EXITINFO.280  (Temp File)"),
-            std::string::npos);
-  EXPECT_EQ(dir_.Read("EXITINFO.BBS"), MakeOldExitInfo(OldExitInfo::kQbbs280));
-}
-
-TEST_F(ConvertFilesTest, ForwardReadFailureNamesTheRead) {
-  dir_.Write("EXITINFO.BBS", std::string(100, 'x'));
-  EXPECT_THROW(ConvertForward(ExitInfoLayout::kRa110, dir_.path(), log_), SessionEnd);
-  EXPECT_NE(Log().find("Error 100 Trying To Read " + dir_.path() + "EXITINFO.BBS"),
-            std::string::npos);
 }
 
 TEST_F(ConvertFilesTest, FailedBackConversionKeepsTheBackupAndReports) {
