@@ -19,8 +19,9 @@ constexpr size_t kLineMax = 255;
 constexpr int kInvalidFormat = 11;      // run-time error: damaged text
 constexpr int kBadNumericFormat = 106;  // run-time error: a number that is not one
 
-// Code page 437 letter pairs.
-unsigned char UpperLetter(unsigned char c) {
+}  // namespace
+
+unsigned char CapitalLetter(unsigned char c) {
   if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 'a' + 'A');
   switch (c) {
     case 0x81: return 0x9A;  // ü Ü
@@ -41,7 +42,7 @@ unsigned char UpperLetter(unsigned char c) {
   }
 }
 
-unsigned char LowerLetter(unsigned char c) {
+unsigned char SmallLetter(unsigned char c) {
   if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c - 'A' + 'a');
   switch (c) {
     case 0x80: return 0x87;  // Ç ç
@@ -55,6 +56,8 @@ unsigned char LowerLetter(unsigned char c) {
     default: return c;
   }
 }
+
+namespace {
 
 // The lines of a text file: CR LF or LF ends a line, chr(26) ends the file.
 std::vector<std::string> TextLines(std::string_view bytes) {
@@ -130,17 +133,18 @@ std::string ProperCase(std::string_view text) {
   for (size_t i = 0; i < out.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(out[i]);
     const bool word_start = i == 0 || out[i - 1] == ' ' || out[i - 1] == '-';
-    out[i] = static_cast<char>(word_start ? UpperLetter(c) : LowerLetter(c));
+    out[i] = static_cast<char>(word_start ? CapitalLetter(c) : SmallLetter(c));
   }
   return out;
 }
 
 std::string DirCheck(std::string_view path, DoorServices& services) {
+  if (path.empty()) return "";  // the current directory
   std::string dir(path);
-  if (!dir.empty() && (dir.back() == '\\' || dir.back() == '/')) dir.pop_back();
-  const char separator = SeparatorOf(path);
-  const bool exists = dir.empty() ? true : DirectoryExists(dir);
-  if (!exists) {
+  if (dir.back() == '\\' || dir.back() == '/') dir.pop_back();
+  // A lone separator is the root, which always exists.
+  if (dir.empty()) return std::string(path);
+  if (!DirectoryExists(dir)) {
     Console& console = services.console();
     console.PrintLn(0, 15, false, "A Directory Change error has occured trying to locate");
     console.PrintLn(0, 10, false, dir);
@@ -149,7 +153,7 @@ std::string DirCheck(std::string_view path, DoorServices& services) {
     if (services.debug_on()) services.clock().SleepMs(2000);
     EndSession(reason::kDirectoryError);
   }
-  return dir + separator;
+  return dir + SeparatorOf(path);
 }
 
 std::string GetSysDir(DoorServices& services, BbsVersionFlags& flags) {
@@ -191,7 +195,7 @@ void ReadSessionRecord(std::string_view path, ExitInfoRecord* record, DoorServic
 
 void GetDorinfo(std::string_view line_number, std::string_view bbs_path, DoorServices& services,
                 BbsVersionFlags& flags, SessionValues* values) {
-  // 1. The file names.
+  // The names: in the drop-file directory when one is given, else in the current one.
   std::string name = "dorinfo" + Cut(line_number, 2) + ".def";
   std::string exit_info_name = "exitinfo.bbs";
   values->bbs_path.clear();
@@ -202,7 +206,7 @@ void GetDorinfo(std::string_view line_number, std::string_view bbs_path, DoorSer
   }
   values->exit_info_path = exit_info_name;
 
-  // 2, 3. DORINFO1.DEF.
+  // DORINFO1.DEF, its twelve lines stripped of blanks at both ends.
   services.Debug("Searching For " + name);
   if (!FileExists(name)) {
     services.Debug("Could not find " + name);
@@ -225,7 +229,7 @@ void GetDorinfo(std::string_view line_number, std::string_view bbs_path, DoorSer
     lines[i] = Trim(lines[i]);
   }
 
-  // 4. EXITINFO.BBS.
+  // The session record.
   services.Debug("Searching for " + exit_info_name);
   if (!FileExists(exit_info_name)) {
     services.Debug("Could not find " + exit_info_name);
@@ -234,14 +238,18 @@ void GetDorinfo(std::string_view line_number, std::string_view bbs_path, DoorSer
   services.Debug("Reading EXITINFO.BBS");
   ReadSessionRecord(exit_info_name, &values->exit_info, services);
 
-  // 5. Flag texts and page length.
-  for (int set = 0; set < 4; ++set) values->flag_texts[set] = BitText(values->exit_info.Flags(set));
-  if (values->exit_info.ScreenLength() > 0) {
+  // The flag texts, and the caller's screen length as the page length. The page length is a
+  // byte: a screen length whose low byte is 0 (256, 512 ...) would pause after every line,
+  // so it keeps the page length of 24 as 0 does.
+  for (int set = 0; set < 4; ++set) {
+    values->flag_texts[set] = BitText(values->exit_info.Flags(set));
+  }
+  if ((values->exit_info.ScreenLength() & 0xFF) != 0) {
     values->page_length = values->exit_info.ScreenLength() & 0xFF;
-    if (values->page_length == 0) values->page_length = 24;
   }
 
-  // 6. The DORINFO values.
+  // The caller's and the system's particulars; line 6 is not used. Line 4 names the port:
+  // "COM0" anywhere is a local session, else COMn is port n - 1.
   auto line_what = [&](int n) { return name + " line " + std::to_string(n); };
   values->bbs_name = UpperCase(lines[0]);
   values->sysop_first = Cut(lines[1], 35);
@@ -272,16 +280,17 @@ void GetDorinfo(std::string_view line_number, std::string_view bbs_path, DoorSer
   state.ansi_mode = values->ansi;
   state.minutes_left = values->minutes_left;
 
-  // 7. The status line shows the new values.
+  // The status line shows the new values.
   services.console().RedrawStatus();
 
-  // 8. The system directory.
+  // The BBS system directory: a warning (and no message posting) when its variable is not
+  // set, the end with reason 6 when it names no directory.
   services.Debug("Calling GetSysDir");
   GetSysDir(services, flags);
   services.Debug(flags.RemoteAccess200 ? "RA200 still true..." : "RA200 not true...");
   services.Debug("Back from GetSysDir");
 
-  // 9.
+  // Flow control is switched on when the line is opened (OpenComm), unless OUTBUFF=ON.
   services.Debug(values->local_mode ? std::string("Comm Port : LOCAL (0)")
                                     : "Comm Port : " + std::to_string(values->port + 1));
   services.Debug("GetDorinfo completed successfully!");

@@ -43,15 +43,23 @@ struct SessionValues {
 // The eight-character text of a bit set: character k is "X" when bit k - 1 is set, else "-".
 std::string BitText(uint8_t bits);
 
+// The capital of a code page 437 letter: a-z, ü é ä å ç æ ö ñ to their capitals, accented
+// small letters without a capital in the code page (â à á ê ë è ï î ì í ô ò ó û ù ú ÿ) to the
+// plain capital; every other character as it is.
+unsigned char CapitalLetter(unsigned char c);
+// The small letter of a code page 437 capital: A-Z and Ç Ä Å É Æ Ö Ü Ñ; every other character
+// as it is.
+unsigned char SmallLetter(unsigned char c);
+
 // The text with the first letter and every letter after a blank or "-" in upper case and all
-// other letters in lower case, by the code page 437 letter pairs (accented small letters
-// without a capital in the code page become the plain capital).
+// other letters in lower case, by CapitalLetter and SmallLetter.
 std::string ProperCase(std::string_view text);
 
-// The path with exactly one trailing separator, after proving that the directory exists.
-// When it does not: "A Directory Change error has occured trying to locate" and the path to
-// both consoles, the debug-log line, and the end with reason 6. An empty path is the current
-// directory.
+// The path with one trailing separator ("\", or "/" for a path written with "/"), after
+// proving that the directory exists. When it does not: "A Directory Change error has occured
+// trying to locate" and the path to both consoles, a 2-second wait, the debug-log line, and
+// the end with reason 6. An empty path is the current directory and stays empty; the root
+// ("\" or "/") is returned as it is.
 std::string DirCheck(std::string_view path, DoorServices& services);
 
 // The BBS system directory (RA for RemoteAccess, QUICK for QuickBBS) through DirCheck. When

@@ -161,11 +161,20 @@ TEST(GetDorinfo, LineVariants) {
   }
 }
 
-TEST(GetDorinfo, ScreenLengthZeroKeepsPageLength24) {
-  DropRun run;
-  run.exit_info = ExitInfoRecord().bytes();
-  ASSERT_EQ(run.Run(Dorinfo(StandardLines())), 0);
-  EXPECT_EQ(run.values.page_length, 24);
+TEST(GetDorinfo, PageLengthFromTheScreenLength) {
+  // The page length is a byte: 0, and a screen length whose low byte is 0, keep 24.
+  const struct {
+    uint16_t screen_length;
+    int page_length;
+  } cases[] = {{0, 24}, {30, 30}, {1, 1}, {256, 24}, {300, 44}};
+  for (const auto& c : cases) {
+    DropRun run;
+    ExitInfoRecord record;
+    record.SetScreenLength(c.screen_length);
+    run.exit_info = record.bytes();
+    ASSERT_EQ(run.Run(Dorinfo(StandardLines())), 0);
+    EXPECT_EQ(run.values.page_length, c.page_length) << c.screen_length;
+  }
 }
 
 TEST(GetDorinfo, DamagedDropFilesEndWithTheirErrors) {
@@ -226,6 +235,35 @@ TEST(GetDorinfo, MissingFilesAndDirectories) {
     EXPECT_NE(ScreenText(run.harness->Screen())
                   .find("A Directory Change error has occured trying to locate"),
               std::string::npos);
+  }
+}
+
+TEST(DirCheck, OneTrailingSeparatorForADirectoryThatExists) {
+  SessionOptions options;
+  options.connect = false;
+  SessionHarness h(options);
+  MakeDirectory(h.dir().path() + "node");
+  const std::string node = h.dir().path() + "node";
+  struct Case {
+    std::string path;
+    std::string result;
+  };
+  const std::vector<Case> cases = {
+      {node, node + "/"},
+      {node + "/", node + "/"},
+      {node + "\\", node + "\\"},
+      {"", ""},  // the current directory, not the root
+      {"/", "/"},
+      {"\\", "\\"},
+  };
+  std::vector<std::string> results;
+  h.Start([&](DoorServices& s) {
+    for (const Case& c : cases) results.push_back(DirCheck(c.path, s));
+  });
+  ASSERT_EQ(h.Join(), 0);
+  ASSERT_EQ(results.size(), cases.size());
+  for (size_t i = 0; i < cases.size(); ++i) {
+    EXPECT_EQ(results[i], cases[i].result) << "\"" << cases[i].path << "\"";
   }
 }
 
