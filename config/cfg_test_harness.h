@@ -3,7 +3,11 @@
 // directory and a context over both, and short ways to script keys and read cells.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -18,6 +22,24 @@
 #include "tests/testkit/temp_dir.h"
 
 namespace vdx::testing {
+
+// Runs body in a child process that cannot write read-only files, as the user "nobody" when
+// the tests run as root (root may write any file), and returns the child's exit code: what
+// body returned, or -1 when the child could not be made or did not end normally. Files the
+// child is to reach must be open to that user.
+inline int RunWithoutRoot(const std::function<int()>& body) {
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    constexpr uid_t kNobody = 65534;
+    if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(254);
+    _exit(body());
+  }
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
 
 class CfgHarness {
  public:

@@ -9,6 +9,7 @@
 
 #include "config/cfg_test_harness.h"
 #include "config/save_on_exit.h"
+#include "shared/item_record.h"
 
 namespace vdx {
 namespace {
@@ -314,6 +315,58 @@ TEST_F(ConfigProgramTest, FailedSaveEndsWithTheErrorAndKeepsNothingHalfWritten) 
     ++entries;
   }
   EXPECT_EQ(entries, 1);
+}
+
+TEST_F(ConfigProgramTest, ReadOnlyDataFilesEndTheProgramAndStayAsTheyWere) {
+  ItemRecord one = ItemRecord::Blank();
+  one.Name = "One";
+  ItemRecord two = ItemRecord::Blank();
+  two.Name = "Two";
+  struct Case {
+    const char* what;
+    const char* file;  // made read-only
+    std::string contents;
+    std::function<void(CfgHarness&)> script;
+  };
+  const Case cases[] = {
+      {"settings saved on exit", "VENDAX.CFG", ConfigRecord::Defaults().Encode(),
+       [](CfgHarness& h) {
+         h.Keys({CharKey('S'), CharKey('P'), kEnterKey});
+         h.Type("c:\\door.log");
+         h.Keys({kEnterKey, kEscKey, kEscKey, kEscKey});
+         h.Type("Y");
+       }},
+      {"item deleted", "VENDAX.DAT", one.Encode() + two.Encode(),
+       [](CfgHarness& h) {
+         h.Keys({CharKey('I'), CharKey('T'), tui::kDelKey});
+         h.Type("Y");
+       }},
+      {"empty catalogue made anew", "VENDAX.DAT", "",
+       [](CfgHarness& h) { h.Keys({CharKey('I'), CharKey('T')}); }},
+      {"item edited in place", "VENDAX.DAT", one.Encode(),
+       [](CfgHarness& h) {
+         h.Keys({CharKey('I'), CharKey('T'), kEnterKey, kEnterKey});
+         h.Type("x");
+         h.Keys({kEnterKey, kEscKey});
+         h.Type("Y");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CfgHarness run;  // a screen and a directory of its own
+    namespace fs = std::filesystem;
+    fs::permissions(run.dir.path(), fs::perms::all);
+    const std::string path = run.dir.Write(c.file, c.contents);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    c.script(run);
+    ConfigProgramOptions opts;
+    opts.data_dir = run.dir.path();
+    const int code = testing::RunWithoutRoot([&] { return RunConfigProgram(run.tk, opts).exit_code; });
+    EXPECT_EQ(code, kIoAccessDenied);
+    EXPECT_TRUE(run.dir.Read(c.file) == c.contents) << "the file was changed";
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "config/item_edit_form.h"
 #include "config/item_search.h"
 #include "config/item_view.h"
+#include "config/write_check.h"
 #include "platform/tui/draw.h"
 #include "platform/tui/field_editors.h"
 #include "platform/tui/field_settings.h"
@@ -27,6 +28,7 @@ RecordStatus LoadItems(std::string_view path, ItemList* list) {
     // A new catalogue (or an empty file, which holds no item to show) starts with one blank
     // item, written at once.
     const ItemRecord blank = ItemRecord::Blank();
+    if (RecordStatus w = CheckWritable(path); !w.ok()) return w;
     if (RecordStatus w = RewriteItems(path, {blank}); !w.ok()) return w;
     list->items.push_back(blank);
     list->records_in_file = 1;
@@ -152,6 +154,7 @@ RecordStatus ItemManager(ConfigContext& ctx) {
       } else if (AskDelete(tk)) {
         std::vector<ItemRecord> kept = list.items;
         kept.erase(kept.begin() + (current - 1));
+        if (RecordStatus st = CheckWritable(path); !st.ok()) return st;
         if (RecordStatus st = RewriteItems(path, kept); !st.ok()) return st;
         if (current != 1) --current;
         ShowItemMessage(tk, "Entry Successfully deleted!");

@@ -1,5 +1,6 @@
 #include "config/save_on_exit.h"
 
+#include "config/write_check.h"
 #include "platform/cp437.h"
 #include "platform/tui/draw.h"
 #include "platform/tui/field_editors.h"
@@ -35,7 +36,16 @@ RecordStatus SaveOnExit(ConfigContext& ctx) {
     f.esc_special = false;
     bool answer = true;
     tui::ReadYesNo(tk, 18, 11, "Save Changes (Y,n) ", answer);
-    if (answer) saved = SaveConfig(ctx.DataPath(kConfigFileName), ctx.working);
+    if (answer) {
+      const std::string path = ctx.DataPath(kConfigFileName);
+      saved = CheckWritable(path);
+      if (saved.ok()) saved = SaveConfig(path, ctx.working);
+      // A failed save ends the program at once, with the screen as it is.
+      if (!saved.ok()) {
+        tk.slots().DisposeScreen(2);
+        return saved;
+      }
+    }
   }
   tk.slots().RestoreScreen(2);
   tk.slots().DisposeScreen(2);

@@ -13,7 +13,8 @@ bool SettingsDiffer(const ConfigRecord& working, const ConfigRecord& baseline);
 // The exit path. Sets ChangesMade when SettingsDiffer; when it is set, asks
 // "Save Changes (Y,n) " (Y or Enter saves, N does not; Esc does not answer) and on yes
 // replaces VENDAX.CFG whole with the working copy. Leaves the closing line on the cleared
-// screen. A failed write is returned; the program then ends with its run-time error.
+// screen. A failed write (a read-only VENDAX.CFG included) is returned at once, the screen
+// left as it was; the program then ends with its run-time error.
 RecordStatus SaveOnExit(ConfigContext& ctx);
 
 // The line the program leaves on the screen (CP437).
