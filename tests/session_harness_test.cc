@@ -29,6 +29,16 @@ TEST(SessionHarnessTest, JoinStopsADoorThatDoesNotEnd) {
   EXPECT_EQ(code, kAborted);
 }
 
+TEST(SessionHarnessTest, JoinStopsADoorThatPrintsWithoutEnd) {
+  SessionHarness h(Quick());
+  h.Start([](DoorServices& s) {
+    for (;;) s.console().Print(0, 7, false, "again ");
+  });
+  int code = 0;
+  EXPECT_NONFATAL_FAILURE(code = h.Join(), "the door's run to end");
+  EXPECT_EQ(code, kAborted);
+}
+
 TEST(SessionHarnessTest, AdvancingTimeLetsTheDoorCatchUpAfterEachStep) {
   SessionOptions o;
   o.minutes_left = 3;
@@ -42,6 +52,25 @@ TEST(SessionHarnessTest, AdvancingTimeLetsTheDoorCatchUpAfterEachStep) {
   h.AdvanceMinutes(10);  // one jump, but every minute is counted
   EXPECT_EQ(h.Join(), 2);
   EXPECT_EQ(left, (std::vector<int>{2, 1, 0}));
+}
+
+// A signal that comes after the door's last look and before its wait must still wake the
+// wait, as the real signal pipe does; otherwise the door would sleep through it.
+TEST(SessionHarnessTest, SignalRaisedJustBeforeAWaitWakesIt) {
+  SessionOptions o;
+  o.safety_ms = 2000;
+  SessionHarness h(o);
+  bool raised = false;
+  h.Start([&](DoorServices& s) {
+    s.hooks().idle = [&] {  // runs after the signal checks of each round, before the wait
+      if (raised) return;
+      raised = true;
+      h.RaiseHangup();
+    };
+    s.console().GetKey();
+  });
+  EXPECT_EQ(h.Join(), 1);
+  EXPECT_TRUE(raised);
 }
 
 TEST(SessionHarnessTest, TextAndScreenMatchesMoveOn) {

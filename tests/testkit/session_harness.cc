@@ -206,9 +206,12 @@ void FakeWaiter::Wait(int, bool want_output) {
   h.hub_.cv.notify_all();
   const auto limit = std::chrono::milliseconds(h.options_.safety_ms * 2);
   const bool woke = h.hub_.cv.wait_for(lock, limit, [&] {
-    return h.hub_.aborted || h.hub_.epoch != h.blocked_epoch_ || h.WakeLocked(line_, want_output);
+    return h.hub_.aborted || h.hub_.epoch != h.blocked_epoch_ || h.WakeLocked(line_, want_output) ||
+           h.signals_raised_ != h.signals_seen_;
   });
   h.blocked_ = false;
+  // Like the real signal pipe: a signal raised before the wait began still ends it, once.
+  h.signals_seen_ = h.signals_raised_;
   const bool aborted = h.hub_.aborted;
   lock.unlock();
   if (!woke) ADD_FAILURE() << "the door waited for longer than the harness's safety limit";
@@ -248,6 +251,11 @@ SessionHarness::SessionHarness(SessionOptions options)
   };
   platform.break_received = [this] {
     Lock lock(hub_.mu);
+    // A stopped door that never waits (printing without end) is stopped at its next tick.
+    if (hub_.aborted) {
+      lock.unlock();
+      EndSession(kAborted);
+    }
     return break_;
   };
   platform.program_directory = dir_.path();
@@ -319,6 +327,7 @@ void SessionHarness::Press(PcKey key) { local_.Press(key); }
 void SessionHarness::RaiseHangup() {
   Lock lock(hub_.mu);
   hangup_ = true;
+  ++signals_raised_;
   ++hub_.epoch;
   hub_.cv.notify_all();
 }
@@ -326,6 +335,7 @@ void SessionHarness::RaiseHangup() {
 void SessionHarness::RaiseBreak() {
   Lock lock(hub_.mu);
   break_ = true;
+  ++signals_raised_;
   ++hub_.epoch;
   hub_.cv.notify_all();
 }
@@ -385,7 +395,7 @@ bool SessionHarness::WakeLocked(FakeCallerLine* line, bool want_output) const {
 
 bool SessionHarness::IdleLocked() const {
   if (finished_) return true;
-  if (!blocked_ || blocked_epoch_ != hub_.epoch) return false;
+  if (!blocked_ || blocked_epoch_ != hub_.epoch || signals_raised_ != signals_seen_) return false;
   return !WakeLocked(blocked_line_, blocked_for_output_);
 }
 

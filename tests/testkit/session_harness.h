@@ -13,7 +13,8 @@
 // lets the door catch up after each step (it runs until it waits again), so minute ticks,
 // bells and time-outs happen as they would in real time, without real waiting. Every wait of
 // the test has a generous real-time safety limit; when it runs out the test fails with what
-// the caller saw, and the door is stopped (its run then ends with kAborted).
+// the caller saw, and the door is stopped at its next wait or time tick (its run then ends
+// with kAborted), so even a door that prints without end cannot hang the test.
 
 #include <condition_variable>
 #include <cstdint>
@@ -249,6 +250,10 @@ class SessionHarness {
   FakeCallerLine* blocked_line_ = nullptr;
   uint64_t blocked_epoch_ = 0;
   uint64_t waits_ = 0;
+  // Signals raised, and raised before the door's last wake-up: a signal wakes one wait even
+  // when it came while the door was busy, as the real signal pipe does.
+  uint64_t signals_raised_ = 0;
+  uint64_t signals_seen_ = 0;
 };
 
 }  // namespace vdx::testing
