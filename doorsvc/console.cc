@@ -659,6 +659,8 @@ void Console::HangUp() {
 }
 
 void Console::EndWithCarrierLost() {
+  // Once: the signal stays noted, and the exit procedure must not be cut short by it.
+  carrier_lost_ = true;
   state_.local_mode = true;
   out_.clear();
   out_pos_ = 0;
@@ -678,6 +680,9 @@ void Console::Tick(bool force_carrier) {
   } leave{in_check_time_};
 
   if (break_received_ && break_received_()) EndSession(reason::kCtrlBreak);
+  // SIGHUP or SIGTERM: the BBS or the sysop wants the door gone, whether or not there is a
+  // caller's line, so the run ends as for a lost carrier in every mode.
+  if (!carrier_lost_ && hangup_received_ && hangup_received_()) EndWithCarrierLost();
   // The slot and the minute change only at a 5-second boundary of the clock, so the time of
   // day is read again only once the next boundary may have been reached.
   const int64_t mono = clock_.MonotonicMs();
@@ -699,8 +704,7 @@ void Console::Tick(bool force_carrier) {
     }
   }
   if (state_.local_mode) return;
-  if (force_carrier || !carrier_tested_ || mono - last_carrier_ms_ >= kCarrierTestMs ||
-      (hangup_received_ && hangup_received_())) {
+  if (force_carrier || !carrier_tested_ || mono - last_carrier_ms_ >= kCarrierTestMs) {
     carrier_tested_ = true;
     last_carrier_ms_ = mono;
     if (!CarrierDetected()) EndWithCarrierLost();

@@ -124,7 +124,7 @@ class Console {
   void SetWaiterFactory(WaiterFactory factory);
   // The status line and sysop keys; nullptr restores the default (nothing drawn, no keys).
   void SetStatusHooks(StatusHooks* hooks);
-  // Signal checks: SIGHUP (carrier lost) and SIGINT (Ctrl-Break). Defaults read
+  // Signal checks: SIGHUP or SIGTERM (carrier lost) and SIGINT (Ctrl-Break). Defaults read
   // platform/signals.h.
   void SetSignalChecks(std::function<bool()> hangup, std::function<bool()> brk);
   // Uses an already opened line (tests, or a line chosen elsewhere); OpenComm then keeps it.
@@ -213,7 +213,8 @@ class Console {
   // DTR off and on (700 ms each), disconnects a socket, local mode; ends with reason 10.
   [[noreturn]] void HangUp();
   // The time and carrier tick; every wait loop and every send runs it. The carrier is tested
-  // in every round of a wait; between waits (a stream of output) at most every 20 ms.
+  // in every round of a wait; between waits (a stream of output) at most every 20 ms. A
+  // hang-up signal (SIGHUP, SIGTERM) ends the run with reason 1 in every mode, local too.
   void CheckTime();
   // One minute of the caller's time used.
   void MinuteTick();
@@ -273,6 +274,7 @@ class Console {
   bool time_read_ = false;
   int64_t next_slot_mono_ms_ = 0;  // when the next 5-second boundary may have come
   int64_t last_carrier_ms_ = 0;
+  bool carrier_lost_ = false;  // the run was ended for a lost carrier or a hang-up signal
 };
 
 }  // namespace vdx

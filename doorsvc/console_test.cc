@@ -198,7 +198,6 @@ TEST(ConsoleCarrierTest, EndsTheRunFromAnyWait) {
     int want;
   } cases[] = {
       {"carrier drop", [](SessionHarness& h) { h.DropCarrier(); }, reason::kCarrierLost},
-      {"SIGHUP", [](SessionHarness& h) { h.RaiseHangup(); }, reason::kCarrierLost},
       {"Ctrl-Break", [](SessionHarness& h) { h.RaiseBreak(); }, reason::kCtrlBreak},
   };
   for (const Case& c : cases) {
@@ -214,6 +213,46 @@ TEST(ConsoleCarrierTest, EndsTheRunFromAnyWait) {
     if (c.want == reason::kCarrierLost) {
       EXPECT_TRUE(local_after) << c.name;
     }
+  }
+}
+
+// SIGHUP and SIGTERM end the run with reason 1 in every mode, a local one too, whether the
+// door waits or prints, and leave through the exit procedure, which the noted signal does not
+// cut short.
+TEST(ConsoleCarrierTest, HangupSignalEndsTheRunInEveryMode) {
+  struct Case {
+    const char* name;
+    bool remote;
+    bool printing;  // printing without a pause, rather than waiting for a key
+  } cases[] = {
+      {"remote, waiting", true, false},
+      {"remote, printing", true, true},
+      {"local, waiting", false, false},
+      {"local, printing", false, true},
+  };
+  for (const Case& c : cases) {
+    SessionOptions o = Remote();
+    o.connect = c.remote;
+    o.safety_ms = 5000;
+    SessionHarness h(o);
+    int code_in_exit = -100;
+    bool exit_completed = false;
+    h.Start([&](DoorServices& s) {
+      s.hooks().exit = [&] {
+        code_in_exit = s.session_end().exit_code;
+        s.console().CheckTime();
+        exit_completed = true;
+      };
+      while (c.printing) s.console().Print(0, 7, false, "more ");
+      s.console().GetKey();
+    });
+    if (!c.printing) {
+      ASSERT_TRUE(h.WaitIdle()) << c.name;
+    }
+    h.RaiseHangup();
+    EXPECT_EQ(h.Join(), reason::kCarrierLost) << c.name;
+    EXPECT_EQ(code_in_exit, reason::kCarrierLost) << c.name;
+    EXPECT_TRUE(exit_completed) << c.name;
   }
 }
 

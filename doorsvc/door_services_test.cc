@@ -1,5 +1,11 @@
 #include "doorsvc/door_services.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "platform/cp437.h"
@@ -143,6 +149,90 @@ TEST(DoorServicesTest, BodyReturningIsANormalEndAndTheHookSeesIt) {
   h.Start([&](DoorServices& s) { s.hooks().exit = [&] { seen = s.session_end().exit_code; }; });
   EXPECT_EQ(h.Join(), 0);
   EXPECT_EQ(seen, 0);
+}
+
+// The real program's run in a child process: local and headless (no caller's line, standard
+// input and output /dev/null), reporting on a pipe when it waits and when its exit hook runs.
+class DoorChild {
+ public:
+  DoorChild() {
+    int fds[2];
+    EXPECT_EQ(pipe(fds), 0);
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(fds[0]);
+      const int null = open("/dev/null", O_RDWR);
+      dup2(null, 0);
+      dup2(null, 1);
+      dup2(null, 2);
+      const int report = fds[1];
+      char name[] = "vendax";
+      char* argv[] = {name, nullptr};
+      _exit(RunDoorProgram(1, argv, [report](DoorServices& s) {
+        s.hooks().exit = [&s, report] {
+          Report(report, "exit " + std::to_string(s.session_end().exit_code) + "\n");
+        };
+        Report(report, "waiting\n");
+        s.console().GetKey();
+      }));
+    }
+    close(fds[1]);
+    report_ = fds[0];
+  }
+  ~DoorChild() {
+    if (pid_ > 0 && !reaped_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    close(report_);
+  }
+
+  // Reads the report until it holds text; false after 10 seconds or at its end.
+  bool WaitFor(std::string_view text) {
+    while (reported_.find(text) == std::string::npos) {
+      pollfd p{report_, POLLIN, 0};
+      if (poll(&p, 1, 10000) <= 0) return false;
+      char buf[256];
+      const ssize_t n = read(report_, buf, sizeof buf);
+      if (n <= 0) return false;
+      reported_.append(buf, static_cast<size_t>(n));
+    }
+    return true;
+  }
+  void Signal(int sig) { kill(pid_, sig); }
+  // The exit code, or -1 when the child did not exit by itself.
+  int Wait() {
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    reaped_ = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  const std::string& reported() const { return reported_; }
+
+ private:
+  static void Report(int fd, const std::string& text) {
+    [[maybe_unused]] ssize_t n = write(fd, text.data(), text.size());
+  }
+  pid_t pid_ = -1;
+  int report_ = -1;
+  bool reaped_ = false;
+  std::string reported_;
+};
+
+// A BBS drops a caller with SIGTERM or SIGHUP; a local door with no keyboard must end as for
+// a lost carrier, through the exit procedure, rather than wait out the caller's time.
+TEST(DoorProgramTest, HangupAndTerminateSignalsEndAHeadlessLocalRun) {
+  const int signals[] = {SIGTERM, SIGHUP};
+  std::vector<std::unique_ptr<DoorChild>> children;
+  // All start at once: each pauses a second after its banner.
+  for (size_t i = 0; i < std::size(signals); ++i) children.push_back(std::make_unique<DoorChild>());
+  for (size_t i = 0; i < children.size(); ++i) {
+    DoorChild& child = *children[i];
+    ASSERT_TRUE(child.WaitFor("waiting\n")) << signals[i];
+    child.Signal(signals[i]);
+    EXPECT_TRUE(child.WaitFor("exit 1\n")) << signals[i] << ": " << child.reported();
+    EXPECT_EQ(child.Wait(), reason::kCarrierLost) << signals[i];
+  }
 }
 
 }  // namespace
