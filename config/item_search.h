@@ -9,9 +9,9 @@ namespace vdx {
 
 // The number (1-based) of the item whose name contains text, ignoring the case of the letters
 // A to Z: the items after current are tried first, to the last, then (when current is not 1)
-// items 1 onwards. current itself is tried only when it is 1 and nothing else matched on the
-// way down to the end, so a repeated search moves on to the next match. Returns current when
-// nothing matches or text is empty.
+// items 1 to the last again, current among them; so a repeated search moves on to the next
+// match, and item 1 is never tried when it is current. Returns current when nothing matches
+// or text is empty.
 int FindItem(const std::vector<std::string>& names, int current, std::string_view text);
 
 // ASCII letters upper-cased; other CP437 bytes unchanged.
