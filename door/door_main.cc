@@ -19,7 +19,6 @@ namespace vdx {
 namespace {
 
 constexpr int kBlack = 0;
-constexpr int kBlue = 1;
 constexpr int kCyan = 3;
 constexpr int kLightGrey = 7;
 constexpr int kLightBlue = 9;
@@ -30,16 +29,37 @@ constexpr int kWhite = 15;
 
 constexpr int kStatusCallerWidth = 69;
 
-// Each blank-separated word of the lower-cased text with its first letter upper-cased.
+// The text in small letters with the first letter of each blank-separated word a capital
+// (unlike ProperCase, a "-" starts no word).
 std::string CapitaliseWords(std::string_view text) {
   std::string out(text);
   for (size_t i = 0; i < out.size(); ++i) {
+    const auto c = static_cast<unsigned char>(out[i]);
     const bool word_start = i == 0 || out[i - 1] == ' ';
-    // ProperCase of one character gives its capital; of "x" + character its small letter.
-    const std::string one = ProperCase(std::string(word_start ? "" : "x") + out[i]);
-    out[i] = one.back();
+    out[i] = static_cast<char>(word_start ? CapitalLetter(c) : SmallLetter(c));
   }
   return out;
+}
+
+// The help screens: the menu key, the screen, and whether a plain-text caller's screen is
+// cleared first.
+struct HelpScreen {
+  unsigned char key;
+  const char* name;
+  bool clear_first;
+};
+constexpr HelpScreen kHelpScreens[] = {
+    {'1', "VDXHELP1", true},
+    {'2', "VDXHELP2", true},
+    {'H', "VDXHELP", true},
+    {'W', "VDXWARN", false},
+};
+
+const HelpScreen* FindHelpScreen(unsigned char key) {
+  for (const HelpScreen& help : kHelpScreens) {
+    if (help.key == key) return &help;
+  }
+  return nullptr;
 }
 
 // Whether a path names its file from the root or a drive rather than from the current
@@ -139,12 +159,12 @@ void Door::Main() {
 
 void Door::StartUp() {
   Console& console = this->console();
-  // 2. The exit hook, the name and the error-log prefix.
+  // From here on every end reports itself through Trapexit.
   services_.hooks().exit = [this] { OnExit(); };
   services_.set_program_name(kProgramName);
   services_.set_error_log_prefix(kErrorLogPrefix);
 
-  // 3, 4. The drop-file directory and the BBS version.
+  // The drop-file directory; an EXITINFO.BBS of an older BBS is converted to the 2.00 layout.
   const std::vector<std::string>& args = services_.args();
   // The whole path: a longer one cut to the 79 characters of DOS would name another place.
   bbs_path_ = args.size() > 0 ? args[0] : "";
@@ -153,10 +173,9 @@ void Door::StartUp() {
   env.sbbs = services_.GetEnv("SBBS").value_or("");
   DetectBbsVersion(bbs_path_, env, services_.debug_log(), flags_);
 
-  // 5. The drop files.
   GetDorinfo("1", bbs_path_, services_, flags_, &session_);
 
-  // 6, 7. The caller's line.
+  // The caller's line; without one the door cannot go on.
   console.LocalPrintLn(kBlack, kWhite, false, "");
   if (console.OpenComm()) {
     console.LocalPrintLn(kBlack, kWhite, false, Cp437FromUtf8("■ Fossil Installed"));
@@ -166,13 +185,10 @@ void Door::StartUp() {
     EndSession(reason::kNormal);
   }
 
-  // 8. The sysop keys and the status line.
   InstallSysopKeys();
-
-  // 9. The line number.
   line_number_ = LineNumberFrom(args.size() > 1 ? std::string_view(args[1]) : "");
 
-  // 10. VENDAX.CFG and the main screen.
+  // VENDAX.CFG and the main screen must be in the door's directory.
   const RecordStatus config = LoadConfig(directory_ + kConfigFileName, &config_);
   if (config.IsNotFound()) {
     console.LocalPrintLn(kBlack, kWhite, false,
@@ -192,7 +208,8 @@ void Door::StartUp() {
     EndSession(reason::kNormal);
   }
 
-  // 11. The activity log.
+  // The activity log, when LogFile names one: its path is tried first, so that a bad one is
+  // reported to the sysop instead of ending the run with a run-time error.
   log_.SetEnabled(!config_.LogFile.empty());
   if (log_.enabled()) {
     const std::string expanded = ExpandedLogPath(config_.LogFile, line_number_);
@@ -212,7 +229,7 @@ void Door::StartUp() {
     log_.Line(session_.caller_name + " entering door");
   }
 
-  // 12. VENDAX.LAN.
+  // VENDAX.LAN stays open for the run; one with fewer than 30 texts is damaged.
   const RecordStatus language = language_.Open(directory_ + kLanguageFileName);
   if (language.IsDamaged()) RunTimeError(language.io_error(), language.message());
   if (!language.ok()) {
@@ -222,21 +239,24 @@ void Door::StartUp() {
     EndSession(reason::kNormal);
   }
 
-  // 13. The status texts.
+  // The status line's texts.
   connect_text_ = ConnectText(session_.baud_text);
   caller_status_text_ = CallerStatusText(session_.caller_name, session_.caller_location,
                                          connect_text_, line_number_);
 
-  // 14. No order yet.
-  purchase_flag = false;
+  purchase_flag_ = false;
 
-  // 15. The opening screen.
+  // The opening screen, until the caller presses a key.
   console.ClearScreen();
   for (int i = 0; i < 5; ++i) console.NewLine();
-  console.PrintLn(kBlack, kLightGreen, false, Centre(kVersionTitle, 80));
-  console.PrintLn(kBlack, kCyan, false, Centre("-=|=- The Vendax -=|=-", 80));
+  ShowTitle();
   for (int i = 0; i < 5; ++i) console.NewLine();
   console.PromptKey(Centre("< Press any key to continue >", 80), kLightGrey);
+}
+
+void Door::ShowTitle() {
+  console().PrintLn(kBlack, kLightGreen, false, Centre(kVersionTitle, 80));
+  console().PrintLn(kBlack, kCyan, false, Centre("-=|=- The Vendax -=|=-", 80));
 }
 
 void Door::InstallSysopKeys() {
@@ -249,10 +269,10 @@ void Door::InstallSysopKeys() {
 KeySet Door::MenuKeys() const {
   std::string keys = "\rLPQ";
   if (config_.MsgArea != 0) keys += 'M';
-  if (HasScreen("VDXHELP1")) keys += '1';
-  if (HasScreen("VDXHELP2")) keys += '2';
-  if (HasScreen("VDXHELP")) keys += 'H';
-  if (HasScreen("VDXWARN")) keys += 'W';
+  // Looked up on every pass: a help screen added during the call is offered from then on.
+  for (const HelpScreen& help : kHelpScreens) {
+    if (HasScreen(help.name)) keys += static_cast<char>(help.key);
+  }
   if (session_.caller_security >= config_.MinPagingLevel) keys += 'Y';
   return KeySetOf(keys);
 }
@@ -262,6 +282,7 @@ unsigned char Door::MenuPass() {
   actions_.ClearOrder(*this);
   const KeySet keys = MenuKeys();
   if (!console.ansi_mode()) console.ClearScreen();
+  // A menu key typed while the main screen is drawn stops the drawing and is the key read.
   console.SetHotKeys(true, keys);
   Show("VDXMAIN", 0, kPauseNone, 0);
   unsigned char key;
@@ -272,19 +293,18 @@ unsigned char Door::MenuPass() {
 
   switch (key) {
     case 'P':
-      log_.Line("Performing Transaction");
-      actions_.Purchase(*this);
+      Purchase();
       break;
     case 'M':
-      actions_.QueryMessage(*this);
+      QueryMessage();
       break;
     case 'Y':
       actions_.PageSysop(*this);
       break;
-    case 'W':
-    case 'H':
     case '1':
     case '2':
+    case 'H':
+    case 'W':
       ShowHelp(key);
       break;
     case 'L':
@@ -296,13 +316,33 @@ unsigned char Door::MenuPass() {
   return 0;
 }
 
+void Door::Purchase() {
+  actions_.ResetSelection(*this);
+  log_.Line("Performing Transaction");
+  purchase_flag_ = actions_.SelectItem(*this);
+  if (purchase_flag_) purchase_flag_ = actions_.ShowVoucher(*this);
+  if (purchase_flag_) actions_.ProcessTransaction(*this);
+}
+
+void Door::QueryMessage() {
+  const MenuActions::QueryMessageResult message = actions_.EditQueryMessage(*this);
+  if (!message.saved || message.subject.empty()) return;
+  log_.Line("Posting Query Message");
+  actions_.PostMessage(*this, message.lines, config_.AddressTo, session_.caller_name);
+}
+
 void Door::ShowHelp(unsigned char key) {
+  const HelpScreen* help = FindHelpScreen(key);
+  if (help == nullptr) return;
   Console& console = this->console();
-  const char* name = key == 'W' ? "VDXWARN" : key == 'H' ? "VDXHELP" : key == '1' ? "VDXHELP1"
-                                                                                 : "VDXHELP2";
-  if (key != 'W' && !console.ansi_mode()) console.ClearScreen();
-  Show(name, kLightBlue, kPauseMore, kLightCyan);
+  if (help->clear_first && !console.ansi_mode()) console.ClearScreen();
+  Show(help->name, kLightBlue, kPauseMore, kLightCyan);
   console.PromptKey(Text(30), kLightGreen);
+}
+
+void Door::ConvertExitInfoBack() {
+  const RecordStatus back = ConvertBackIfConverted(bbs_path_, services_.debug_log(), flags_);
+  if (!back.ok()) exit_notes_.push_back("EXITINFO.BBS not converted back: " + back.message());
 }
 
 void Door::Shutdown(unsigned char key) {
@@ -310,37 +350,28 @@ void Door::Shutdown(unsigned char key) {
   language_.Close();
   console.ClearScreen();
   console.NewLine();
-  console.PrintLn(kBlack, kLightGreen, false, Centre(kVersionTitle, 80));
-  console.PrintLn(kBlack, kCyan, false, Centre("-=|=- The Vendax -=|=-", 80));
+  ShowTitle();
   for (int i = 0; i < 5; ++i) console.NewLine();
   console.Print(kBlack, kWhite, false, "Returning to ");
   console.Print(kBlack, kLightGreen, false, session_.bbs_name);
   console.PrintLn(kBlack, kWhite, false, "....");
 
-  if (flags_.ConvertedFlag) {
-    const RecordStatus back = ConvertBack(bbs_path_, services_.debug_log(), flags_);
-    if (!back.ok()) exit_notes_.push_back("EXITINFO.BBS not converted back: " + back.message());
-  }
+  // The upgrades of the orders are in EXITINFO.BBS already; only its layout goes back.
+  ConvertExitInfoBack();
   log_.Line("Exiting Vendax!");
-  if (key == 'L') {
-    log_.Line("User wished to Hangup!");
-    log_.Close();
-    console.HangUp();
-  }
+  if (key == 'L') log_.Line("User wished to Hangup!");
   log_.Close();
+  if (key == 'L') console.HangUp();  // ends the run with exit code 10
   EndSession(reason::kNormal);
 }
 
 void Door::OnExit() {
   if (exit_reported_) return;
   exit_reported_ = true;
+  // Whatever ended the run (carrier loss, time-out, a run-time error), the BBS gets its own
+  // EXITINFO.BBS layout back; after a normal end this was done already.
   try {
-    if (flags_.ConvertedFlag) {
-      const RecordStatus back = ConvertBack(bbs_path_, services_.debug_log(), flags_);
-      if (!back.ok()) {
-        exit_notes_.push_back("EXITINFO.BBS not converted back: " + back.message());
-      }
-    }
+    ConvertExitInfoBack();
   } catch (const SessionEnd&) {
     // The debug log could not be written; the report below still goes out.
   }

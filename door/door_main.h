@@ -21,19 +21,56 @@ namespace vdx {
 class DoorServices;
 class Door;
 
-// What the main menu's "P", "M" and "Y" keys and the sysop's Alt-C run. The Parts that sell
-// items, take query messages, page and chat fill these in; the defaults do nothing, so the
-// key simply returns to the menu.
+// The Parts the main menu and the sysop's Alt-C reach: item selection and card entry, the
+// sales voucher, order processing, the query message editor, the message writer, paging and
+// chat. The door calls them in the menu's order and keeps the purchase flag between them;
+// the defaults do nothing (no order is made, no message saved), so a key simply returns to
+// the menu.
 class MenuActions {
  public:
   virtual ~MenuActions() = default;
   // At the top of every menu pass: forget the card details of the last order.
   virtual void ClearOrder(Door& door) { (void)door; }
-  // "P": item selection, card entry, voucher and processing. The door has already logged
-  // "Performing Transaction".
-  virtual void Purchase(Door& door) { (void)door; }
-  // "M": the query message editor and its posting.
-  virtual void QueryMessage(Door& door) { (void)door; }
+  // "P", before "Performing Transaction" is logged: the selected slot and the page number of
+  // the item list back to 0.
+  virtual void ResetSelection(Door& door) { (void)door; }
+  // Item selection with card entry; true when the caller picked and confirmed an item and
+  // completed the card details (the purchase flag).
+  virtual bool SelectItem(Door& door) {
+    (void)door;
+    return false;
+  }
+  // The sales voucher of a selected order; true when the caller confirmed it.
+  virtual bool ShowVoucher(Door& door) {
+    (void)door;
+    return false;
+  }
+  // A confirmed order: the transaction file, the caller's upgrades, messages, thank-you
+  // screen and external program.
+  virtual void ProcessTransaction(Door& door) { (void)door; }
+
+  // What the query message editor leaves: whether the caller saved, the subject, and the
+  // number of text lines in the message buffers.
+  struct QueryMessageResult {
+    bool saved = false;
+    std::string subject;
+    int lines = 0;
+  };
+  // "M": the query message editor.
+  virtual QueryMessageResult EditQueryMessage(Door& door) {
+    (void)door;
+    return {};
+  }
+  // The message writer: posts lines 1 to line_count of the message buffers to `to`, from
+  // `from`.
+  virtual void PostMessage(Door& door, int line_count, std::string_view to,
+                           std::string_view from) {
+    (void)door;
+    (void)line_count;
+    (void)to;
+    (void)from;
+  }
+
   // "Y": paging the sysop.
   virtual void PageSysop(Door& door) { (void)door; }
   // Alt-C at the local keyboard: the sysop breaks in for a chat.
@@ -85,7 +122,8 @@ class Door {
   const std::string& line_number() const { return line_number_; }
   const std::string& caller_status_text() const { return caller_status_text_; }
   const std::string& connect_text() const { return connect_text_; }
-  bool purchase_flag = false;
+  // Set when item selection has an order ready, kept while the voucher confirms it.
+  bool purchase_flag() const { return purchase_flag_; }
 
   // Language text n (1-30); a text that cannot be read ends the run with its error.
   std::string Text(int number);
@@ -99,8 +137,19 @@ class Door {
   KeySet MenuKeys() const;
   // One pass of the menu; returns the key that leaves ("L" or "Q"), or 0 to go on.
   unsigned char MenuPass();
+  // "P": item selection, then the voucher and the processing while the purchase flag stays
+  // set.
+  void Purchase();
+  // "M": the editor, then the message to AddressTo when the caller saved one with a subject.
+  void QueryMessage();
+  // "1", "2", "H", "W": the help screen, paged, then the any-key prompt (text 30).
   void ShowHelp(unsigned char key);
   [[noreturn]] void Shutdown(unsigned char key);
+  // Turns EXITINFO.BBS back into the BBS's layout when it was converted at start; a failure
+  // is kept for the error log.
+  void ConvertExitInfoBack();
+  // The program's title and slogan, centred, as the opening and farewell screens show them.
+  void ShowTitle();
   void InstallSysopKeys();
   bool HasScreen(std::string_view name) const;
 
@@ -116,6 +165,7 @@ class Door {
   ActivityLog log_;
   std::string caller_status_text_;
   std::string connect_text_;
+  bool purchase_flag_ = false;
   std::vector<std::string> exit_notes_;  // for the error log, whatever the exit code
   class SysopKeys;
   std::unique_ptr<SysopKeys> sysop_keys_;

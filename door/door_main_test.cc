@@ -6,6 +6,7 @@
 
 #include "door/sample_node.h"
 #include "doorsvc/door_services.h"
+#include "doorsvc/door_strings.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/pc_key.h"
@@ -18,16 +19,45 @@ namespace {
 using testing::SessionHarness;
 using testing::SessionOptions;
 
-// Records which menu actions ran.
+// Records which menu actions ran, in order: r reset selection, S select item, V voucher,
+// T process transaction, E query editor, M post message, Y page, C chat.
 class RecordingActions : public MenuActions {
  public:
   void ClearOrder(Door&) override { ++passes; }
-  void Purchase(Door&) override { calls += 'P'; }
-  void QueryMessage(Door&) override { calls += 'M'; }
+  void ResetSelection(Door&) override { calls += 'r'; }
+  bool SelectItem(Door&) override {
+    calls += 'S';
+    return order_selected;
+  }
+  bool ShowVoucher(Door& door) override {
+    calls += 'V';
+    flag_at_voucher = door.purchase_flag();
+    return voucher_confirmed;
+  }
+  void ProcessTransaction(Door& door) override {
+    calls += 'T';
+    flag_at_processing = door.purchase_flag();
+  }
+  QueryMessageResult EditQueryMessage(Door&) override {
+    calls += 'E';
+    return query;
+  }
+  void PostMessage(Door&, int line_count, std::string_view to, std::string_view from) override {
+    calls += 'M';
+    posted = std::to_string(line_count) + " to " + std::string(to) + " from " +
+             std::string(from);
+  }
   void PageSysop(Door&) override { calls += 'Y'; }
   void SysopChat(Door&) override { calls += 'C'; }
+
+  bool order_selected = false;
+  bool voucher_confirmed = false;
+  QueryMessageResult query;
   std::string calls;
   int passes = 0;
+  bool flag_at_voucher = false;
+  bool flag_at_processing = false;
+  std::string posted;
 };
 
 // The text without its escape sequences.
@@ -233,8 +263,8 @@ TEST(Door, MenuKeySet) {
     bool help_shown;       // a help screen followed the key
   };
   const Case cases[] = {
-      {"P always", [](DoorRun&) {}, "p", "P", false},
-      {"M with a message area", [](DoorRun&) {}, "m", "M", false},
+      {"P always", [](DoorRun&) {}, "p", "rS", false},
+      {"M with a message area", [](DoorRun&) {}, "m", "E", false},
       {"M without one",
        [](DoorRun& t) { t.SetConfig([](ConfigRecord& c) { c.MsgArea = 0; }); }, "M", "", false},
       {"Y at the paging level",
@@ -278,6 +308,62 @@ TEST(Door, MenuKeySet) {
     run.h().Send("Q");
     EXPECT_EQ(run.Join(), 0);
     EXPECT_EQ(run.actions_.calls, c.calls);
+  }
+}
+
+TEST(Door, PurchaseGoesOnWhileThePurchaseFlagIsSet) {
+  struct Case {
+    bool selected;
+    bool confirmed;
+    std::string calls;
+  };
+  const Case cases[] = {
+      {false, true, "rS"},  // no order: no voucher
+      {true, false, "rSV"},  // the voucher cancelled: no processing
+      {true, true, "rSVT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.calls);
+    DoorRun run;
+    run.actions_.order_selected = c.selected;
+    run.actions_.voucher_confirmed = c.confirmed;
+    run.StartAtMenu();
+    run.h().Send("P");
+    ASSERT_TRUE(run.h().WaitForText("Your choice: "));
+    run.h().Send("Q");
+    EXPECT_EQ(run.Join(), 0);
+    EXPECT_EQ(run.actions_.calls, c.calls);
+    EXPECT_EQ(run.actions_.flag_at_voucher, c.selected);
+    EXPECT_EQ(run.actions_.flag_at_processing, c.selected && c.confirmed);
+    EXPECT_NE(run.ActivityLog().find(" VDXR Performing Transaction\r\n"), std::string::npos);
+  }
+}
+
+TEST(Door, QueryMessageIsPostedWhenSavedWithASubject) {
+  struct Case {
+    std::string name;
+    MenuActions::QueryMessageResult query;
+    std::string posted;  // empty: nothing posted
+  };
+  const Case cases[] = {
+      {"not saved", {false, "Membership", 3}, ""},
+      {"saved without a subject", {true, "", 3}, ""},
+      {"saved", {true, "Membership", 3}, "3 to Orla Penwick from Alex Morgan"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DoorRun run;
+    run.SetConfig([](ConfigRecord& config) { config.AddressTo = "Orla Penwick"; });
+    run.actions_.query = c.query;
+    run.StartAtMenu();
+    run.h().Send("M");
+    ASSERT_TRUE(run.h().WaitForText("Your choice: "));
+    run.h().Send("Q");
+    EXPECT_EQ(run.Join(), 0);
+    EXPECT_EQ(run.actions_.calls, c.posted.empty() ? "E" : "EM");
+    EXPECT_EQ(run.actions_.posted, c.posted);
+    EXPECT_EQ(run.ActivityLog().find("Posting Query Message") != std::string::npos,
+              !c.posted.empty());
   }
 }
 
@@ -453,6 +539,18 @@ TEST(StatusText, CallerCityAndLine) {
   const std::string text = CallerStatusText("Alex Morgan", "NEW YORK", "2400 Bps", "7");
   EXPECT_EQ(text, "Alex Morgan of New York at 2400 Bps" + std::string(69 - 35, ' ') +
                       "[Line 7]");
+  // Each blank-separated word gets a capital, by the code page 437 pairs; "-" starts none.
+  const struct {
+    std::string city;
+    std::string shown;
+  } cities[] = {{"new york", "New York"},
+                {"SAINT-ÉTIENNE", "Saint-étienne"},
+                {"åRHUS  ÖSTER", "Århus  Öster"}};
+  for (const auto& c : cities) {
+    EXPECT_EQ(CallerStatusText("A", Cp437FromUtf8(c.city), "B", "1").substr(0, 69),
+              PadRight("A of " + Cp437FromUtf8(c.shown) + " at B", 69))
+        << c.city;
+  }
   const std::string long_text =
       CallerStatusText(std::string(35, 'N'), std::string(40, 'c'), "38400 Bps", "1");
   EXPECT_EQ(long_text.size(), 69u + 8u);

@@ -32,7 +32,10 @@ using tui::kInsKey;
 
 class RecordingActions : public MenuActions {
  public:
-  void QueryMessage(Door&) override { calls += 'M'; }
+  QueryMessageResult EditQueryMessage(Door&) override {
+    calls += 'M';
+    return {};
+  }
   void PageSysop(Door&) override { calls += 'Y'; }
   std::string calls;
 };
