@@ -1,13 +1,28 @@
 #include "platform/local_console.h"
 
+#include <errno.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <optional>
 #include <string>
 
+#include "platform/cp437.h"
+
 namespace vdx {
 namespace {
+
+// A cell that shows nothing.
+bool IsBlank(unsigned char ch) { return ch == ' ' || ch == 0; }
+
+void WriteAll(int fd, std::string_view s) {
+  while (!s.empty()) {
+    const ssize_t n = write(fd, s.data(), s.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // a terminal that is gone takes nothing more
+    s.remove_prefix(static_cast<size_t>(n));
+  }
+}
 
 class HeadlessConsole : public LocalConsole {
  public:
@@ -33,6 +48,13 @@ class TerminalConsole : public LocalConsole {
  public:
   TerminalConsole(std::unique_ptr<Terminal> terminal, Clock& clock)
       : terminal_(std::move(terminal)), clock_(clock) {}
+
+  ~TerminalConsole() override {
+    // While suspended the terminal belongs to the program running meanwhile.
+    const int fd = suspended_ ? -1 : terminal_->OutputFd();
+    terminal_.reset();  // the terminal's own screen is back
+    if (fd >= 0) WriteAll(fd, FinalScreenText(screen_));
+  }
 
   CellScreen& Screen() override { return screen_; }
 
@@ -124,6 +146,28 @@ class OwningConsole : public LocalConsole {
 };
 
 }  // namespace
+
+std::string FinalScreenText(const CellScreen& screen) {
+  int last = screen.CursorRow();
+  for (int row = CellScreen::kRows; row > last; --row) {
+    bool blank = true;
+    for (int col = 1; col <= CellScreen::kColumns && blank; ++col) {
+      blank = IsBlank(screen.At(row, col).ch);
+    }
+    if (!blank) {
+      last = row;
+      break;
+    }
+  }
+  std::string text;
+  for (int row = 1; row <= last; ++row) {
+    int end = CellScreen::kColumns;
+    while (end > 0 && IsBlank(screen.At(row, end).ch)) --end;
+    for (int col = 1; col <= end; ++col) AppendUtf8(text, Cp437ToUnicode(screen.At(row, col).ch));
+    if (row < last || end > 0) text += "\r\n";
+  }
+  return text;
+}
 
 std::unique_ptr<LocalConsole> MakeTerminalConsole(std::unique_ptr<Terminal> terminal, Clock& clock) {
   return std::make_unique<TerminalConsole>(std::move(terminal), clock);

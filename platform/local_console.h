@@ -5,6 +5,7 @@
 // is headless and has no keys.
 
 #include <memory>
+#include <string>
 
 #include "platform/cell_screen.h"
 #include "platform/clock.h"
@@ -41,13 +42,21 @@ class LocalConsole {
   virtual void Resume() = 0;
 };
 
+// The rows of the screen in use, for a terminal that no longer shows the cell screen: rows 1
+// to the last non-blank row or the cursor row, whichever is lower, each without its trailing
+// blanks, as UTF-8 lines ending in CR LF. A blank cursor row ends the text without a line end,
+// so what the terminal prints next starts where the cursor was.
+std::string FinalScreenText(const CellScreen& screen);
+
 // A console on the process's terminal when standard input and output are one (and
 // use_terminal is set), otherwise headless.
 std::unique_ptr<LocalConsole> OpenLocalConsole(bool use_terminal);
 // As above, tones timed by the given clock (which must outlive the console).
 std::unique_ptr<LocalConsole> OpenLocalConsole(bool use_terminal, Clock& clock);
 
-// A console shown on the given terminal.
+// A console shown on the given terminal. When it is destroyed it gives the terminal back
+// and prints FinalScreenText there, so the door's last screen stays in view, as a DOS door
+// leaves it.
 std::unique_ptr<LocalConsole> MakeTerminalConsole(std::unique_ptr<Terminal> terminal, Clock& clock);
 // A console with no terminal: the screen is kept, there are no keys, tones are only waited.
 std::unique_ptr<LocalConsole> MakeHeadlessConsole(Clock& clock);

@@ -157,6 +157,7 @@ class CursesTerminal : public Terminal {
   }
 
   int InputFd() const override { return gone_ ? -1 : in_fd_; }
+  int OutputFd() const override { return out_fd_; }
 
   int HeldInputDueMs() const override { return decoder_.MsUntilDue(NowMs()); }
 

@@ -36,6 +36,8 @@ class Terminal {
   // The descriptor that becomes readable when input arrives; -1 once the terminal is gone
   // (closed or hung up).
   virtual int InputFd() const = 0;
+  // The descriptor drawn on; it stays open after the terminal is given back. -1 for none.
+  virtual int OutputFd() const { return -1; }
   // Milliseconds until input held back (an Esc not yet told from a key sequence) becomes an
   // event without more input; -1 when nothing is held.
   virtual int HeldInputDueMs() const { return -1; }
