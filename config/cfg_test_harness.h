@@ -23,17 +23,21 @@
 
 namespace vdx::testing {
 
+// What RunWithoutRoot returns when the child could not give up root (a machine that has no
+// other user to become).
+inline constexpr int kStillRoot = 254;
+
 // Runs body in a child process that cannot write read-only files, as the user "nobody" when
 // the tests run as root (root may write any file), and returns the child's exit code: what
-// body returned, or -1 when the child could not be made or did not end normally. Files the
-// child is to reach must be open to that user.
+// body returned, kStillRoot, or -1 when the child could not be made or did not end normally.
+// Files the child is to reach must be open to that user.
 inline int RunWithoutRoot(const std::function<int()>& body) {
   std::fflush(nullptr);
   const pid_t pid = fork();
   if (pid < 0) return -1;
   if (pid == 0) {
     constexpr uid_t kNobody = 65534;
-    if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(254);
+    if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(kStillRoot);
     _exit(body());
   }
   int status = 0;

@@ -361,7 +361,9 @@ TEST_F(ConfigProgramTest, ReadOnlyDataFilesEndTheProgramAndStayAsTheyWere) {
     c.script(run);
     ConfigProgramOptions opts;
     opts.data_dir = run.dir.path();
-    const int code = testing::RunWithoutRoot([&] { return RunConfigProgram(run.tk, opts).exit_code; });
+    const int code =
+        testing::RunWithoutRoot([&] { return RunConfigProgram(run.tk, opts).exit_code; });
+    if (code == testing::kStillRoot) GTEST_SKIP() << "no user without root's rights here";
     EXPECT_EQ(code, kIoAccessDenied);
     EXPECT_TRUE(run.dir.Read(c.file) == c.contents) << "the file was changed";
     EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
