@@ -11,7 +11,7 @@
 
 namespace vdx {
 
-
+// The log of one run: opened once at start-up, closed at shutdown.
 class ActivityLog {
  public:
   explicit ActivityLog(Clock& clock) : clock_(clock) {}
@@ -32,6 +32,7 @@ class ActivityLog {
   // Writes one line with the given mark ("!" for the version line, "$" for an order).
   void Marked(char mark, std::string_view text);
 
+  // Closes the file; lines after it are dropped.
   void Close() { file_.Close(); }
 
  private:

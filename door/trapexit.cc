@@ -1,7 +1,5 @@
 #include "door/trapexit.h"
 
-#include <cstdio>
-
 #include "doorsvc/debug_log.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"

@@ -52,7 +52,8 @@ std::string ErrorLogPath(std::string_view program_directory, std::string_view pr
 // screen, nothing logged. Other reasons: their entry in the error log (created with its
 // header when missing), their local text, a 500 ms wait. Run-time errors: the error number,
 // location, class and text (and the detail, when the end carries one) on the local screen
-// and in the error log. Notes are shown on the local screen and logged after the reason. A log that cannot be written is reported on the local screen; the
+// and in the error log. Notes are shown on the local screen and logged after the reason,
+// even on a normal end. A log that cannot be written is reported on the local screen; the
 // exit code is never changed.
 void Trapexit(const SessionEnd& end, TrapexitContext& context);
 
