@@ -98,7 +98,8 @@ std::string ConnectText(std::string_view baud_text);
 class Door {
  public:
   // directory: where the door's own files are (VENDAX.CFG, VENDAX.LAN, the screens, a
-  // relative LogFile); "" is the current directory, as the real program runs.
+  // relative LogFile); "" is the current directory, as the real program runs. The door must
+  // outlive the run's exit procedure: Main installs OnExit as its exit hook.
   Door(DoorServices& services, MenuActions& actions, std::string directory = "");
   ~Door();
   Door(const Door&) = delete;

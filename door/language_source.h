@@ -8,10 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "shared/language_record.h"
+
 namespace vdx {
 
-constexpr int kLanguageTextCount = 30;
-constexpr int kLanguageTextMax = 80;
+constexpr int kLanguageTextCount = LanguageRecord::kTextCount;
+constexpr int kLanguageTextMax = static_cast<int>(LanguageRecord::kTextMax);
 
 // Parses the source into the 30 texts in CP437. Returns false with *error naming the line
 // when a line is malformed, the numbers do not run 1 to 30 in order, a text is longer than

@@ -39,7 +39,8 @@ int main(int argc, char** argv) {
                  vdx::RunTimeErrorText(e).c_str());
     return 1;
   }
-  std::printf("Sample node in %snode, door directory in %sdoor\n",
-              (options.directory + "/").c_str(), (options.directory + "/").c_str());
+  std::string base = options.directory;
+  if (base.back() != '/') base += '/';
+  std::printf("Sample node in %snode, door directory in %sdoor\n", base.c_str(), base.c_str());
   return 0;
 }
