@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 
 #include "door/sample_node.h"
@@ -445,6 +446,9 @@ TEST(Door, ProblemsDuringTheCallReachTheErrorLog) {
       {"EXITINFO.BBS gone before the next screen",
        [](DoorRun& t) { RemoveFile(t.node_ + "EXITINFO.BBS"); }, "\r", 5,
        "Cannot Find ExitInfo.Bbs"},
+      {"VENDAX.LAN cut short while the door holds it open",
+       [](DoorRun& t) { std::filesystem::resize_file(t.door_dir_ + "VENDAX.LAN", 2950); }, "H Y",
+       100, "Cannot read text 30 of VENDAX.LAN"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
