@@ -128,6 +128,11 @@ InputWaiter& Console::waiter() {
   return *waiter_;
 }
 
+void Console::Block(int timeout_ms, bool want_output) {
+  waiter().Wait(timeout_ms, want_output);
+  tick_time_fresh_ = false;  // time has passed
+}
+
 // ---------------------------------------------------------------------------------------------
 // Output to the caller
 
@@ -136,7 +141,7 @@ void Console::Queue(std::string_view bytes) {
   if (out_pos_ == out_.size()) {
     out_.clear();
     out_pos_ = 0;
-    last_progress_ms_ = clock_.MonotonicMs();
+    progress_noted_ = false;
   }
   out_.append(bytes);
 }
@@ -147,16 +152,39 @@ bool Console::TrySend() {
     out_pos_ = 0;
     return true;
   }
+  bool progress = false;
   while (out_pos_ < out_.size()) {
     const size_t n = line_->Send(std::string_view(out_).substr(out_pos_));
     if (n == 0) break;
     out_pos_ += n;
-    last_progress_ms_ = clock_.MonotonicMs();
+    progress = true;
   }
-  if (out_pos_ < out_.size()) return false;
+  if (out_pos_ < out_.size()) {
+    // The clock is read only when output is left waiting: the stall time counts from here.
+    if (progress || !progress_noted_) {
+      last_progress_ms_ = clock_.MonotonicMs();
+      progress_noted_ = true;
+    }
+    return false;
+  }
   out_.clear();
   out_pos_ = 0;
   return true;
+}
+
+void Console::SendNow(std::string_view bytes) {
+  if (state_.local_mode) return;
+  // With nothing buffered the text goes to the line straight from the caller's string; only
+  // what the line does not take now is copied into the buffer.
+  if (out_pos_ == out_.size() && line_) {
+    while (!bytes.empty()) {
+      const size_t n = line_->Send(bytes);
+      if (n == 0) break;
+      bytes.remove_prefix(n);
+    }
+  }
+  Queue(bytes);
+  PushOutput(true);
 }
 
 void Console::StallCheck() {
@@ -175,7 +203,7 @@ void Console::PushOutput(bool tick) {
     if (state_.local_mode) return;
     local_.Refresh();
     const int64_t stall_left = kStallMs - (clock_.MonotonicMs() - last_progress_ms_);
-    waiter().Wait(static_cast<int>(std::clamp<int64_t>(stall_left, 10, MsToNextSlot())), true);
+    Block(static_cast<int>(std::clamp<int64_t>(stall_left, 10, MsToNextSlot())), true);
   }
 }
 
@@ -190,7 +218,7 @@ void Console::FinalFlush() {
   // A bounded effort: the run is over, so neither the clock nor the caller is waited for long.
   for (int tries = 0; tries < 50 && !TrySend(); ++tries) {
     if (!line_->Carrier()) break;
-    waiter().Wait(100, true);
+    Block(100, true);
   }
   out_.clear();
   out_pos_ = 0;
@@ -207,17 +235,27 @@ void Console::LocalEcho(std::string_view text) { ansi_.Feed(text); }
 
 void Console::SendString(std::string_view text) {
   if (state_.local_display || state_.local_mode) LocalEcho(text);
-  if (state_.local_mode) return;
-  Queue(text);
-  PushOutput(true);
+  SendNow(text);
 }
 
 void Console::SetColour(int background, int foreground, bool blink) {
   if (state_.ansi_mode) {
-    const std::string seq = ColourSequence(background, foreground, blink);
+    const int key = (background & 15) << 5 | (foreground & 15) << 1 | (blink ? 1 : 0);
+    if (key != colour_key_) {
+      colour_sequence_ = ColourSequence(background, foreground, blink);
+      colour_key_ = key;
+    }
+    // The local screen takes the colours directly, which is what interpreting the sequence
+    // does, unless an unfinished sequence is open there and the bytes must join it.
+    if (state_.local_display || state_.local_mode) {
+      if (ansi_.in_sequence()) {
+        LocalEcho(colour_sequence_);
+      } else {
+        ansi_.ApplyColour(background, foreground, blink);
+      }
+    }
     // Goes out with the text that follows, in the same write.
-    if (state_.local_display || state_.local_mode) LocalEcho(seq);
-    Queue(seq);
+    Queue(colour_sequence_);
   } else {
     ansi_.ApplyColour(background, foreground, blink);
   }
@@ -234,17 +272,19 @@ void Console::PrintCore(int background, int foreground, bool blink, std::string_
     text = expanded;
   }
   CheckTime();
+  // The later ticks of the print take the time the first one read, unless a wait in between
+  // read it again: a print that does not wait takes no measurable time.
   if (background != state_.background || foreground != state_.foreground ||
       blink != state_.blink) {
     state_.background = background;
     state_.foreground = foreground;
     state_.blink = blink;
-    CheckTime();
+    Tick(false, true);
   }
   SetColour(background, foreground, blink);
   SendString(text);
   HotkeyWatch();
-  CheckTime();
+  Tick(false, true);
 }
 
 void Console::Print(int background, int foreground, bool blink, std::string_view text) {
@@ -378,7 +418,7 @@ void Console::WaitForInput(int limit_ms) {
   if (!sent) StallCheck();
   int timeout = MsToNextSlot();
   if (limit_ms >= 0) timeout = std::min(timeout, limit_ms);
-  waiter().Wait(timeout, !sent);
+  Block(timeout, !sent);
 }
 
 unsigned char Console::ReadKeyRaw() {
@@ -667,11 +707,11 @@ void Console::EndWithCarrierLost() {
   EndSession(reason::kCarrierLost);
 }
 
-void Console::CheckTime() { Tick(false); }
+void Console::CheckTime() { Tick(false, false); }
 
-void Console::CheckTimeWaiting() { Tick(true); }
+void Console::CheckTimeWaiting() { Tick(true, false); }
 
-void Console::Tick(bool force_carrier) {
+void Console::Tick(bool force_carrier, bool last_time) {
   if (in_check_time_) return;
   in_check_time_ = true;
   struct Leave {
@@ -685,8 +725,11 @@ void Console::Tick(bool force_carrier) {
   if (!carrier_lost_ && hangup_received_ && hangup_received_()) EndWithCarrierLost();
   // The slot and the minute change only at a 5-second boundary of the clock, so the time of
   // day is read again only once the next boundary may have been reached.
-  const int64_t mono = clock_.MonotonicMs();
+  const int64_t mono = last_time && tick_time_fresh_ ? last_tick_ms_ : clock_.MonotonicMs();
+  last_tick_ms_ = mono;
+  tick_time_fresh_ = true;
   if (!time_read_ || mono >= next_slot_mono_ms_) {
+    tick_time_fresh_ = false;  // the hooks below may take time
     const DateTime now = clock_.Now();
     time_read_ = true;
     const int into = ((now.minute * 60 + now.second) % 5) * 1000 + now.hundredths * 10;

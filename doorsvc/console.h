@@ -241,14 +241,21 @@ class Console {
   [[noreturn]] void EndWithCarrierLost();
   // CheckTime in a round of a wait loop: the carrier is always tested.
   void CheckTimeWaiting();
-  void Tick(bool force_carrier);
+  // last_time: the time the previous tick read stands for now (no clock read) unless the
+  // door has waited or run the tick's hooks since.
+  void Tick(bool force_carrier, bool last_time);
   // Appends bytes for the caller to the output buffer.
   void Queue(std::string_view bytes);
+  // The bytes to the caller after anything buffered, waiting as long as the line takes
+  // nothing (PushOutput).
+  void SendNow(std::string_view bytes);
   // Hands the line as much of the buffer as it takes now; true when the buffer is empty.
   bool TrySend();
   // Ends with reason 7 when buffered output made no progress for a minute.
   void StallCheck();
   InputWaiter& waiter();
+  // Waits in the waiter (InputWaiter::Wait).
+  void Block(int timeout_ms, bool want_output);
   bool InputPending();
   void Backspace();
 
@@ -268,12 +275,17 @@ class Console {
   std::function<bool()> break_received_;
   std::string out_;           // bytes for the caller not yet handed to the line
   size_t out_pos_ = 0;        // bytes of out_ already handed over
-  int64_t last_progress_ms_ = 0;
+  int64_t last_progress_ms_ = 0;  // valid once progress_noted_
+  bool progress_noted_ = false;   // last_progress_ms_ is set for the bytes now buffered
   bool in_check_time_ = false;
   bool carrier_tested_ = false;
   bool time_read_ = false;
   int64_t next_slot_mono_ms_ = 0;  // when the next 5-second boundary may have come
   int64_t last_carrier_ms_ = 0;
+  int64_t last_tick_ms_ = 0;       // the monotonic time the last tick read
+  bool tick_time_fresh_ = false;   // and nothing has taken time since
+  int colour_key_ = -1;            // the colours colour_sequence_ was built for
+  std::string colour_sequence_;
   bool carrier_lost_ = false;  // the run was ended for a lost carrier or a hang-up signal
 };
 

@@ -332,6 +332,40 @@ TEST(ConsoleOutputTest, EmbeddedColourCodesOnBothScreens) {
   }
 }
 
+// In ANSI mode the local screen must show what the caller's terminal makes of the bytes it
+// was sent, whether the colours change, repeat, come back, or join a sequence left open.
+TEST(ConsoleOutputTest, AnsiLocalScreenIsTheCallersBytesInterpreted) {
+  struct PrintCall {
+    int bg, fg;
+    bool blink;
+    const char* text;
+  };
+  struct Case {
+    const char* name;
+    std::vector<PrintCall> prints;
+  } cases[] = {
+      {"colours change and come back",
+       {{0, 14, false, "yellow "}, {1, 7, true, "blinking "}, {0, 14, false, "yellow again"}}},
+      {"the same colours again", {{4, 15, false, "one "}, {4, 15, false, "two"}}},
+      {"an open sequence takes the next colours in",
+       {{0, 7, false, "before \x1b[1;"}, {0, 12, false, "after"}, {2, 9, false, " more"}}},
+  };
+  for (const Case& c : cases) {
+    SessionHarness h(Remote(60, /*ansi=*/true));
+    h.Start([&](DoorServices& s) {
+      s.console().ClearScreen();
+      for (const PrintCall& p : c.prints) s.console().Print(p.bg, p.fg, p.blink, p.text);
+    });
+    EXPECT_EQ(h.Join(), 0) << c.name;
+    CellScreen want;
+    LocalAnsi(want).Feed(h.Output());
+    const CellScreen got = h.Screen();
+    EXPECT_EQ(got.Cells(), want.Cells()) << c.name << "\n" << got.RowText(1) << "\n"
+                                         << want.RowText(1);
+    EXPECT_EQ(got.CursorCol(), want.CursorCol()) << c.name;
+  }
+}
+
 TEST(ConsoleOutputTest, ClearScreenSequenceByMode) {
   struct Case {
     bool ansi;
