@@ -73,39 +73,7 @@ size_t ShownRunEnd(std::string_view bytes, size_t i) {
 
 }  // namespace
 
-void LocalAnsi::WriteRun(std::string_view run) {
-  constexpr int64_t kCells = CellScreen::kColumns * CellScreen::kRows;
-  constexpr int kCols = CellScreen::kColumns;
-  const unsigned char attr = screen_.Attr();
-  const int64_t start = int64_t{screen_.CursorRow() - 1} * kCols + (screen_.CursorCol() - 1);
-  const int64_t end = start + static_cast<int64_t>(run.size());
-  if (end < kCells) {
-    for (int64_t i = start; i < end; ++i) {
-      screen_.Put(static_cast<int>(i / kCols) + 1, static_cast<int>(i % kCols) + 1,
-                  static_cast<unsigned char>(run[static_cast<size_t>(i - start)]), attr);
-    }
-    screen_.SetCursor(static_cast<int>(end / kCols) + 1, static_cast<int>(end % kCols) + 1);
-    return;
-  }
-  // The text runs past the last cell: the screen scrolls up by whole lines as it wraps. Only
-  // what stays visible is written, so a long text costs one screenful.
-  const int64_t shift = ((end - kCells) / kCols + 1) * kCols;
-  const CellScreen::Snapshot& old = screen_.Cells();
-  CellScreen::Snapshot now;
-  // Cell d of the new screen held cell d + shift before scrolling: old text, the run, or a
-  // line the scrolling brought in blank.
-  const int64_t kept = std::max<int64_t>(0, start - shift);
-  std::copy(old.begin() + (start - kept), old.begin() + start, now.begin());
-  const int64_t first = std::max(start, shift);  // first character of the run still visible
-  for (int64_t a = first; a < end; ++a) {
-    now[static_cast<size_t>(a - shift)] =
-        Cell{static_cast<unsigned char>(run[static_cast<size_t>(a - start)]), attr};
-  }
-  std::fill(now.begin() + (end - shift), now.end(), Cell{' ', attr});
-  screen_.Restore(now);
-  const int64_t cursor = end - shift;
-  screen_.SetCursor(static_cast<int>(cursor / kCols) + 1, static_cast<int>(cursor % kCols) + 1);
-}
+void LocalAnsi::WriteRun(std::string_view run) { screen_.WriteShown(run); }
 
 void LocalAnsi::Feed(std::string_view bytes) {
   for (size_t i = 0; i < bytes.size(); ++i) {

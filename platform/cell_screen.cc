@@ -116,4 +116,26 @@ void CellScreen::Write(std::string_view text) {
   for (unsigned char c : text) WriteChar(c);
 }
 
+void CellScreen::WriteShown(std::string_view text) {
+  constexpr int64_t kCells = int64_t{kColumns} * kRows;
+  const int64_t start = int64_t{row_ - 1} * kColumns + (col_ - 1);
+  const int64_t end = start + static_cast<int64_t>(text.size());
+  // Past the last cell the screen scrolls up by whole lines as the text wraps: shift cells.
+  const int64_t shift = end < kCells ? 0 : ((end - kCells) / kColumns + 1) * kColumns;
+  Cell* const cells = cells_.data();
+  const unsigned char attr = attr_;
+  // Cell d afterwards is cell d + shift before: old text, the text, or a blank line brought
+  // in by the scrolling. Only what stays visible is written.
+  const int64_t kept = std::max<int64_t>(0, start - shift);
+  if (shift > 0) std::copy(cells + (start - kept), cells + start, cells);
+  for (int64_t a = std::max(start, shift); a < end; ++a) {
+    cells[a - shift] = Cell{static_cast<unsigned char>(text[static_cast<size_t>(a - start)]), attr};
+  }
+  if (shift > 0) std::fill(cells + (end - shift), cells + kCells, Cell{' ', attr});
+  const int64_t cursor = end - shift;
+  row_ = static_cast<int>(cursor / kColumns) + 1;
+  col_ = static_cast<int>(cursor % kColumns) + 1;
+  Touch();
+}
+
 }  // namespace vdx

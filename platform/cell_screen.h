@@ -52,6 +52,9 @@ class CellScreen {
   // counted in bells(); other bytes are shown, wrapping at column 80.
   void WriteChar(unsigned char ch);
   void Write(std::string_view text);
+  // Write for text without CR, LF, BS and BEL, in one pass over the cells: a text longer
+  // than the screen costs one screenful.
+  void WriteShown(std::string_view text);
 
   int CursorRow() const { return row_; }
   int CursorCol() const { return col_; }
