@@ -56,17 +56,25 @@ struct ShownTable {
 constexpr ShownTable kShown;
 bool IsShown(char c) { return kShown.shown[static_cast<unsigned char>(c)]; }
 
-// The end of the run of shown bytes that starts at i. Eight bytes at a time while none of them
-// is below 32 (all controls are), then byte by byte.
-size_t ShownRunEnd(std::string_view bytes, size_t i) {
+// The high bit of each of the eight bytes at p that is below 32 (bytes of 128 and up never
+// are).
+uint64_t LowBytes(const char* p) {
   constexpr uint64_t kOnes = 0x0101010101010101ull;
-  while (i + 8 <= bytes.size()) {
-    uint64_t word;
-    std::memcpy(&word, bytes.data() + i, 8);
-    // High bit of a byte set when the byte is below 32 (bytes of 128 and up never are).
-    if (((word - 0x20 * kOnes) & ~word & 0x80 * kOnes) != 0) break;
-    i += 8;
+  uint64_t word;
+  std::memcpy(&word, p, 8);
+  return (word - 0x20 * kOnes) & ~word & 0x80 * kOnes;
+}
+
+// The end of the run of shown bytes that starts at i. 32 and then 8 bytes at a time while none
+// of them is below 32 (all controls are), then byte by byte.
+size_t ShownRunEnd(std::string_view bytes, size_t i) {
+  const char* const data = bytes.data();
+  while (i + 32 <= bytes.size()) {
+    const char* p = data + i;
+    if ((LowBytes(p) | LowBytes(p + 8) | LowBytes(p + 16) | LowBytes(p + 24)) != 0) break;
+    i += 32;
   }
+  while (i + 8 <= bytes.size() && LowBytes(data + i) == 0) i += 8;
   while (i < bytes.size() && IsShown(bytes[i])) ++i;
   return i;
 }
