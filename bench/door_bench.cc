@@ -3,14 +3,19 @@
 // caller):
 //
 //   door_bench idle [seconds]    processor time of a door waiting at a prompt (goal < 0.1 %)
-//   door_bench throughput        4 MiB through Print against a plain write loop (goal <= 1.5x)
+//   door_bench throughput [free] 4 MiB through Print against a plain write loop (goal <= 1.5x);
+//                                the reader and the writer on two fixed processors, or with
+//                                "free" wherever the scheduler puts them
 //   door_bench memory            peak resident memory of a short session (goal < 8 MiB)
-//   door_bench all               all three (idle for 30 seconds)
+//   door_bench cost              in this process: the door's own work per Print, to a line
+//                                that makes no system call
+//   door_bench all               idle (for 30 seconds), throughput and memory
 //
 // Build without sanitizers for meaningful figures:
 //   cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVDX_BENCH=ON -DVDX_TESTS=OFF
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -24,7 +29,11 @@
 #include <string>
 #include <vector>
 
+#include "doorsvc/debug_log.h"
 #include "doorsvc/door_services.h"
+#include "platform/caller_line.h"
+#include "platform/clock.h"
+#include "platform/local_console.h"
 
 namespace {
 
@@ -51,14 +60,28 @@ std::vector<std::string> Payload(size_t chunk) {
   return parts;
 }
 
+// Tells the parent the writer is ready (a line on ready_fd) and blocks until it says go (one
+// byte on go_fd), so both writers of a throughput run, the door and the plain loop, start
+// alike: asleep, woken by the reader, after a second's sleep (the door's banner pause; the
+// plain loop sleeps as long). A door that has just slept through its banner pause and a plain
+// loop that writes at once are placed apart by the scheduler (the door on the reader's
+// processor, taking turns with it on every write, the fresh plain loop on a processor of its
+// own), and the comparison would measure that instead of the door.
+void AwaitGo(int ready_fd, int go_fd) {
+  (void)!write(ready_fd, "ready\n", 6);
+  char go = 0;
+  (void)!read(go_fd, &go, 1);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The door side (child).
 
-int ChildMain(int argc, char** argv) {
+int ChildMain(char** argv) {
   const std::string mode = argv[2];
   const int result_fd = std::atoi(argv[3]);
-  const size_t chunk = argc > 4 ? std::strtoul(argv[4], nullptr, 10) : 255;
-  std::vector<char*> door_args = {argv[0], argv[5]};  // the program name and /H<fd>
+  const size_t chunk = std::strtoul(argv[4], nullptr, 10);
+  const int go_fd = std::atoi(argv[5]);
+  std::vector<char*> door_args = {argv[0], argv[6]};  // the program name and /H<fd>
   return vdx::RunDoorProgram(static_cast<int>(door_args.size()), door_args.data(),
                              [&](vdx::DoorServices& s) {
     vdx::Console& c = s.console();
@@ -76,7 +99,9 @@ int ChildMain(int argc, char** argv) {
       (void)!write(result_fd, line.data(), line.size());
     } else if (mode == "print" || mode == "print-noecho") {
       if (mode == "print-noecho") c.state().local_display = false;
-      for (const std::string& part : Payload(chunk)) c.Print(0, 7, false, part);
+      const std::vector<std::string> parts = Payload(chunk);
+      AwaitGo(result_fd, go_fd);
+      for (const std::string& part : parts) c.Print(0, 7, false, part);
     } else if (mode == "session") {
       c.ClearScreen();
       for (int i = 0; i < 200; ++i) c.PrintLn(0, 7, false, PayloadChunk(70, static_cast<size_t>(i)));
@@ -89,8 +114,11 @@ int ChildMain(int argc, char** argv) {
 }
 
 // A plain write loop of the same bytes (the yardstick for throughput).
-int PlainMain(int fd, size_t chunk) {
-  for (const std::string& part : Payload(chunk)) {
+int PlainMain(int fd, size_t chunk, int ready_fd, int go_fd) {
+  const std::vector<std::string> parts = Payload(chunk);
+  sleep(1);  // as the door's banner pause
+  AwaitGo(ready_fd, go_fd);
+  for (const std::string& part : parts) {
     size_t done = 0;
     while (done < part.size()) {
       const ssize_t n = write(fd, part.data() + done, part.size() - done);
@@ -104,41 +132,76 @@ int PlainMain(int fd, size_t chunk) {
 // ---------------------------------------------------------------------------------------------
 // The caller side (parent).
 
+// Processors for a throughput run: the reader on one, the writer on another, the same two for
+// the door and the plain loop (-1: wherever the scheduler puts them).
+int reader_cpu = -1;
+int writer_cpu = -1;
+
+void PinTo(int cpu) {
+  if (cpu < 0) return;
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  CPU_SET(cpu, &set);
+  sched_setaffinity(0, sizeof set, &set);
+}
+
+// Picks the last two processors this process may use (the first ones take more interrupts);
+// none when it has only one.
+void ChooseProcessors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return;
+  std::vector<int> cpus;
+  for (int cpu = CPU_SETSIZE - 1; cpu >= 0 && cpus.size() < 2; --cpu) {
+    if (CPU_ISSET(cpu, &set)) cpus.push_back(cpu);
+  }
+  if (cpus.size() < 2) return;
+  reader_cpu = cpus[1];
+  writer_cpu = cpus[0];
+}
+
 struct Child {
   pid_t pid = -1;
   int sock = -1;    // the caller's end
   int result = -1;  // what the child reports
+  int go = -1;      // one byte here starts a throughput run
 };
 
 Child Spawn(const std::string& mode, size_t chunk, bool plain) {
-  int sv[2], rp[2];
-  if (socketpair(AF_UNIX, SOCK_STREAM, 0, sv) != 0 || pipe(rp) != 0) std::exit(2);
+  int sv[2], rp[2], gp[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM, 0, sv) != 0 || pipe(rp) != 0 || pipe(gp) != 0) std::exit(2);
   Child c;
   c.pid = fork();
   if (c.pid == 0) {
+    PinTo(writer_cpu);
     close(sv[1]);
     close(rp[0]);
-    if (plain) _exit(PlainMain(sv[0], chunk));
+    close(gp[1]);
+    if (plain) _exit(PlainMain(sv[0], chunk, rp[1], gp[0]));
     const int null = open("/dev/null", O_RDWR);  // headless: no sysop terminal
     dup2(null, 0);
     dup2(null, 1);
     const std::string fd_arg = "/H" + std::to_string(sv[0]);
     const std::string result_arg = std::to_string(rp[1]);
     const std::string chunk_arg = std::to_string(chunk);
+    const std::string go_arg = std::to_string(gp[0]);
     execl("/proc/self/exe", "door_bench", "--child", mode.c_str(), result_arg.c_str(),
-          chunk_arg.c_str(), fd_arg.c_str(), static_cast<char*>(nullptr));
+          chunk_arg.c_str(), go_arg.c_str(), fd_arg.c_str(), static_cast<char*>(nullptr));
     _exit(3);
   }
   close(sv[0]);
   close(rp[1]);
+  close(gp[0]);
   c.sock = sv[1];
   c.result = rp[0];
+  c.go = gp[1];
   return c;
 }
 
 rusage Reap(Child& c) {
   int status = 0;
   rusage r{};
+  close(c.go);  // a child still waiting for go ends its wait
   wait4(c.pid, &status, 0, &r);
   close(c.sock);
   close(c.result);
@@ -173,9 +236,16 @@ void Idle(int seconds) {
               wall, used, 100.0 * used / wall);
 }
 
-// Seconds from the first payload byte to the last, draining as fast as possible.
-double Drain(Child& c) {
+struct Run {
+  double seconds;         // from the first payload byte to the last
+  long turns;             // the writer's involuntary context switches
+};
+
+// Starts the run and drains the socket as fast as possible.
+Run Drain(Child& c) {
   std::vector<char> buf(1 << 16);
+  ReadFor(c.result, "ready\n", 10000);
+  (void)!write(c.go, "g", 1);
   size_t got = 0;
   Clock::time_point first;
   while (got < kPayload) {
@@ -185,37 +255,62 @@ double Drain(Child& c) {
     got += static_cast<size_t>(n);
   }
   const double secs = std::chrono::duration<double>(Clock::now() - first).count();
-  Reap(c);
+  const rusage r = Reap(c);
   if (got < kPayload) std::printf("  short: %zu bytes\n", got);
-  return secs;
+  return Run{secs, r.ru_nivcsw};
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+// The runs of one writer: best and median time, median involuntary switches.
+struct Runs {
+  std::vector<double> seconds;
+  std::vector<long> turns;
+  void Add(const Run& r) {
+    seconds.push_back(r.seconds);
+    turns.push_back(r.turns);
+  }
+  double Best() const { return *std::min_element(seconds.begin(), seconds.end()); }
+  double Median() const {
+    std::vector<double> v = seconds;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  }
+  long MedianTurns() const {
+    std::vector<long> v = turns;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  }
+};
 
-void Throughput() {
+void Throughput(bool pinned) {
   constexpr int kRuns = 9;
+  if (pinned) ChooseProcessors();
+  PinTo(reader_cpu);
+  if (reader_cpu >= 0) {
+    std::printf("throughput: reader on processor %d, writers on processor %d\n", reader_cpu,
+                writer_cpu);
+  } else {
+    std::printf("throughput: processors chosen by the scheduler\n");
+  }
   for (size_t chunk : {size_t{255}, size_t{4096}}) {
-    std::vector<double> door, quiet, plain;
+    Runs door, quiet, plain;
     for (int run = 0; run < kRuns; ++run) {
       Child d = Spawn("print", chunk, false);
-      door.push_back(Drain(d));
+      door.Add(Drain(d));
       Child q = Spawn("print-noecho", chunk, false);
-      quiet.push_back(Drain(q));
+      quiet.Add(Drain(q));
       Child p = Spawn("print", chunk, true);
-      plain.push_back(Drain(p));
+      plain.Add(Drain(p));
     }
-    const double best_door = *std::min_element(door.begin(), door.end());
-    const double best_quiet = *std::min_element(quiet.begin(), quiet.end());
-    const double best_plain = *std::min_element(plain.begin(), plain.end());
-    std::printf("throughput, 4 MiB in %zu-byte prints (best / median of %d):\n", chunk, kRuns);
-    std::printf("  plain write loop        %.4f / %.4f s\n", best_plain, Median(plain));
-    std::printf("  Print, local echo on    %.4f / %.4f s  ratio %.2f / %.2f (goal <= 1.5)\n",
-                best_door, Median(door), best_door / best_plain, Median(door) / Median(plain));
-    std::printf("  Print, local echo off   %.4f / %.4f s  ratio %.2f / %.2f\n", best_quiet,
-                Median(quiet), best_quiet / best_plain, Median(quiet) / Median(plain));
+    std::printf("throughput, 4 MiB in %zu-byte prints (best / median of %d; writer's involuntary "
+                "switches):\n", chunk, kRuns);
+    std::printf("  plain write loop        %.4f / %.4f s               %6ld\n", plain.Best(),
+                plain.Median(), plain.MedianTurns());
+    std::printf("  Print, local echo on    %.4f / %.4f s  ratio %.2f / %.2f  %6ld (goal <= 1.5)\n",
+                door.Best(), door.Median(), door.Best() / plain.Best(),
+                door.Median() / plain.Median(), door.MedianTurns());
+    std::printf("  Print, local echo off   %.4f / %.4f s  ratio %.2f / %.2f  %6ld\n", quiet.Best(),
+                quiet.Median(), quiet.Best() / plain.Best(), quiet.Median() / plain.Median(),
+                quiet.MedianTurns());
   }
 }
 
@@ -230,13 +325,56 @@ void Memory() {
               r.ru_maxrss, r.ru_maxrss / 1024.0);
 }
 
+// A caller's line that takes everything at once and makes no system call.
+class NullLine : public vdx::CallerLine {
+ public:
+  bool InputReady() override { return false; }
+  unsigned char ReadChar() override { return 0; }
+  size_t Send(std::string_view bytes) override { return bytes.size(); }
+  bool OutputEmpty() override { return true; }
+  bool Carrier() override { return true; }
+  void SetDtr(bool) override {}
+  void Disconnect() override {}
+  void Release() override {}
+  int PollFd() const override { return -1; }
+};
+
+// What Print itself costs, without the write: the payload printed to a null line, best of 5.
+void Cost() {
+  vdx::RealClock clock;
+  for (size_t chunk : {size_t{255}, size_t{4096}}) {
+    const std::vector<std::string> parts = Payload(chunk);
+    for (bool echo : {true, false}) {
+      std::unique_ptr<vdx::LocalConsole> local = vdx::MakeHeadlessConsole(clock);
+      vdx::DebugLog debug(clock);
+      vdx::Console c(clock, *local, debug);
+      c.state().local_mode = false;
+      c.state().minutes_left = 600;
+      c.state().local_display = echo;
+      c.AttachLine(std::make_unique<NullLine>());
+      c.OpenComm();
+      double best = 1e9;
+      for (int run = 0; run < 5; ++run) {
+        const auto start = Clock::now();
+        for (const std::string& part : parts) c.Print(0, 7, false, part);
+        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+      }
+      std::printf("cost: %4zu-byte prints, local echo %-3s  %4.0f ns per Print\n", chunk,
+                  echo ? "on" : "off", best * 1e9 / static_cast<double>(parts.size()));
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc >= 6 && std::strcmp(argv[1], "--child") == 0) return ChildMain(argc, argv);
+  if (argc >= 7 && std::strcmp(argv[1], "--child") == 0) return ChildMain(argv);
   const std::string what = argc > 1 ? argv[1] : "all";
   if (what == "idle" || what == "all") Idle(argc > 2 && what == "idle" ? std::atoi(argv[2]) : 30);
-  if (what == "throughput" || what == "all") Throughput();
+  if (what == "throughput" || what == "all") {
+    Throughput(!(what == "throughput" && argc > 2 && std::strcmp(argv[2], "free") == 0));
+  }
   if (what == "memory" || what == "all") Memory();
+  if (what == "cost") Cost();
   return 0;
 }
