@@ -395,9 +395,13 @@ void Console::HotkeyWatch() {
   } else {
     return;
   }
+  // A two-byte local key (an arrow, a function key) is never a hotkey: its scan code would
+  // read as a letter (cursor down is 80, "P").
+  const bool extended = state_.extended_key;
+  state_.extended_key = false;
   key = UpCase(key);
   state_.pending_key = key;
-  if (state_.hotkey_set[key]) {
+  if (!extended && state_.hotkey_set[key]) {
     state_.hotkey_hit = true;
     if (state_.drop_hotkey) state_.pending_key = 0;
   } else {
@@ -689,6 +693,7 @@ void Console::SetDtr(bool on) {
 void Console::HangUp() {
   FinalFlush();
   if (!state_.local_mode && line_) line_->Disconnect();
+  local_.Refresh();  // the sysop sees the farewell screen during the waits
   SetDtr(false);
   clock_.SleepMs(700);
   SetDtr(true);

@@ -451,6 +451,28 @@ TEST(ConsoleHotkeyTest, HotkeyStopsPrintingAndComesBack) {
   }
 }
 
+TEST(ConsoleHotkeyTest, TwoByteLocalKeyIsNeverAHotkey) {
+  // Cursor down's scan code is 80, the letter "P": pressed while a menu is drawn it must not
+  // stop the drawing or come back as the menu key.
+  SessionHarness h(Remote());
+  bool hit = true;
+  bool extended = true;
+  h.Press(ExtKey(scan::kDown));
+  h.Start([&](DoorServices& s) {
+    Console& con = s.console();
+    con.SetHotKeys(true, "P");
+    con.Print(0, 7, false, "menu ");
+    hit = con.state().hotkey_hit;
+    extended = con.extended_key();
+    con.Print(0, 7, false, "goes on");
+    con.ClearHotKeys();
+  });
+  EXPECT_EQ(h.Join(), 0);
+  EXPECT_FALSE(hit);
+  EXPECT_FALSE(extended);
+  EXPECT_EQ(h.Output(), "menu goes on");
+}
+
 TEST(ConsoleKeyTest, CallerBytesAreNeverTwoByteKeys) {
   SessionHarness h(Remote());
   std::vector<std::pair<unsigned char, bool>> keys;
