@@ -65,7 +65,7 @@ std::unique_ptr<CallerLine> OpenSwitchedLine(const DoorSwitches& switches, int p
   const LineEncoding encoding = switches.utf8 ? LineEncoding::kUtf8 : LineEncoding::kCp437;
   if (switches.handle_fd >= 0) return OpenDescriptorLine(switches.handle_fd, encoding, error);
   if (switches.stdio) return OpenStdioLine(encoding, error);
-  return OpenSerialLine(port + 1, encoding, error);
+  return OpenSerialLine(port + 1, encoding, error, switches.hardware_flow_control);
 }
 
 DoorServices::DoorServices(DoorPlatform platform)
@@ -167,6 +167,7 @@ void DoorServices::GetEnvironment() {
   Debug("GetEnvironment Begin");
   if (const auto out = GetEnv("OUTBUFF"); out && UpperCase(out->substr(0, 12)) == "ON") {
     console_->state().no_drain_wait = true;
+    switches_.hardware_flow_control = false;
   }
   const auto rasem = GetEnv("RASEM");
   CheckSemaphoreDirectory(rasem ? rasem->substr(0, 45) : std::string());

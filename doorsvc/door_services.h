@@ -38,6 +38,7 @@ struct DoorSwitches {
   int handle_fd = -1;             // /H<fd>; -1 when not given
   bool stdio = false;             // /STDIO
   bool utf8 = false;              // /UTF8
+  bool hardware_flow_control = true;  // CTS/RTS on a serial port; off with OUTBUFF=ON
 };
 
 // What the door services run on. The real program uses RealPlatform(); tests hand in fakes.

@@ -73,13 +73,19 @@ void IgnoreSigpipe() {
 }
 
 // Raw bytes both ways. A serial port we opened ourselves is also set to 8N1 with carrier
-// watching and hardware flow control; an inherited tty keeps its speed and control settings.
-bool MakeRaw(int fd, const termios& original, bool serial_port) {
+// watching and, unless flow_control is off, hardware flow control; an inherited tty keeps its
+// speed and control settings.
+bool MakeRaw(int fd, const termios& original, bool serial_port, bool flow_control) {
   termios t = original;
   cfmakeraw(&t);
   if (serial_port) {
     t.c_cflag &= ~(CSTOPB | CLOCAL);
-    t.c_cflag |= CREAD | CRTSCTS;  // HUPCL stays as the sysop set it
+    t.c_cflag |= CREAD;  // HUPCL stays as the sysop set it
+    if (flow_control) {
+      t.c_cflag |= CRTSCTS;
+    } else {
+      t.c_cflag &= ~CRTSCTS;
+    }
   }
   t.c_cc[VMIN] = 1;
   t.c_cc[VTIME] = 0;
@@ -338,13 +344,14 @@ bool Classify(int fd, Kind* kind, bool* tcp, std::string* error) {
 
 // Takes the input descriptor over: non-blocking, raw when it is a tty. Records what it
 // changes in setup->saved.
-bool TakeOver(int fd, bool serial_port, LineSetup* setup, std::string* error) {
+bool TakeOver(int fd, bool serial_port, LineSetup* setup, std::string* error,
+              bool flow_control = true) {
   SavedDescriptor saved;
   if (!Save(fd, &saved)) {
     *error = Errno("Descriptor " + std::to_string(fd));
     return false;
   }
-  if (saved.has_termios && !MakeRaw(fd, saved.tio, serial_port)) {
+  if (saved.has_termios && !MakeRaw(fd, saved.tio, serial_port, flow_control)) {
     *error = Errno("Cannot set up the terminal line");
     return false;
   }
@@ -433,7 +440,7 @@ std::unique_ptr<CallerLine> OpenStdioLine(LineEncoding encoding, std::string* er
 }
 
 std::unique_ptr<CallerLine> OpenSerialLine(int port_number, LineEncoding encoding,
-                                           std::string* error) {
+                                           std::string* error, bool hardware_flow_control) {
   std::string ignored;
   if (!error) error = &ignored;
   if (port_number < 1 || port_number > 99) {
@@ -462,7 +469,7 @@ std::unique_ptr<CallerLine> OpenSerialLine(int port_number, LineEncoding encodin
   setup.utf8 = encoding == LineEncoding::kUtf8;
   setup.owns_fd = true;
   IgnoreSigpipe();
-  if (!TakeOver(fd, /*serial_port=*/true, &setup, error)) {
+  if (!TakeOver(fd, /*serial_port=*/true, &setup, error, hardware_flow_control)) {
     *error = device + ": " + *error;
     close(fd);
     return nullptr;

@@ -66,7 +66,8 @@ std::unique_ptr<CallerLine> OpenDescriptorLine(int fd, LineEncoding encoding,
 // Standard input and output as the line.
 std::unique_ptr<CallerLine> OpenStdioLine(LineEncoding encoding, std::string* error);
 // Serial port n (1 = COM1): the device in VENDAX_COM<n>, else /dev/ttyS<n-1>.
+// Hardware (CTS/RTS) flow control is switched on unless hardware_flow_control is false.
 std::unique_ptr<CallerLine> OpenSerialLine(int port_number, LineEncoding encoding,
-                                           std::string* error);
+                                           std::string* error, bool hardware_flow_control = true);
 
 }  // namespace vdx

@@ -339,6 +339,22 @@ TEST(TtyLine, Utf8OutputIsNeverSplitOrLostWhenTheCallerIsSlow) {
 }
 
 TEST(SerialLine, DeviceFromTheEnvironmentIsSetTo8N1WithCarrierAndFlowControl) {
+  {
+    // Without flow control (OUTBUFF=ON) CTS/RTS stays off.
+    Pty pty;
+    termios t;
+    tcgetattr(pty.slave, &t);
+    t.c_cflag |= CRTSCTS;
+    tcsetattr(pty.slave, TCSANOW, &t);
+    setenv("VENDAX_COM7", pty.name, 1);
+    std::string error;
+    auto line = OpenSerialLine(7, LineEncoding::kCp437, &error, /*hardware_flow_control=*/false);
+    unsetenv("VENDAX_COM7");
+    ASSERT_TRUE(line) << error;
+    tcgetattr(pty.slave, &t);
+    EXPECT_FALSE(t.c_cflag & CRTSCTS);
+    line->Release();
+  }
   Pty pty;
   setenv("VENDAX_COM7", pty.name, 1);
   std::string error;
