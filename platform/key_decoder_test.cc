@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/testkit/test_text.h"
+
 #include <cstdio>
 #include <map>
 #include <string>
@@ -11,19 +13,7 @@ namespace {
 
 using namespace std::string_literals;
 
-std::string Printable(std::string_view bytes) {
-  std::string s;
-  for (unsigned char c : bytes) {
-    if (c >= 32 && c < 127) {
-      s += static_cast<char>(c);
-    } else {
-      char buf[8];
-      snprintf(buf, sizeof buf, "\\x%02X", c);
-      s += buf;
-    }
-  }
-  return s;
-}
+using testing::Printable;
 
 // "c65" a character, "x72" a two-byte key, "m5,10 b1 down" a mouse report.
 std::string Describe(const InputEvent& e) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/testkit/test_text.h"
+
 #include <string>
 
 namespace vdx {
@@ -9,19 +11,7 @@ namespace {
 
 using namespace std::string_literals;
 
-std::string Printable(const std::string& bytes) {
-  std::string s;
-  for (unsigned char c : bytes) {
-    if (c >= 32 && c < 127) {
-      s += static_cast<char>(c);
-    } else {
-      char buf[8];
-      snprintf(buf, sizeof buf, "\\x%02X", c);
-      s += buf;
-    }
-  }
-  return s;
-}
+using testing::Printable;
 
 struct FilterCase {
   std::string in;

@@ -12,25 +12,14 @@
 #include <gtest/gtest.h>
 
 #include "tests/testkit/temp_dir.h"
+#include "tests/testkit/test_text.h"
 
 namespace vdx {
 namespace {
 
 using testing::TempDir;
 
-// Sets (or with nullptr removes) an environment variable for the scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = getenv(name)) old_ = old;
-    value ? setenv(name, value, 1) : unsetenv(name);
-  }
-  ~ScopedEnv() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testing::ScopedEnv;
 
 // A node directory as the current directory, with PATH and COMSPEC under the test's control.
 class ExecWithSwapTest : public ::testing::Test {

@@ -1,0 +1,26 @@
+#pragma once
+// Small helpers for tests: environment variables set for a scope, and bytes shown readably.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vdx::testing {
+
+// Sets (or with nullptr removes) an environment variable for the scope.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value);
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// The bytes with printable ASCII as it is and everything else as \xNN, for failure messages.
+std::string Printable(std::string_view bytes);
+
+}  // namespace vdx::testing
