@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/pc_key.h"
 #include "shared/config_record.h"
+#include "tests/testkit/door_process.h"
 #include "tests/testkit/session_harness.h"
 
 namespace vdx {
@@ -88,12 +89,8 @@ struct DoorRun {
   DoorRun() {
     node_ = files_.path() + "node/";
     door_dir_ = files_.path() + "door/";
-    SampleNodeOptions node;
-    node.directory = files_.path();
-    node.dist_directory = std::string(VDX_SOURCE_DIR) + "/dist/";
-    node.remote = true;
     std::string failed;
-    EXPECT_EQ(MakeSampleNode(node, &failed), kIoOk) << failed;
+    EXPECT_TRUE(testing::MakeRemoteSampleNode(files_, &failed)) << failed;
     options_.connect = false;
     options_.args = {node_, "1"};
     options_.env = {{"RA", node_}};

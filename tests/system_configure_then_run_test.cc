@@ -13,13 +13,13 @@
 #include "config/cfg_test_harness.h"
 #include "config/config_program.h"
 #include "door/door_main.h"
-#include "door/sample_node.h"
 #include "doorsvc/door_services.h"
 #include "platform/files.h"
 #include "platform/tui/keys.h"
 #include "shared/config_record.h"
 #include "shared/item_record.h"
 #include "tests/testkit/session_harness.h"
+#include "tests/testkit/door_process.h"
 #include "tests/testkit/temp_dir.h"
 
 namespace vdx {
@@ -104,12 +104,8 @@ TEST(SystemConfigureThenRun, TheDoorStartsWithWhatVdxcfgWrote) {
 
     // The shipped files beside what vdxcfg wrote, and a node for the caller.
     testing::TempDir sample;
-    SampleNodeOptions node;
-    node.directory = sample.path();
-    node.dist_directory = std::string(VDX_SOURCE_DIR) + "/dist/";
-    node.remote = true;
     std::string failed;
-    ASSERT_EQ(MakeSampleNode(node, &failed), kIoOk) << failed;
+    ASSERT_TRUE(testing::MakeRemoteSampleNode(sample, &failed)) << failed;
     for (const std::string& name : FindFiles(sample.File("door"), "*.*")) {
       if (name == "VENDAX.CFG") continue;
       cfg.dir.Write(name, sample.Read("door/" + name));

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "door/door_main.h"
-#include "door/sample_node.h"
 #include "doorsvc/door_services.h"
 #include "platform/files.h"
 #include "tests/fixtures/records/exitinfo_fixtures.h"
 #include "tests/testkit/session_harness.h"
+#include "tests/testkit/door_process.h"
 #include "tests/testkit/temp_dir.h"
 
 namespace vdx {
@@ -77,12 +77,8 @@ class OldBbsNode {
   explicit OldBbsNode(const Layout& layout) : record_(testing::MakeOldExitInfo(layout.layout)) {
     node_ = files_.path() + "node/";
     door_dir_ = files_.path() + "door/";
-    SampleNodeOptions node;
-    node.directory = files_.path();
-    node.dist_directory = std::string(VDX_SOURCE_DIR) + "/dist/";
-    node.remote = true;
     std::string failed;
-    EXPECT_EQ(MakeSampleNode(node, &failed), kIoOk) << failed;
+    EXPECT_TRUE(testing::MakeRemoteSampleNode(files_, &failed)) << failed;
     files_.Write("node/EXITINFO.BBS", record_);
     testing::SessionOptions options;
     options.connect = false;

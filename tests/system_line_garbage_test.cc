@@ -21,8 +21,8 @@
 #include <string>
 #include <string_view>
 
-#include "door/sample_node.h"
 #include "platform/files.h"
+#include "tests/testkit/door_process.h"
 #include "tests/testkit/temp_dir.h"
 
 namespace vdx {
@@ -118,138 +118,6 @@ class Garbage {
   std::mt19937 random_;
 };
 
-// The caller's end of a connected pair: a Unix socket pair (plain bytes) or a loopback TCP
-// connection (spoken as telnet). *door gets the door's end.
-bool Connect(bool tcp, int* caller, int* door) {
-  if (!tcp) {
-    int fds[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0) return false;
-    *caller = fds[0];
-    *door = fds[1];
-    return true;
-  }
-  const int listener = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof addr;
-  bool ok = listener >= 0 && bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-            listen(listener, 1) == 0 &&
-            getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len) == 0;
-  *caller = ok ? socket(AF_INET, SOCK_STREAM, 0) : -1;
-  ok = ok && *caller >= 0 && connect(*caller, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-  *door = ok ? accept(listener, nullptr, nullptr) : -1;
-  if (listener >= 0) close(listener);
-  return ok && *door >= 0;
-}
-
-// vendax run as a BBS runs it, from a copy of the program in its own directory (so its error
-// log lands there), with the caller's line as descriptor 3.
-class DoorProcess {
- public:
-  DoorProcess(const testing::TempDir& dir, bool tcp) : dir_(dir) {
-    int door = -1;
-    EXPECT_TRUE(Connect(tcp, &caller_, &door));
-    const std::string program = dir.File("bin/vendax");
-    std::error_code error;
-    std::filesystem::create_directories(dir.File("bin"), error);
-    EXPECT_TRUE(std::filesystem::copy_file(std::string(VDX_BINARY_DIR) + "/vendax", program, error))
-        << error.message();
-    const std::string node = dir.File("node");
-    const std::string door_dir = dir.File("door");
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(door, 3);
-      const int null = open("/dev/null", O_RDWR);
-      dup2(null, 0);
-      dup2(null, 1);
-      dup2(null, 2);
-      for (int fd = 4; fd < 64; ++fd) close(fd);
-      if (chdir(door_dir.c_str()) != 0) _exit(120);
-      setenv("RA", node.c_str(), 1);
-      execl(program.c_str(), program.c_str(), node.c_str(), "1", "/H3",
-            static_cast<char*>(nullptr));
-      _exit(121);
-    }
-    close(door);
-    fcntl(caller_, F_SETFL, fcntl(caller_, F_GETFL) | O_NONBLOCK);
-  }
-
-  ~DoorProcess() {
-    if (pid_ > 0 && !reaped_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (caller_ >= 0) close(caller_);
-  }
-
-  // Sends bytes while taking what the door sends, so neither side stalls the other. False
-  // when the door stopped reading or closed the line.
-  bool Send(std::string_view bytes) {
-    while (!bytes.empty()) {
-      pollfd p{caller_, POLLIN | POLLOUT, 0};
-      if (poll(&p, 1, kSafetyMs) <= 0) return false;
-      if ((p.revents & POLLIN) && !ReadSome()) return false;
-      if (p.revents & POLLOUT) {
-        const ssize_t n = send(caller_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (n < 0 && errno != EAGAIN) return false;
-        if (n > 0) bytes.remove_prefix(static_cast<size_t>(n));
-      }
-    }
-    return true;
-  }
-
-  // Reads until the output since the last match holds text; *before gets what came between
-  // the last match and this one. False when the door stops sending or closes the line.
-  bool WaitFor(std::string_view text, std::string* before = nullptr) {
-    for (;;) {
-      if (size_t at = output_.find(text, mark_); at != std::string::npos) {
-        if (before) *before = output_.substr(mark_, at - mark_);
-        mark_ = at + text.size();
-        return true;
-      }
-      pollfd p{caller_, POLLIN, 0};
-      if (poll(&p, 1, kSafetyMs) <= 0 || !ReadSome()) return false;
-    }
-  }
-
-  // The caller hangs up.
-  void Close() {
-    close(caller_);
-    caller_ = -1;
-  }
-
-  // The exit code once the program ended; -1 when it did not end by itself (or crashed).
-  int Wait() {
-    const int process = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
-    if (process < 0) return -1;
-    pollfd p{process, POLLIN, 0};
-    const bool ended = poll(&p, 1, kSafetyMs) == 1;
-    close(process);
-    int status = 0;
-    if (!ended || waitpid(pid_, &status, 0) != pid_) return -1;
-    reaped_ = true;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
-  std::string ErrorLog() const { return dir_.Read("bin/VDX-001.ERR"); }
-  const std::string& output() const { return output_; }
-
- private:
-  bool ReadSome() {
-    char buf[65536];
-    const ssize_t n = read(caller_, buf, sizeof buf);
-    if (n > 0) output_.append(buf, static_cast<size_t>(n));
-    return n > 0 || (n < 0 && errno == EAGAIN);
-  }
-
-  const testing::TempDir& dir_;
-  int caller_ = -1;
-  pid_t pid_ = -1;
-  bool reaped_ = false;
-  std::string output_;
-  size_t mark_ = 0;
-};
 
 // One pass of the main screen as the caller got it, with the minutes left (which the screen
 // shows and the clock may change) taken out.
@@ -274,15 +142,11 @@ TEST(SystemLineGarbage, IgnoredAtOpeningScreenAndMenuThenCarrierLost) {
   for (const Line& line : lines) {
     SCOPED_TRACE(line.name);
     testing::TempDir dir;
-    SampleNodeOptions options;
-    options.directory = dir.path();
-    options.dist_directory = std::string(VDX_SOURCE_DIR) + "/dist/";
-    options.remote = true;
     std::string failed;
-    ASSERT_EQ(MakeSampleNode(options, &failed), kIoOk) << failed;
+    ASSERT_TRUE(testing::MakeRemoteSampleNode(dir, &failed)) << failed;
     Garbage garbage(line.seed);
 
-    DoorProcess door(dir, line.tcp);
+    testing::DoorProcess door(dir, line.tcp);
     ASSERT_TRUE(door.WaitFor("< Press any key to continue >")) << door.output();
     // At the opening screen: its first byte is the key that goes on, the rest reaches the
     // menu while it is shown and while it waits. Enter afterwards shows the menu once more.

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "door/door_main.h"
-#include "door/sample_node.h"
 #include "doorsvc/door_services.h"
 #include "platform/caller_line.h"
 #include "platform/cell_screen.h"
@@ -24,6 +23,7 @@
 #include "platform/files.h"
 #include "platform/io_wait.h"
 #include "platform/local_console.h"
+#include "tests/testkit/door_process.h"
 #include "tests/testkit/temp_dir.h"
 
 namespace vdx {
@@ -124,12 +124,8 @@ TEST(SystemSysopSeesTheEnd, ReasonIsOnTheTerminalWhileTheDoorWaits) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     testing::TempDir dir;
-    SampleNodeOptions node;
-    node.directory = dir.path();
-    node.dist_directory = std::string(VDX_SOURCE_DIR) + "/dist/";
-    node.remote = true;
     std::string failed;
-    ASSERT_EQ(MakeSampleNode(node, &failed), kIoOk) << failed;
+    ASSERT_TRUE(testing::MakeRemoteSampleNode(dir, &failed)) << failed;
     c.damage(dir);
 
     Terminal terminal;

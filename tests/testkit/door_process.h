@@ -1,0 +1,57 @@
+#pragma once
+// The real vendax program run as a BBS runs it, for whole-program tests: a sample node in a
+// temporary directory, and the program started on it with the caller's line as descriptor 3.
+
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+
+#include "tests/testkit/temp_dir.h"
+
+namespace vdx::testing {
+
+// Makes the sample node (node/) and door directory (door/) with a caller's line in dir.
+// False with *failed set when that fails.
+bool MakeRemoteSampleNode(const TempDir& dir, std::string* failed);
+
+// The caller's end of a connected pair: a Unix socket pair (plain bytes) or a loopback TCP
+// connection (spoken as telnet). *door gets the door's end.
+bool Connect(bool tcp, int* caller, int* door);
+
+// vendax on the sample node in dir, run from a copy of the program in dir/bin (so its error
+// log lands there), in dir/door, with the caller's line as descriptor 3. Every wait gives up
+// after a safety limit, so a hanging door fails the test instead of stopping it.
+class DoorProcess {
+ public:
+  DoorProcess(const TempDir& dir, bool tcp);
+  ~DoorProcess();
+  DoorProcess(const DoorProcess&) = delete;
+  DoorProcess& operator=(const DoorProcess&) = delete;
+
+  // Sends bytes while taking what the door sends, so neither side stalls the other. False
+  // when the door stopped reading or closed the line.
+  bool Send(std::string_view bytes);
+  // Reads until the output since the last match holds text; *before gets what came between
+  // the last match and this one. False when the door stops sending or closes the line.
+  bool WaitFor(std::string_view text, std::string* before = nullptr);
+  // The caller hangs up.
+  void Close();
+  // The exit code once the program ended; -1 when it did not end by itself (or crashed).
+  int Wait();
+
+  std::string ErrorLog() const { return dir_.Read("bin/VDX-001.ERR"); }
+  const std::string& output() const { return output_; }
+
+ private:
+  bool ReadSome();
+
+  const TempDir& dir_;
+  int caller_ = -1;
+  pid_t pid_ = -1;
+  bool reaped_ = false;
+  std::string output_;
+  size_t mark_ = 0;
+};
+
+}  // namespace vdx::testing
