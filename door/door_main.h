@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "door/activity_log.h"
+#include "door/order.h"
 #include "doorsvc/bbs_version.h"
 #include "doorsvc/console.h"
 #include "doorsvc/drop_files.h"
@@ -125,6 +126,8 @@ class Door {
   const std::string& connect_text() const { return connect_text_; }
   // Set when item selection has an order ready, kept while the voucher confirms it.
   bool purchase_flag() const { return purchase_flag_; }
+  // The purchase in progress (item page, selected slot, card details).
+  Order& order() { return order_; }
 
   // Language text n (1-30); a text that cannot be read ends the run with its error.
   std::string Text(int number);
@@ -167,6 +170,7 @@ class Door {
   std::string caller_status_text_;
   std::string connect_text_;
   bool purchase_flag_ = false;
+  Order order_;
   std::vector<std::string> exit_notes_;  // for the error log, whatever the exit code
   class SysopKeys;
   std::unique_ptr<SysopKeys> sysop_keys_;
