@@ -110,11 +110,7 @@ class CardEntry {
       Spinner();
       if (Listed()) {
         if (post_) post_(door_, "BADCARDS.MSG", door_.config().AddressTo, kProgramName);
-        PrintCentred(console_, kLightRed, true, "Problem found with credit card number entered");
-        console_.NewLine();
-        PrintCentred(console_, kLightGreen, false, "Please Contact System Operator For Advice");
-        console_.NewLine();
-        console_.PromptKey(door_.Text(30), kWhite);
+        TurnAway("Problem found with credit card number entered", false);
         return 0;
       }
       char check = kNoCheck;
@@ -134,11 +130,7 @@ class CardEntry {
     }
     if (!refuse && retry == 'N') card_.number = (card_.number + " - *FAILED*").substr(0, kNumberMax);
     if (refuse && refused) {
-      PrintCentred(console_, kLightRed, true, "Refusing Un-Validated Credit Card Number!");
-      console_.NewLine();
-      PrintCentred(console_, kLightGreen, true, "Please Contact System Operator For Advice");
-      console_.NewLine();
-      console_.PromptKey(door_.Text(30), kWhite);
+      TurnAway("Refusing Un-Validated Credit Card Number!", true);
       return 0;
     }
     console_.NewLine();
@@ -155,6 +147,16 @@ class CardEntry {
     PrintCentred(console_, kLightGreen, false,
                  "Would you like to enter your details again ? (Y/N/Quit) : ", false);
     return ReadAnswer(console_, "NQY") == 'Y' ? 'N' : 'Q';
+  }
+
+  // The end of a purchase that a check stopped: the reason, the advice to ask the sysop
+  // (blinking or not) and the any-key prompt.
+  void TurnAway(std::string_view reason, bool blinking_advice) {
+    PrintCentred(console_, kLightRed, true, reason);
+    console_.NewLine();
+    PrintCentred(console_, kLightGreen, blinking_advice, "Please Contact System Operator For Advice");
+    console_.NewLine();
+    console_.PromptKey(door_.Text(30), kWhite);
   }
 
   // The validation spinner: it only paces the screen, and goes out as one write.

@@ -19,12 +19,14 @@
 #include "shared/item_record.h"
 #include "tests/testkit/door_process.h"
 #include "tests/testkit/session_harness.h"
+#include "tests/testkit/test_text.h"
 
 namespace vdx {
 namespace {
 
 using testing::SessionHarness;
 using testing::SessionOptions;
+using testing::WithoutSequences;
 
 constexpr char kVisa[] = "4111 1111 1111 1111";
 constexpr char kBadLuhn[] = "4111111111111112";
@@ -34,21 +36,6 @@ ItemRecord Item(std::string name, int64_t cents) {
   item.Name = std::move(name);
   item.Amount = Real48::FromCents(cents);
   return item;
-}
-
-// The text without its escape sequences.
-std::string WithoutSequences(std::string_view text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\x1b') {
-      const size_t end = text.find_first_of("ABCDfHJKmus", i);
-      if (end == std::string_view::npos) break;
-      i = end;
-      continue;
-    }
-    out += text[i];
-  }
-  return out;
 }
 
 // One step of the caller: wait for a text, then type.
