@@ -18,6 +18,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/caller_key_filter.h"
 #include "platform/cp437.h"
 #include "platform/key_decoder.h"
 #include "platform/telnet_filter.h"
@@ -125,8 +126,15 @@ class FdLine : public CallerLine {
   bool InputReady() override {
     if (in_pos_ < in_.size()) return true;
     ReadAvailable();
+    if (in_pos_ == in_.size()) {
+      std::string keys;
+      keys_.Settle(NowMs(), &keys);
+      Deliver(keys);
+    }
     return in_pos_ < in_.size();
   }
+
+  int HeldInputDueMs() const override { return keys_.MsUntilDue(NowMs()); }
 
   unsigned char ReadChar() override {
     if (in_pos_ >= in_.size() && !InputReady()) return 0;
@@ -238,11 +246,18 @@ class FdLine : public CallerLine {
         telnet_.Feed(got, &filtered);
         got = filtered;
       }
-      if (s_.utf8) {
-        utf8_.Feed(got, &in_);
-      } else {
-        in_.append(got);
-      }
+      std::string keys;
+      keys_.Feed(got, NowMs(), &keys);
+      Deliver(keys);
+    }
+  }
+
+  // The caller's keys, as CP437 bytes, to be read.
+  void Deliver(std::string_view keys) {
+    if (s_.utf8) {
+      utf8_.Feed(keys, &in_);
+    } else {
+      in_.append(keys);
     }
   }
 
@@ -301,6 +316,7 @@ class FdLine : public CallerLine {
 
   LineSetup s_;
   TelnetInputFilter telnet_;
+  CallerKeyFilter keys_;
   Utf8InputDecoder utf8_;
   std::string in_;      // CP437 bytes received, not yet read
   size_t in_pos_ = 0;

@@ -14,6 +14,7 @@
 
 #include <string>
 
+#include "platform/caller_key_filter.h"
 #include "platform/cp437.h"
 #include "tests/testkit/temp_dir.h"
 
@@ -389,6 +390,39 @@ TEST(SerialLine, MissingPortsAreReported) {
   }
   unsetenv("VENDAX_COM8");
   unsetenv("VENDAX_COM9");
+}
+
+}  // namespace
+}  // namespace vdx
+
+namespace vdx {
+namespace {
+
+// The caller's function and cursor keys are dropped whole on every kind of line; a lone Esc
+// reaches the door once its time is up, and the line's wait knows when that is.
+TEST(SocketLine, FunctionKeySequencesAreDroppedAndALoneEscArrivesLate) {
+  for (const LineProtocol protocol : {LineProtocol::kPlain, LineProtocol::kTelnet}) {
+    for (const LineEncoding encoding : {LineEncoding::kCp437, LineEncoding::kUtf8}) {
+      SCOPED_TRACE(::testing::Message() << (protocol == LineProtocol::kTelnet ? "telnet" : "plain")
+                                        << (encoding == LineEncoding::kUtf8 ? " UTF-8" : ""));
+      SocketPair s;
+      auto line = Open(s.door(), encoding, protocol);
+      ASSERT_TRUE(line);
+      WriteAll(s.caller(), "\x1bOP\x1b[11~\x1b[A" "1");
+      EXPECT_EQ(ReadLine(*line), "1");
+      WriteAll(s.caller(), "\x1b");
+      pollfd p = {line->PollFd(), POLLIN, 0};
+      ASSERT_EQ(poll(&p, 1, 5000), 1);
+      EXPECT_FALSE(line->InputReady()) << "an Esc that may start a sequence is held";
+      const int due = line->HeldInputDueMs();
+      EXPECT_GT(due, 0);
+      EXPECT_LE(due, CallerKeyFilter::kLoneEscMs);
+      poll(nullptr, 0, due + 5);
+      ASSERT_TRUE(line->InputReady());
+      EXPECT_EQ(line->ReadChar(), 27);
+      EXPECT_EQ(line->HeldInputDueMs(), -1);
+    }
+  }
 }
 
 }  // namespace
