@@ -55,7 +55,12 @@ class CallerLine {
   virtual int OutputPollFd() const { return PollFd(); }
 };
 
-enum class LineEncoding { kCp437, kUtf8 };
+// kAuto: a telnet caller is asked its terminal type (TERMINAL-TYPE) when the line is
+// opened, waiting at most kTerminalTypeWaitMs for the answer, and gets UTF-8 when it names a
+// Unix terminal (platform/terminal_type.h); CP437 when it names another or does not answer,
+// and on every line that is not telnet (where nothing is asked and nothing waited for).
+enum class LineEncoding { kCp437, kUtf8, kAuto };
+inline constexpr int kTerminalTypeWaitMs = 1500;
 
 // Opens the line on an inherited descriptor. nullptr with *error set when the descriptor is
 // not open or not usable as a line.

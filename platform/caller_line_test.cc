@@ -13,9 +13,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 #include "platform/caller_key_filter.h"
 #include "platform/cp437.h"
+#include "platform/telnet_filter.h"
 #include "tests/testkit/temp_dir.h"
 
 namespace vdx {
@@ -423,6 +425,82 @@ TEST(SocketLine, FunctionKeySequencesAreDroppedAndALoneEscArrivesLate) {
       EXPECT_EQ(line->HeldInputDueMs(), -1);
     }
   }
+}
+
+}  // namespace
+}  // namespace vdx
+
+namespace vdx {
+namespace {
+
+// What a telnet client does when asked for its terminal type.
+struct Client {
+  const char* name;
+  std::string answer_to_do;    // sent once DO TERMINAL-TYPE arrives
+  std::string answer_to_send;  // sent once SB TERMINAL-TYPE SEND arrives
+  bool want_utf8;
+};
+
+// Plays the client on its end of the pair until the line is open: answers what it is asked.
+void PlayClient(int fd, const Client& client, std::string* received) {
+  bool answered_do = false, answered_send = false;
+  for (int rounds = 0; rounds < 50; ++rounds) {
+    pollfd p = {fd, POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    char buf[256];
+    const ssize_t n = read(fd, buf, sizeof buf);
+    if (n <= 0) return;
+    received->append(buf, static_cast<size_t>(n));
+    if (!answered_do && received->find(kDoTerminalType) != std::string::npos) {
+      answered_do = true;
+      if (!client.answer_to_do.empty()) WriteAll(fd, client.answer_to_do);
+      if (client.answer_to_send.empty()) return;  // nothing more is asked of it
+    }
+    if (!answered_send && received->find(kSendTerminalType) != std::string::npos) {
+      answered_send = true;
+      if (!client.answer_to_send.empty()) WriteAll(fd, client.answer_to_send);
+      return;
+    }
+  }
+}
+
+TEST(SocketLine, ATelnetCallerIsAskedItsTerminalTypeForTheCharacterSet) {
+  const std::string will = "\xFF\xFB\x18";
+  const Client clients[] = {
+      {"xterm", will, "\xFF\xFA\x18\x00XTERM-256COLOR\xFF\xF0"s, true},
+      {"tmux", will, "\xFF\xFA\x18\x00tmux-256color\xFF\xF0"s, true},
+      {"putty", will, "\xFF\xFA\x18\x00xterm\xFF\xF0"s, true},
+      {"syncterm", will, "\xFF\xFA\x18\x00syncterm\xFF\xF0"s, false},
+      {"ansi", will, "\xFF\xFA\x18\x00" "ANSI\xFF\xF0"s, false},
+      {"refuses", "\xFF\xFC\x18", "", false},
+      {"silent", "", "", false},
+  };
+  for (const Client& client : clients) {
+    SCOPED_TRACE(client.name);
+    SocketPair s;
+    std::string received;
+    std::thread caller([&] { PlayClient(s.caller(), client, &received); });
+    // A key typed while the door asks is kept, in the character set chosen.
+    WriteAll(s.caller(), "\xC3\xA9");  // "é" in UTF-8
+    auto line = Open(s.door(), LineEncoding::kAuto, LineProtocol::kTelnet);
+    caller.join();
+    ASSERT_TRUE(line);
+    EXPECT_EQ(received.substr(0, 3), kDoTerminalType);
+    EXPECT_EQ(received.find(kSendTerminalType) != std::string::npos,
+              client.answer_to_do == will);
+    EXPECT_EQ(ReadLine(*line), client.want_utf8 ? "\x82" : "\xC3\xA9");
+    EXPECT_EQ(line->Send("\xFE"), 1u);
+    EXPECT_EQ(ReadNow(s.caller()), client.want_utf8 ? "■" : "\xFE");
+  }
+}
+
+TEST(SocketLine, OnlyATelnetLineIsAskedItsTerminalType) {
+  SocketPair s;
+  auto line = Open(s.door(), LineEncoding::kAuto, LineProtocol::kPlain);
+  ASSERT_TRUE(line);
+  EXPECT_EQ(ReadNow(s.caller()), "") << "nothing asked, so nothing waited for";
+  EXPECT_EQ(line->Send("\xFE"), 1u);
+  EXPECT_EQ(ReadNow(s.caller()), "\xFE");
 }
 
 }  // namespace
