@@ -57,6 +57,8 @@ class SaleRun {
       dorinfo.replace(dorinfo.find("PORT SAINT MARY\r\n1\r\n"), 20, "PORT SAINT MARY\r\n0\r\n");
       files_.Write("node/DORINFO1.DEF", dorinfo);
     }
+    // The sample shop's thank-you screens go: each test sets up the screens it shows.
+    for (const std::string& screen : FindFiles(door_dir_, "SUB*.*")) RemoveFile(door_dir_ + screen);
     options_.connect = false;
     options_.args = {node_, "1"};
     options_.env = {{"RA", node_}};
