@@ -13,19 +13,20 @@
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/local_console.h"
+#include "platform/pc_colour.h"
 #include "platform/pc_key.h"
 
 namespace vdx {
 namespace {
 
-constexpr int kBlack = 0;
-constexpr int kCyan = 3;
-constexpr int kLightGrey = 7;
-constexpr int kLightBlue = 9;
-constexpr int kLightGreen = 10;
-constexpr int kLightCyan = 11;
-constexpr int kLightRed = 12;
-constexpr int kWhite = 15;
+using pc::kBlack;
+using pc::kCyan;
+using pc::kLightGrey;
+using pc::kLightBlue;
+using pc::kLightGreen;
+using pc::kLightCyan;
+using pc::kLightRed;
+using pc::kWhite;
 
 constexpr int kStatusCallerWidth = 69;
 
@@ -85,8 +86,7 @@ class Door::SysopKeys : public StatusHooks {
         door_.actions_.SysopChat(door_);
         return true;
       case scan::kUp:
-        console.state().minutes_left += 2;
-        console.RedrawStatus();
+        console.AddMinutes(2);
         return true;
       case scan::kDown:
         console.MinuteTick();
@@ -262,7 +262,7 @@ void Door::ShowTitle() {
 void Door::InstallSysopKeys() {
   sysop_keys_ = std::make_unique<SysopKeys>(*this);
   console().SetStatusHooks(sysop_keys_.get());
-  console().state().status_line_shown = true;
+  console().ShowStatusLine(true);
   console().RedrawStatus();
 }
 
