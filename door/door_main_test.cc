@@ -14,12 +14,14 @@
 #include "shared/config_record.h"
 #include "tests/testkit/door_process.h"
 #include "tests/testkit/session_harness.h"
+#include "tests/testkit/test_text.h"
 
 namespace vdx {
 namespace {
 
 using testing::SessionHarness;
 using testing::SessionOptions;
+using testing::WithoutSequences;
 
 // Records which menu actions ran, in order: r reset selection, S select item, V voucher,
 // T process transaction, E query editor, M post message, Y page, C chat.
@@ -61,21 +63,6 @@ class RecordingActions : public MenuActions {
   bool flag_at_processing = false;
   std::string posted;
 };
-
-// The text without its escape sequences.
-std::string WithoutSequences(std::string_view text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\x1b') {
-      const size_t end = text.find_first_of("ABCDfHJKmus", i);
-      if (end == std::string_view::npos) break;
-      i = end;
-      continue;
-    }
-    out += text[i];
-  }
-  return out;
-}
 
 std::string ScreenText(const CellScreen& screen) {
   std::string text;
