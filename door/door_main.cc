@@ -178,7 +178,7 @@ void Door::StartUp() {
   // A line named on the command line is the caller's, whatever DORINFO1.DEF says of COM0.
   if (services_.switches().line_given() && session_.local_mode) {
     session_.local_mode = false;
-    console.state().local_mode = false;
+    console.SetLocalMode(false);
   }
 
   // The caller's line; without one the door cannot go on.
