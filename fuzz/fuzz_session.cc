@@ -177,7 +177,7 @@ FuzzRun FuzzSession::Run(const FuzzSessionOptions& options,
   };
   platform.hangup_received = [] { return false; };
   platform.break_received = [] { return false; };
-  platform.program_directory = Directory();
+  platform.door_directory = Directory();
   platform.os_text = "Linux 6.1.0";
   platform.banner_pauses = false;
 
