@@ -184,10 +184,10 @@ FuzzRun FuzzSession::Run(const FuzzSessionOptions& options,
   DoorServices services(std::move(platform));
   run.exit_code = services.Run(options.args, [&](DoorServices& s) {
     if (options.remote) {
-      ConsoleState& state = s.console().state();
-      state.local_mode = false;
-      state.ansi_mode = options.ansi;
-      state.minutes_left = options.minutes_left;
+      Console& console = s.console();
+      console.SetLocalMode(false);
+      console.SetAnsiMode(options.ansi);
+      console.SetMinutesLeft(options.minutes_left);
       if (!s.console().OpenComm()) EndSession(0);
     }
     body(s);
