@@ -33,15 +33,4 @@ std::optional<std::string> TemplateCodeValue(unsigned char code, const TemplateV
 // and the code character stays; a chr(6) at the end of the line goes.
 std::string SubstituteTemplateCodes(std::string_view line, const TemplateValues& values);
 
-// The card number as a message may show it: of its digits the first six and the last four
-// stay and every one between becomes "*" (only the last four stay when it has ten digits or
-// fewer); other characters, such as " - *FAILED*", stay.
-std::string MaskedCardNumber(std::string_view number);
-
-// "Tuesday March 1, 1994".
-std::string LongDate(const DateTime& when);
-// h:mm:ss on a 12-hour clock with " a.m." or " p.m.": "0:05:07 a.m.", "12:00:00 p.m.",
-// " 1:30:00 p.m.".
-std::string TwelveHourTime(const DateTime& when);
-
 }  // namespace vdx

@@ -114,16 +114,6 @@ std::string RunTimeErrorText(int number) {
   return text + std::to_string(number);
 }
 
-std::string ErrorLogPath(std::string_view program_directory, std::string_view prefix,
-                         std::string_view this_node) {
-  std::string path(program_directory);
-  if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
-  path.append(prefix);
-  path.append(this_node);
-  path += ".ERR";
-  return path;
-}
-
 void Trapexit(const SessionEnd& end, TrapexitContext& context) {
   context.debug.Log("Trapexit Begin");
   const DateTime now = context.clock.Now();

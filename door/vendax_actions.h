@@ -3,6 +3,7 @@
 // the sales voucher, the order's processing, the query message editor and the message
 // writer, paging and the sysop's chat, each delegating to the Part that does the work.
 
+#include "door/card_entry.h"
 #include "door/door_main.h"
 #include "door/message_writer.h"
 
@@ -10,6 +11,14 @@ namespace vdx {
 
 class VendaxActions : public MenuActions {
  public:
+  // The sale: item selection, card entry, the voucher and the order's processing.
+  void ClearOrder(Door& door) override;
+  void ResetSelection(Door& door) override;
+  bool SelectItem(Door& door) override;
+  bool ShowVoucher(Door& door) override;
+  void ProcessTransaction(Door& door) override;
+
+  // The message writer.
   void PostMessage(Door& door, int line_count, std::string_view to,
                    std::string_view from) override {
     messages_.PostMessage(door, line_count, to, from);
@@ -20,6 +29,11 @@ class VendaxActions : public MenuActions {
 
  private:
   MessageWriter messages_;
+  // Posts the order's message templates and BADCARDS.MSG.
+  TemplatePoster template_poster_ = [this](Door& door, std::string_view file_name,
+                                           std::string_view to_name, std::string_view from_name) {
+    messages_.PostTemplate(door, file_name, to_name, from_name);
+  };
 };
 
 }  // namespace vdx

@@ -664,7 +664,7 @@ TEST(ConsoleSessionTest, LocalModeDoesNoLineIo) {
 
 TEST(ConsoleSessionTest, HangUpTogglesDtrDisconnectsAndEndsWithTen) {
   SessionOptions o = Remote();
-  o.args = {"/DEBUG"};
+  o.args = {"node", "1", "/DEBUG"};
   SessionHarness h(o);
   h.Start([&](DoorServices& s) {
     s.console().Print(0, 7, false, "Bye");

@@ -53,7 +53,7 @@ class LineRun {
     p.getenv = [](std::string_view) { return std::nullopt; };
     p.hangup_received = [] { return false; };
     p.break_received = [] { return false; };
-    p.program_directory = dir_.path();
+    p.door_directory = dir_.path();
     p.os_text = "Linux";
     p.banner_pauses = false;
     services_ = std::make_unique<DoorServices>(std::move(p));

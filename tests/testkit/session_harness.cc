@@ -258,7 +258,7 @@ SessionHarness::SessionHarness(SessionOptions options)
     }
     return break_;
   };
-  platform.program_directory = dir_.path();
+  platform.door_directory = dir_.path();
   platform.os_text = "Linux 6.1.0";
   platform.banner_pauses = options_.banner_pauses;
   services_ = std::make_unique<DoorServices>(std::move(platform));
