@@ -14,19 +14,20 @@
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/local_console.h"
+#include "platform/pc_colour.h"
 #include "platform/pc_key.h"
 
 namespace vdx {
 namespace {
 
-constexpr int kBlack = 0;
-constexpr int kCyan = 3;
-constexpr int kLightGrey = 7;
-constexpr int kLightBlue = 9;
-constexpr int kLightGreen = 10;
-constexpr int kLightCyan = 11;
-constexpr int kLightRed = 12;
-constexpr int kWhite = 15;
+using pc::kBlack;
+using pc::kCyan;
+using pc::kLightGrey;
+using pc::kLightBlue;
+using pc::kLightGreen;
+using pc::kLightCyan;
+using pc::kLightRed;
+using pc::kWhite;
 
 constexpr int kStatusCallerWidth = 69;
 
@@ -86,8 +87,7 @@ class Door::SysopKeys : public StatusHooks {
         door_.actions_.SysopChat(door_);
         return true;
       case scan::kUp:
-        console.state().minutes_left += 2;
-        console.RedrawStatus();
+        console.AddMinutes(2);
         return true;
       case scan::kDown:
         console.MinuteTick();
@@ -182,7 +182,7 @@ void Door::StartUp() {
   // A line named on the command line is the caller's, whatever DORINFO1.DEF says of COM0.
   if (services_.switches().line_given() && session_.local_mode) {
     session_.local_mode = false;
-    console.state().local_mode = false;
+    console.SetLocalMode(false);
   }
 
   // The caller's line; without one the door cannot go on.
@@ -272,7 +272,7 @@ void Door::ShowTitle() {
 void Door::InstallSysopKeys() {
   sysop_keys_ = std::make_unique<SysopKeys>(*this);
   console().SetStatusHooks(sysop_keys_.get());
-  console().state().status_line_shown = true;
+  console().ShowStatusLine(true);
   console().RedrawStatus();
 }
 

@@ -4,12 +4,13 @@
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
+#include "platform/pc_colour.h"
 
 namespace vdx {
 namespace {
 
-constexpr int kWhite = 15;
-constexpr int kLightGrey = 7;
+using pc::kWhite;
+using pc::kLightGrey;
 
 const TerminationReason kReasons[] = {
     {reason::kNormal, nullptr, nullptr},

@@ -135,11 +135,7 @@ void DoorServices::Initialise(const std::vector<std::string>& args) {
 
   // The console's start values.
   Debug("InitTarkle Begin");
-  ConsoleState& st = console_->state();
-  const bool no_drain_wait = st.no_drain_wait;
-  st = ConsoleState{};
-  st.no_drain_wait = no_drain_wait;
-  console_->hooks() = ConsoleHooks{};
+  console_->Reset();
   error_log_prefix_ = "ERROR";
   const DateTime now = clock_.Now();
   start_date_ = DateText(now);
@@ -162,7 +158,7 @@ void DoorServices::GetEnvironment() {
   }
   Debug("GetEnvironment Begin");
   if (const auto out = GetEnv("OUTBUFF"); out && UpperCase(out->substr(0, 12)) == "ON") {
-    console_->state().no_drain_wait = true;
+    console_->SetNoDrainWait(true);
     switches_.hardware_flow_control = false;
   }
   const auto rasem = GetEnv("RASEM");
@@ -201,7 +197,7 @@ void DoorServices::ShowBanner() {
 void DoorServices::ExitProcedure() {
   if (exit_done_) return;
   exit_done_ = true;
-  if (!console_->state().keep_port_at_exit) console_->CloseComm();
+  if (!console_->keep_port_at_exit()) console_->CloseComm();
   local_.Screen().SetAttr(MakeAttr(0, 7));
   if (console_->hooks().exit) console_->hooks().exit();
 }

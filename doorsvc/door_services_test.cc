@@ -115,7 +115,7 @@ TEST(DoorServicesTest, EnvironmentSettings) {
     bool no_drain = false;
     h.Start([&](DoorServices& s) {
       got_sem = s.semaphore_directory();
-      no_drain = s.console().state().no_drain_wait;
+      no_drain = s.console().no_drain_wait();
     });
     EXPECT_EQ(h.Join(), c.want_code);
     if (c.want_code == 0) {

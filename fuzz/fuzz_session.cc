@@ -173,17 +173,17 @@ FuzzRun FuzzSession::Run(const FuzzSessionOptions& options,
   };
   platform.hangup_received = [] { return false; };
   platform.break_received = [] { return false; };
-  platform.program_directory = Directory();
+  platform.door_directory = Directory();
   platform.os_text = "Linux 6.1.0";
   platform.banner_pauses = false;
 
   DoorServices services(std::move(platform));
   run.exit_code = services.Run(options.args, [&](DoorServices& s) {
     if (options.remote) {
-      ConsoleState& state = s.console().state();
-      state.local_mode = false;
-      state.ansi_mode = options.ansi;
-      state.minutes_left = options.minutes_left;
+      Console& console = s.console();
+      console.SetLocalMode(false);
+      console.SetAnsiMode(options.ansi);
+      console.SetMinutesLeft(options.minutes_left);
       if (!s.console().OpenComm()) EndSession(0);
     }
     body(s);

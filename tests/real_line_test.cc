@@ -59,8 +59,8 @@ class LineRun {
     services_ = std::make_unique<DoorServices>(std::move(p));
     thread_ = std::thread([this, body = std::move(body)] {
       code_ = services_->Run({}, [&](DoorServices& s) {
-        s.console().state().local_mode = false;
-        s.console().state().minutes_left = 60;
+        s.console().SetLocalMode(false);
+        s.console().SetMinutesLeft(60);
         if (!s.console().OpenComm()) EndSession(99);
         body(s);
       });
