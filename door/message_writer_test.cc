@@ -155,7 +155,7 @@ TEST(MessageWriter, EmptyAndMissingTemplates) {
   WriterRun run;
   run.WriteDoorFile("SYSOP.MSG", "");
   run.Run([](Door& door, MessageWriter& writer) {
-    writer.PostTemplate(door, "RECEIPT.MSG", "Alex Morgan", "Orla Penwick");
+    writer.PostTemplate(door, "MISSING.MSG", "Alex Morgan", "Orla Penwick");
     writer.PostTemplate(door, "SYSOP.MSG", "Orla Penwick", "Vendax");
   });
   const MessageBaseContents base = run.Base();
@@ -163,7 +163,7 @@ TEST(MessageWriter, EmptyAndMissingTemplates) {
   EXPECT_EQ(Lines(base.messages[0]),
             (std::vector<std::string>{"\x01PID: VENDAX; - 1.10", "", "", "--- VENDAX - 1.10"}));
   for (const std::string& text : run.LogTexts()) {
-    EXPECT_EQ(text.find("RECEIPT.MSG"), std::string::npos) << text;
+    EXPECT_EQ(text.find("MISSING.MSG"), std::string::npos) << text;
   }
 }
 
