@@ -14,17 +14,13 @@
 #include "platform/cell_screen.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
+#include "platform/pc_colour.h"
 #include "platform/files.h"
 #include "platform/local_console.h"
 
 namespace vdx {
 namespace {
 
-constexpr int kBlack = 0;
-constexpr int kCyan = 3;
-constexpr int kLightBlue = 9;
-constexpr int kLightRed = 12;
-constexpr int kYellow = 14;
 constexpr int kReasonMax = 70;
 constexpr int kReasonLayout = 6;
 
@@ -38,7 +34,7 @@ constexpr char kAnyKey[] = "Press [any key] to Continue...";
 // The page box on the sysop's screen: columns 40 to 70, rows 10 to 15, light blue on blue.
 void DrawPageBox(CellScreen& screen) {
   constexpr int kTop = 10, kBottom = 15, kLeft = 40, kRight = 70;
-  const unsigned char attr = MakeAttr(1, kLightBlue);
+  const unsigned char attr = MakeAttr(1, pc::kLightBlue);
   const std::string horizontal = Cp437FromUtf8("═");
   const std::string vertical = Cp437FromUtf8("│");
   screen.ClearRegion(kTop, kLeft, kBottom, kRight, attr);
@@ -76,7 +72,7 @@ unsigned char TakeSysopAnswer(Console& console) {
 unsigned char WaitWatching(Console& console, int ms) {
   while (ms > 0) {
     const int slice = std::min(ms, kSliceMs);
-    console.clock().SleepMs(slice);
+    console.Sleep(slice);
     ms -= slice;
     console.CheckTime();
     if (const unsigned char answer = TakeSysopAnswer(console); answer != 0) return answer;
@@ -85,11 +81,11 @@ unsigned char WaitWatching(Console& console, int ms) {
 }
 
 void WillBreakInLater(Console& console) {
-  console.PrintLn(kBlack, kLightRed, false,
+  console.PrintLn(pc::kBlack, pc::kLightRed, false,
                   "The system operator has been paged and will break in");
-  console.PrintLn(kBlack, kLightRed, false, "for a chat when next available...");
+  console.PrintLn(pc::kBlack, pc::kLightRed, false, "for a chat when next available...");
   console.NewLine();
-  console.PromptKey(kAnyKey, kLightBlue);
+  console.PromptKey(kAnyKey, pc::kLightBlue);
 }
 
 // The steps of PAGE.RA in the system directory; a single bell when it is missing or cannot be
@@ -125,7 +121,7 @@ PagingCheck InPagingHours(Door& door) {
 
 unsigned char PlayPageTune(Console& console, const std::vector<TuneStep>& steps) {
   console.Flush();
-  console.local().Refresh();
+  console.DrawLocal();
   for (const TuneStep& step : steps) {
     if (step.hertz > 0 && step.tone_ms > 0) {
       console.local().Tone(step.hertz, 0);
@@ -146,33 +142,33 @@ void PageSysop(Door& door) {
   if (check.config_read && record.PagesThisCall() > check.max_pages) {
     console.ClearScreen();
     console.NewLine();
-    console.PrintLn(kBlack, kLightRed, false,
+    console.PrintLn(pc::kBlack, pc::kLightRed, false,
                     "You have exceeded the maximum amount of pages per call.");
-    console.PrintLn(kBlack, kLightRed, false, "Try leaving the system operator a message.");
+    console.PrintLn(pc::kBlack, pc::kLightRed, false, "Try leaving the system operator a message.");
     console.NewLine();
-    console.PromptKey(kAnyKey, kLightBlue);
+    console.PromptKey(kAnyKey, pc::kLightBlue);
     return;
   }
 
   if (!check.in_hours) {
     console.ClearScreen();
     console.NewLine();
-    console.PrintLn(kBlack, kLightRed, false, "You have attempted to page outside paging hours!");
+    console.PrintLn(pc::kBlack, pc::kLightRed, false, "You have attempted to page outside paging hours!");
     console.NewLine();
     WillBreakInLater(console);
     door.log().Line("SysOp paged outside paging hours");
   } else {
     console.ClearScreen();
-    console.SetColour(kBlack, kLightRed, false);
-    console.PrintLn(kBlack, kLightRed, false,
+    console.SetColour(pc::kBlack, pc::kLightRed, false);
+    console.PrintLn(pc::kBlack, pc::kLightRed, false,
                     Centre("Why would you like to chat to the sysop?", 80));
     console.NewLine();
-    console.PrintLn(kBlack, kYellow, false, "     (" + std::string(kReasonMax, '-') + ")");
-    console.Print(kBlack, kCyan, false, "      ");
+    console.PrintLn(pc::kBlack, pc::kYellow, false, "     (" + std::string(kReasonMax, '-') + ")");
+    console.Print(pc::kBlack, pc::kCyan, false, "      ");
     const std::string reason = console.InputLine("", kInputAny, kReasonMax);
     if (!reason.empty()) {
       console.NewLine();
-      console.PrintLn(kBlack, kCyan, false,
+      console.PrintLn(pc::kBlack, pc::kCyan, false,
                       "Paging System Operator For A Chat... Won't be a sec....");
       door.log().Line("SysOp Paged : \"" + reason + "\"");
       DrawPageBox(console.screen());

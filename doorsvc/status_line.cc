@@ -66,14 +66,14 @@ const StatusText& SysopStatusLine::Text(int layout, int line) const {
 
 void SysopStatusLine::SelectStatus(int layout) {
   if (layout < 1 || layout > kHiddenLayout) return;
-  ConsoleState& state = services_.console().state();
-  state.status_line_shown = layout != kHiddenLayout;
+  Console& console = services_.console();
+  console.ShowStatusLine(layout != kHiddenLayout);
   layout_ = layout;
-  if (state.status_line_shown) {
+  if (console.status_line_shown()) {
     StatusLine();
     return;
   }
-  CellScreen& screen = services_.console().screen();
+  CellScreen& screen = console.screen();
   const int row = screen.CursorRow();
   const int col = screen.CursorCol();
   screen.ClearRegion(kFirstRow, 1, kLastRow, CellScreen::kColumns, 0x07);
@@ -99,7 +99,7 @@ void SysopStatusLine::StatusLine() {
     for (int set = 0; set < 4 && session_ != nullptr; ++set) {
       flags[static_cast<size_t>(set)] = session_->exit_info.Flags(set);
     }
-    lines = Layout3Texts(Particulars(), flags, console.state().local_display);
+    lines = Layout3Texts(Particulars(), flags, console.local_display());
   } else if (layout >= 1 && layout < kHiddenLayout) {
     lines = layouts_[static_cast<size_t>(layout - 1)];
   }
@@ -115,8 +115,7 @@ bool SysopStatusLine::ServeStatusKey(unsigned char scan_code) {
   }
   if (scan_code != scan::kAltD) return false;
   Console& console = services_.console();
-  ConsoleState& state = console.state();
-  if (!state.local_mode) state.local_display = !state.local_display;
+  if (!console.local_mode()) console.SetLocalDisplay(!console.local_display());
   console.RedrawStatus();
   return true;
 }

@@ -4,14 +4,14 @@
 
 #include "doorsvc/console.h"
 #include "doorsvc/status_line.h"
+#include "platform/pc_colour.h"
 
 namespace vdx {
 namespace {
 
-constexpr int kBlack = 0;
-constexpr int kSysopColour = 10;   // light green
-constexpr int kCallerColour = 11;  // light cyan
-constexpr int kNoticeColour = 15;  // white
+constexpr int kSysopColour = pc::kLightGreen;
+constexpr int kCallerColour = pc::kLightCyan;
+constexpr int kNoticeColour = pc::kWhite;
 constexpr size_t kWrapAt = 75;
 
 constexpr unsigned char kEscape = 27;
@@ -22,7 +22,7 @@ constexpr unsigned char kBackspace = 8;
 void TypeChar(Console& console, std::string& line, unsigned char key, int colour) {
   line += static_cast<char>(key);
   if (line.size() <= kWrapAt) {
-    console.Print(kBlack, colour, false, std::string(1, static_cast<char>(key)));
+    console.Print(pc::kBlack, colour, false, std::string(1, static_cast<char>(key)));
     return;
   }
   // The unfinished word moves to the next line in one piece; a line without a blank breaks
@@ -33,7 +33,7 @@ void TypeChar(Console& console, std::string& line, unsigned char key, int colour
   // All but the key just typed are on the screen already.
   for (size_t i = 1; i < carry.size(); ++i) console.EraseChar(' ');
   console.NewLine();
-  console.Print(kBlack, colour, false, carry);
+  console.Print(pc::kBlack, colour, false, carry);
   line = std::move(carry);
 }
 
@@ -42,13 +42,11 @@ void TypeChar(Console& console, std::string& line, unsigned char key, int colour
 void SysopChat(Console& console, SysopStatusLine& status) {
   const bool sysop_keys_were_on = status.sysop_keys_enabled();
   status.SetSysopKeysEnabled(false);
-  ConsoleState& state = console.state();
-  const ConsoleState saved = state;
-  console.ClearHotKeys();
-  state.pending_key = 0;
+  const HotkeyState saved = console.keys().hotkeys();
+  console.keys().RestoreHotKeys(HotkeyState{});
 
   console.AnsiGoto(23, 1);
-  console.PrintLn(kBlack, kNoticeColour, false, "SysOp Breaking In For A Chat! ");
+  console.PrintLn(pc::kBlack, kNoticeColour, false, "SysOp Breaking In For A Chat! ");
   console.KeepCursorAboveStatus();
   console.NewLine();
 
@@ -73,15 +71,11 @@ void SysopChat(Console& console, SysopStatusLine& status) {
     console.ScrollAboveStatus();
   }
 
-  console.LocalPrint(kBlack, kNoticeColour, false, " ");
+  console.LocalPrint(pc::kBlack, kNoticeColour, false, " ");
   console.NewLine();
-  console.Print(kBlack, kNoticeColour, false, "SysOp Chat ended. ");
+  console.Print(pc::kBlack, kNoticeColour, false, "SysOp Chat ended. ");
 
-  state.hotkeys_enabled = saved.hotkeys_enabled;
-  state.hotkey_hit = saved.hotkey_hit;
-  state.drop_hotkey = saved.drop_hotkey;
-  state.hotkey_set = saved.hotkey_set;
-  state.pending_key = saved.pending_key;
+  console.keys().RestoreHotKeys(saved);
   status.SetSysopKeysEnabled(sysop_keys_were_on);
   console.RedrawStatus();
 }
