@@ -18,6 +18,9 @@ class VendaxActions : public MenuActions {
   bool SelectItem(Door& door) override;
   bool ShowVoucher(Door& door) override;
   void ProcessTransaction(Door& door) override;
+  // "Y" and Alt-C: paging the sysop and the sysop's chat.
+  void PageSysop(Door& door) override;
+  void SysopChat(Door& door) override;
 
   // The query message editor and the message writer.
   QueryMessageResult EditQueryMessage(Door& door) override {
