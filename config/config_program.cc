@@ -79,6 +79,7 @@ void SetUpToolkit(tui::Toolkit& tk) {
 
 ProgramEnd RunConfigProgram(tui::Toolkit& tk, const ConfigProgramOptions& options) {
   ConfigContext ctx(tk, options.data_dir);
+  ctx.shipped_dir = options.shipped_dir;
   CellScreen& s = tk.cells();
   s.Clear(tui::Attr(7, 0));
   SetUpToolkit(tk);

@@ -17,6 +17,7 @@ struct ConfigContext;
 
 struct ConfigProgramOptions {
   std::string data_dir;  // where VENDAX.CFG, .DAT and .LAN lie: "" = the current directory
+  std::string shipped_dir;  // where the installed files (VENDAX.LAN ...) are, to name them
   ShellRunner shell;     // runs the command interpreter for File -> DOS Shell
   std::optional<DesqviewVersion> desqview;  // a multitasker to name in the Info box
   // Told where the program's state is once VENDAX.CFG is loaded, and nullptr when the run
