@@ -78,6 +78,9 @@ int main(int argc, char** argv) {
     vdx::tui::Toolkit tk(screen);
     vdx::ConfigProgramOptions options;
     options.shell = vdx::RunSysopShell;
+#ifdef VDX_SHIPPED_DIR
+    options.shipped_dir = VDX_SHIPPED_DIR;
+#endif
     options.on_running = [&](const vdx::ConfigContext* ctx) { running = ctx; };
     end = vdx::RunConfigProgram(tk, options);
   }
