@@ -582,5 +582,24 @@ TEST(Sale, ThankYouScreens) {
   }
 }
 
+
+TEST(Sale, AnOrderThatCannotBeWrittenEndsTheRunAndUpgradesNothing) {
+  SaleRun run;
+  // Something in the way of VENDAX.TRA: the block cannot be appended.
+  ASSERT_TRUE(std::filesystem::create_directory(run.door_dir_ + "VENDAX.TRA"));
+  const std::string exit_info = run.ExitInfo();
+  run.StartAtMenu();
+  ASSERT_TRUE(run.Play(ToCardNumber("1", "V") + Number(kVisa) + kExpiryAndConfirm + kPhone +
+                       std::vector<Step>{{"-=|=- Sales Voucher -=|=-", ""},
+                                         {"Is all of this right?", "Y"}}));
+  const int code = run.h().Join();
+  EXPECT_NE(code, 0);
+  EXPECT_NE(code, testing::kAborted);
+  EXPECT_EQ(run.ExitInfo(), exit_info) << "upgraded without an order on file";
+  EXPECT_NE(run.h().dir().Read("VDX-001.ERR").find("Error : " + std::to_string(code)),
+            std::string::npos)
+      << run.h().dir().Read("VDX-001.ERR");
+}
+
 }  // namespace
 }  // namespace vdx
