@@ -12,8 +12,11 @@
 
 namespace vdx {
 
+class FileSystem;
+
 struct ConfigProgramOptions {
   std::string data_dir;  // where VENDAX.CFG, .DAT and .LAN lie: "" = the current directory
+  FileSystem* files = nullptr;  // the files; empty: the disk and the process environment
   ShellRunner shell;     // runs the command interpreter for File -> DOS Shell
   std::optional<DesqviewVersion> desqview;  // a multitasker to name in the Info box
 };

@@ -18,18 +18,18 @@ namespace vdx {
 
 using tui::Attr;
 
-RecordStatus LoadItems(std::string_view path, ItemList* list) {
+RecordStatus LoadItems(FileSystem& files, std::string_view path, ItemList* list) {
   list->items.clear();
   list->records_in_file = 0;
   size_t count = 0;
-  RecordStatus s = CountItems(path, &count);
+  RecordStatus s = CountItems(files, path, &count);
   if (!s.ok() && !s.IsNotFound()) return s;
   if (s.IsNotFound() || count == 0) {
     // A new catalogue (or an empty file, which holds no item to show) starts with one blank
     // item, written at once.
     const ItemRecord blank = ItemRecord::Blank();
-    if (RecordStatus w = CheckWritable(path); !w.ok()) return w;
-    if (RecordStatus w = RewriteItems(path, {blank}); !w.ok()) return w;
+    if (RecordStatus w = CheckWritable(files, path); !w.ok()) return w;
+    if (RecordStatus w = RewriteItems(files, path, {blank}); !w.ok()) return w;
     list->items.push_back(blank);
     list->records_in_file = 1;
     return RecordStatus::Ok();
@@ -37,7 +37,7 @@ RecordStatus LoadItems(std::string_view path, ItemList* list) {
   list->records_in_file = count;
   // Only whole records are read, so a cut-off tail is never taken for an item.
   const size_t wanted = count < ItemRecord::kMaxItems ? count : ItemRecord::kMaxItems;
-  return ReadItems(path, wanted, &list->items);
+  return ReadItems(files, path, wanted, &list->items);
 }
 
 namespace {
@@ -98,7 +98,7 @@ RecordStatus ItemManager(ConfigContext& ctx) {
   CellScreen& s = tk.cells();
   const std::string path = ctx.DataPath(kItemFileName);
   ItemList list;
-  if (RecordStatus st = LoadItems(path, &list); !st.ok()) return st;
+  if (RecordStatus st = LoadItems(ctx.files, path, &list); !st.ok()) return st;
   DrawItemWindow(s);
   int current = 1;
   ShowItemLegend(s);
@@ -135,7 +135,7 @@ RecordStatus ItemManager(ConfigContext& ctx) {
       tui::WriteAt(s, 6, 4, " Edit Item " + std::to_string(current) + " ", kTitleAttr);
       ItemRecord& item = list.items[current - 1];
       if (EditItemForm(tk, &item)) {
-        if (RecordStatus st = WriteItem(path, current - 1, item); !st.ok()) return st;
+        if (RecordStatus st = WriteItem(ctx.files, path, current - 1, item); !st.ok()) return st;
       }
       tui::WriteAt(s, 6, 4, std::string(18, Glyph("═")), kFrameAttr);
       ShowItemLegend(s);
@@ -146,7 +146,8 @@ RecordStatus ItemManager(ConfigContext& ctx) {
         // A new item starts blank, messages and credits included: it takes nothing from the
         // item on display.
         list.items.push_back(ItemRecord::Blank());
-        if (RecordStatus st = WriteItem(path, count, list.items.back()); !st.ok()) return st;
+        if (RecordStatus st = WriteItem(ctx.files, path, count, list.items.back()); !st.ok())
+          return st;
       }
     } else if (key == tui::kDelKey) {
       if (count == 1) {
@@ -154,12 +155,12 @@ RecordStatus ItemManager(ConfigContext& ctx) {
       } else if (AskDelete(tk)) {
         std::vector<ItemRecord> kept = list.items;
         kept.erase(kept.begin() + (current - 1));
-        if (RecordStatus st = CheckWritable(path); !st.ok()) return st;
-        if (RecordStatus st = RewriteItems(path, kept); !st.ok()) return st;
+        if (RecordStatus st = CheckWritable(ctx.files, path); !st.ok()) return st;
+        if (RecordStatus st = RewriteItems(ctx.files, path, kept); !st.ok()) return st;
         if (current != 1) --current;
         ShowItemMessage(tk, "Entry Successfully deleted!");
       }
-      if (RecordStatus st = LoadItems(path, &list); !st.ok()) return st;
+      if (RecordStatus st = LoadItems(ctx.files, path, &list); !st.ok()) return st;
       current = std::min(current, static_cast<int>(list.items.size()));
     }
   }

@@ -46,7 +46,7 @@ RecordStatus LanguageEditor(ConfigContext& ctx) {
 
   const std::string path = ctx.DataPath(kLanguageFileName);
   std::array<std::string, LanguageRecord::kTextCount> texts;
-  RecordStatus loaded = LoadLanguageTexts(path, &texts);
+  RecordStatus loaded = LoadLanguageTexts(ctx.files, path, &texts);
   if (loaded.IsNotFound()) {
     tui::ShadowBox(s, 10, 10, 70, 16, 11, 0, 4);
     tui::WriteAt(s, 61, 10, " Message ", Attr(14, 1));
@@ -74,7 +74,7 @@ RecordStatus LanguageEditor(ConfigContext& ctx) {
     tui::ReadString(tk, 1, 25, 79, text);
     tk.fields().esc_special = false;
     tui::ClearRow(s, 25, Attr(7, 0));
-    written = SaveLanguageText(path, line, text);
+    written = SaveLanguageText(ctx.files, path, line, text);
     if (!written.ok()) {
       key = tui::kEscKey;  // the program ends with the error
       return;

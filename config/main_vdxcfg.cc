@@ -9,6 +9,7 @@
 #include "config/config_program.h"
 #include "config/save_on_exit.h"
 #include "platform/cp437.h"
+#include "platform/file_system.h"
 #include "platform/terminal.h"
 #include "platform/tui/terminal_screen.h"
 #include "platform/tui/toolkit.h"
@@ -25,12 +26,14 @@ int main() {
   {
     vdx::tui::TerminalScreen screen(*terminal);
     vdx::tui::Toolkit tk(screen);
+    vdx::RealFileSystem files;
     vdx::ConfigProgramOptions options;
-    options.shell = [](std::string_view banner) {
+    options.files = &files;
+    options.shell = [&files](std::string_view banner) {
       std::fputs(vdx::Utf8FromCp437(banner).c_str(), stdout);
       std::fflush(stdout);
       // The command interpreter (COMSPEC, else /bin/sh); its result is not looked at.
-      vdx::ExecWithSwap("", "", 1, 65535);
+      vdx::ExecWithSwap(files, "", "", 1, 65535);
     };
     end = vdx::RunConfigProgram(tk, options);
   }

@@ -101,7 +101,7 @@ tui::InputEnd EditField(ConfigContext& ctx, const SettingsFormSpec& form, const 
       case AfterEdit::kRemoveSpaces: std::erase(*text, ' '); break;
       case AfterEdit::kDirectory:
         NormaliseDir(*text);
-        if (!DirExists(*text)) AskCreateDir(tk, *text);
+        if (!DirExists(ctx.files, *text)) AskCreateDir(tk, ctx.files, *text);
         break;
     }
     if (form.marks_card_changes && f.setting == Setting::kCardName &&

@@ -103,15 +103,15 @@ std::string SampleVendaxCfg() {
   return config.Encode();
 }
 
-IoError MakeSampleNode(const SampleNodeOptions& options, std::string* error) {
+IoError MakeSampleNode(FileSystem& files, const SampleNodeOptions& options, std::string* error) {
   std::string base = options.directory;
   if (!base.empty() && base.back() != '/') base += '/';
   const std::string node = base + "node/";
   const std::string msgbase = node + "MSGBASE/";
   const std::string door = base + "door/";
   for (const std::string& dir : {base, node, msgbase, door}) {
-    if (dir.empty() || DirectoryExists(dir)) continue;
-    if (IoError e = MakeDirectory(dir.substr(0, dir.size() - 1)); e != kIoOk) {
+    if (dir.empty() || files.DirectoryExists(dir)) continue;
+    if (IoError e = files.MakeDirectory(dir.substr(0, dir.size() - 1)); e != kIoOk) {
       *error = dir;
       return e;
     }
@@ -142,14 +142,14 @@ IoError MakeSampleNode(const SampleNodeOptions& options, std::string* error) {
   }
   for (const std::string& name : shipped) {
     std::string bytes;
-    if (IoError e = ReadWholeFile(dist + name, &bytes); e != kIoOk) {
+    if (IoError e = files.ReadWholeFile(dist + name, &bytes); e != kIoOk) {
       *error = dist + name;
       return e;
     }
     outputs.push_back({door + name, std::move(bytes)});
   }
   for (const Output& out : outputs) {
-    if (IoError e = ReplaceFile(out.path, out.bytes); e != kIoOk) {
+    if (IoError e = files.ReplaceFile(out.path, out.bytes); e != kIoOk) {
       *error = out.path;
       return e;
     }

@@ -15,6 +15,7 @@ namespace vdx {
 
 class Clock;
 class DebugLog;
+class FileSystem;
 
 struct TerminationReason {
   int exit_code;
@@ -34,6 +35,7 @@ std::string RunTimeErrorText(int number);
 struct TrapexitContext {
   Clock& clock;
   DebugLog& debug;
+  FileSystem& files;
   // Writes one line on the local screen only, in the given PC colour on black.
   std::function<void(int colour, std::string_view text)> local_line;
   std::string error_log_path;  // program directory + error-log prefix + ThisNode + ".ERR"

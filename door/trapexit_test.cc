@@ -5,6 +5,7 @@
 #include "doorsvc/debug_log.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
+#include "tests/testkit/faulty_file_system.h"
 #include "tests/testkit/temp_dir.h"
 
 namespace vdx {
@@ -14,13 +15,14 @@ namespace {
 struct TrapexitRun {
   testing::TempDir dir;
   VirtualClock clock{DateTime{1995, 2, 3, 4, 5, 6}};
-  DebugLog debug{clock};
+  DebugLog debug{clock, testing::Disk()};
   std::vector<std::string> screen;
   std::vector<std::string> notes;
 
   std::string Report(const SessionEnd& end) {
     TrapexitContext context{clock,
                             debug,
+                            testing::Disk(),
                             [this](int, std::string_view text) { screen.emplace_back(text); },
                             ErrorLogPath(dir.path(), "VDX-", "001"),
                             "Vendax",
@@ -127,6 +129,7 @@ TEST(Trapexit, UnwritableLogIsReportedOnScreen) {
   TrapexitRun run;
   TrapexitContext context{run.clock,
                           run.debug,
+                          testing::Disk(),
                           [&](int, std::string_view text) { run.screen.emplace_back(text); },
                           run.dir.File("NO/SUCH/VDX-001.ERR"),
                           "Vendax",
