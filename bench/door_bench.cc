@@ -85,8 +85,8 @@ int ChildMain(char** argv) {
   return vdx::RunDoorProgram(static_cast<int>(door_args.size()), door_args.data(),
                              [&](vdx::DoorServices& s) {
     vdx::Console& c = s.console();
-    c.state().local_mode = false;
-    c.state().minutes_left = 600;
+    c.SetLocalMode(false);
+    c.SetMinutesLeft(600);
     if (!c.OpenComm()) vdx::EndSession(99);
     if (mode == "idle") {
       c.Print(0, 7, false, "Your choice? ");
@@ -98,7 +98,7 @@ int ChildMain(char** argv) {
       const std::string line = std::to_string(CpuSeconds(after) - CpuSeconds(before)) + "\n";
       (void)!write(result_fd, line.data(), line.size());
     } else if (mode == "print" || mode == "print-noecho") {
-      if (mode == "print-noecho") c.state().local_display = false;
+      if (mode == "print-noecho") c.SetLocalDisplay(false);
       const std::vector<std::string> parts = Payload(chunk);
       AwaitGo(result_fd, go_fd);
       for (const std::string& part : parts) c.Print(0, 7, false, part);
@@ -348,9 +348,9 @@ void Cost() {
       std::unique_ptr<vdx::LocalConsole> local = vdx::MakeHeadlessConsole(clock);
       vdx::DebugLog debug(clock);
       vdx::Console c(clock, *local, debug);
-      c.state().local_mode = false;
-      c.state().minutes_left = 600;
-      c.state().local_display = echo;
+      c.SetLocalMode(false);
+      c.SetMinutesLeft(600);
+      c.SetLocalDisplay(echo);
       c.AttachLine(std::make_unique<NullLine>());
       c.OpenComm();
       double best = 1e9;

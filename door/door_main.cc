@@ -1,5 +1,6 @@
 #include "door/door_main.h"
 
+#include <cstdio>
 #include <optional>
 
 #include "door/trapexit.h"
@@ -13,19 +14,20 @@
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/local_console.h"
+#include "platform/pc_colour.h"
 #include "platform/pc_key.h"
 
 namespace vdx {
 namespace {
 
-constexpr int kBlack = 0;
-constexpr int kCyan = 3;
-constexpr int kLightGrey = 7;
-constexpr int kLightBlue = 9;
-constexpr int kLightGreen = 10;
-constexpr int kLightCyan = 11;
-constexpr int kLightRed = 12;
-constexpr int kWhite = 15;
+using pc::kBlack;
+using pc::kCyan;
+using pc::kLightGrey;
+using pc::kLightBlue;
+using pc::kLightGreen;
+using pc::kLightCyan;
+using pc::kLightRed;
+using pc::kWhite;
 
 constexpr int kStatusCallerWidth = 69;
 
@@ -85,8 +87,7 @@ class Door::SysopKeys : public StatusHooks {
         door_.actions_.SysopChat(door_);
         return true;
       case scan::kUp:
-        console.state().minutes_left += 2;
-        console.RedrawStatus();
+        console.AddMinutes(2);
         return true;
       case scan::kDown:
         console.MinuteTick();
@@ -172,6 +173,11 @@ void Door::StartUp() {
                    services_.debug_log(), flags_);
 
   GetDorinfo("1", bbs_path_, services_, flags_, &session_);
+  // A line named on the command line is the caller's, whatever DORINFO1.DEF says of COM0.
+  if (services_.switches().line_given() && session_.local_mode) {
+    session_.local_mode = false;
+    console.SetLocalMode(false);
+  }
 
   // The caller's line; without one the door cannot go on.
   console.LocalPrintLn(kBlack, kWhite, false, "");
@@ -180,7 +186,7 @@ void Door::StartUp() {
   } else {
     console.local().Tone(800, 150);
     console.LocalPrintLn(kBlack, kWhite, false, Cp437FromUtf8("■ Fossil Not Found"));
-    EndSession(reason::kNormal);
+    EndNormally();
   }
 
   InstallSysopKeys();
@@ -194,7 +200,7 @@ void Door::StartUp() {
     console.LocalPrintLn(kBlack, kWhite, false,
                          Cp437FromUtf8("■ Use the Vendax Config program to create!"));
     console.LocalPrintLn(kBlack, kWhite, false, "");
-    EndSession(reason::kNormal);
+    EndNormally();
   }
   if (!config.ok()) RunTimeError(config.io_error(), config.message());
   if (!HasScreen("VDXMAIN")) {
@@ -203,7 +209,7 @@ void Door::StartUp() {
     console.LocalPrintLn(kBlack, kWhite, false,
                          Cp437FromUtf8("■ Please place this screen in the current directory"));
     console.LocalPrintLn(kBlack, kWhite, false, "");
-    EndSession(reason::kNormal);
+    EndNormally();
   }
 
   // The activity log, when LogFile names one: its path is tried first, so that a bad one is
@@ -219,7 +225,7 @@ void Door::StartUp() {
       console.LocalPrintLn(kBlack, kWhite, false, "Log File Path specified is invalid!");
       console.LocalPrintLn(kBlack, kWhite, false,
                            Cp437FromUtf8("■ Unable to read/write to : ") + path);
-      EndSession(reason::kNormal);
+      EndNormally();
     }
     check->Close();
     CheckIo(log_.Open(path, "VDXR"));
@@ -234,7 +240,7 @@ void Door::StartUp() {
     console.LocalPrintLn(kBlack, kWhite, false, "");
     console.LocalPrintLn(kBlack, kWhite, false,
                          Cp437FromUtf8("■ Unable to Open VENDAX.LAN, Language File."));
-    EndSession(reason::kNormal);
+    EndNormally();
   }
 
   // The status line's texts.
@@ -260,7 +266,7 @@ void Door::ShowTitle() {
 void Door::InstallSysopKeys() {
   sysop_keys_ = std::make_unique<SysopKeys>(*this);
   console().SetStatusHooks(sysop_keys_.get());
-  console().state().status_line_shown = true;
+  console().ShowStatusLine(true);
   console().RedrawStatus();
 }
 
@@ -338,10 +344,19 @@ void Door::ShowHelp(unsigned char key) {
   console.PromptKey(Text(30), kLightGreen);
 }
 
-void Door::ConvertExitInfoBack() {
+bool Door::ConvertExitInfoBack() {
   const RecordStatus back =
       ConvertBackIfConverted(services_.files(), bbs_path_, services_.debug_log(), flags_);
-  if (!back.ok()) exit_notes_.push_back("EXITINFO.BBS not converted back: " + back.message());
+  if (!back.ok()) {
+    conversion_back_failed_ = true;
+    exit_notes_.push_back("EXITINFO.BBS not converted back: " + back.message());
+  }
+  return !conversion_back_failed_;
+}
+
+void Door::EndNormally() {
+  // The BBS must not read a normal end while EXITINFO.BBS is not in its own layout.
+  EndSession(ConvertExitInfoBack() ? reason::kNormal : reason::kExitInfoMissing);
 }
 
 void Door::Shutdown(unsigned char key) {
@@ -356,12 +371,19 @@ void Door::Shutdown(unsigned char key) {
   console.PrintLn(kBlack, kWhite, false, "....");
 
   // The upgrades of the orders are in EXITINFO.BBS already; only its layout goes back.
-  ConvertExitInfoBack();
+  const bool converted_back = ConvertExitInfoBack();
   log_.Line("Exiting Vendax!");
   if (key == 'L') log_.Line("User wished to Hangup!");
   log_.Close();
-  if (key == 'L') console.HangUp();  // ends the run with exit code 10
-  EndSession(reason::kNormal);
+  if (key == 'L') {
+    try {
+      console.HangUp();  // ends the run with exit code 10
+    } catch (const SessionEnd&) {
+      if (!converted_back) EndSession(reason::kExitInfoMissing);
+      throw;
+    }
+  }
+  EndNormally();
 }
 
 void Door::OnExit() {
@@ -383,8 +405,7 @@ void Door::OnExit() {
         // Drawn at once: the exit handler waits for the sysop to read it.
         console.local().Refresh();
       },
-      ErrorLogPath(services_.program_directory(), services_.error_log_prefix(),
-                   services_.ThisNode()),
+      services_.error_log_path(),
       services_.program_name().empty() ? std::string(kProgramName) : services_.program_name(),
       services_.ThisNode(), exit_notes_};
   try {
@@ -394,7 +415,38 @@ void Door::OnExit() {
   }
 }
 
+std::optional<std::string> InformationRequested(const std::vector<std::string>& args) {
+  if (args.empty()) return std::nullopt;
+  if (args[0] == "--version") return std::string(kVersionLogLine) + "\n";
+  if (args[0] != "--help") return std::nullopt;
+  return std::string(kVersionLogLine) +
+         ": sells what the sysop offers to a BBS caller, paid by card.\n"
+         "\n"
+         "usage: vendax DROP-FILE-DIRECTORY [LINE] [/N<node>] [/DEBUG] [/H<fd> | /STDIO]\n"
+         "              [/UTF8 | /CP437]\n"
+         "       vendax --help | --version\n"
+         "\n"
+         "Run in the door's directory (VENDAX.CFG, VENDAX.LAN, the screens; the logs go there\n"
+         "too). The first two parameters are taken by position:\n"
+         "  DROP-FILE-DIRECTORY  where DORINFO1.DEF and EXITINFO.BBS are\n"
+         "  LINE                 the line number (1 when missing)\n"
+         "  /N<node>             node number: error log VDX-nnn.ERR, debug log DEBUGnnn.TKD\n"
+         "  /DEBUG               write the debug log (also TK_DEBUG=ON)\n"
+         "  /H<fd>               the caller's line is inherited descriptor fd (socket or tty)\n"
+         "  /STDIO               the caller's line is standard input and output\n"
+         "  /UTF8, /CP437        the caller's character set (a telnet caller is asked)\n"
+         "\n"
+         "Exit codes: 0 normal end, 1 carrier lost, 2 time used up, 3 inactivity,\n"
+         "4 no DORINFO1.DEF, 5 EXITINFO.BBS missing or not convertible, 6 directory error,\n"
+         "7 output stalled, 10 hung up with L, 255 Ctrl-Break; others a run-time error.\n";
+}
+
 int RunVendax(int argc, char** argv, MenuActions& actions) {
+  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  if (const std::optional<std::string> info = InformationRequested(args)) {
+    std::fwrite(info->data(), 1, info->size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
   std::optional<Door> door;
   return RunDoorProgram(argc, argv, [&](DoorServices& services) {
     door.emplace(services, actions);

@@ -5,6 +5,7 @@
 // converted EXITINFO.BBS back and runs Trapexit.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -149,9 +150,12 @@ class Door {
   // "1", "2", "H", "W": the help screen, paged, then the any-key prompt (text 30).
   void ShowHelp(unsigned char key);
   [[noreturn]] void Shutdown(unsigned char key);
-  // Turns EXITINFO.BBS back into the BBS's layout when it was converted at start; a failure
-  // is kept for the error log.
-  void ConvertExitInfoBack();
+  // Turns EXITINFO.BBS back into the BBS's layout when it was converted at start; false when
+  // that failed, now or before (the failure is kept for the error log).
+  bool ConvertExitInfoBack();
+  // The end of a run that went as it should: exit code 0, or 5 when EXITINFO.BBS could not be
+  // converted back (the backup stays for the BBS or the sysop).
+  [[noreturn]] void EndNormally();
   // The program's title and slogan, centred, as the opening and farewell screens show them.
   void ShowTitle();
   void InstallSysopKeys();
@@ -172,14 +176,19 @@ class Door {
   bool purchase_flag_ = false;
   Order order_;
   std::vector<std::string> exit_notes_;  // for the error log, whatever the exit code
+  bool conversion_back_failed_ = false;
   class SysopKeys;
   std::unique_ptr<SysopKeys> sysop_keys_;
   bool exit_reported_ = false;
 };
 
+// What `vendax --help` or `vendax --version` (as the first parameter) asks for, as text for
+// standard output; nothing for a door run.
+std::optional<std::string> InformationRequested(const std::vector<std::string>& args);
+
 // The whole door program: the door services' run with the door's start-up, menu loop and
 // shutdown, using actions for the menu's selling, message and paging keys. Returns the exit
-// code.
+// code. --help and --version print their text on standard output and end with 0.
 int RunVendax(int argc, char** argv, MenuActions& actions);
 
 }  // namespace vdx

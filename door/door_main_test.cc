@@ -15,12 +15,14 @@
 #include "tests/testkit/door_process.h"
 #include "tests/testkit/session_harness.h"
 #include "tests/testkit/faulty_file_system.h"
+#include "tests/testkit/test_text.h"
 
 namespace vdx {
 namespace {
 
 using testing::SessionHarness;
 using testing::SessionOptions;
+using testing::WithoutSequences;
 
 // Records which menu actions ran, in order: r reset selection, S select item, V voucher,
 // T process transaction, E query editor, M post message, Y page, C chat.
@@ -62,21 +64,6 @@ class RecordingActions : public MenuActions {
   bool flag_at_processing = false;
   std::string posted;
 };
-
-// The text without its escape sequences.
-std::string WithoutSequences(std::string_view text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\x1b') {
-      const size_t end = text.find_first_of("ABCDfHJKmus", i);
-      if (end == std::string_view::npos) break;
-      i = end;
-      continue;
-    }
-    out += text[i];
-  }
-  return out;
-}
 
 std::string ScreenText(const CellScreen& screen) {
   std::string text;
@@ -462,17 +449,42 @@ TEST(Door, ProblemsDuringTheCallReachTheErrorLog) {
   }
 }
 
-TEST(Door, FailedConversionBackKeepsTheBackupAndIsLogged) {
+TEST(Door, FailedConversionBackEndsWithFiveKeepsTheBackupAndIsLogged) {
+  // The BBS must not read a normal end while EXITINFO.BBS is not in its own layout, whether
+  // the caller quits or hangs up.
+  for (const char* key : {"Q", "L"}) {
+    SCOPED_TRACE(key);
+    DoorRun run;
+    std::string old_record(1493, '\0');
+    run.files_.Write("node/EXITINFO.BBS", old_record);
+    run.StartAtMenu();
+    RemoveFile(run.node_ + "EXITINFO.BBS");  // the 2.00 record the door would convert back
+    run.h().Send(key);
+    EXPECT_EQ(run.Join(), reason::kExitInfoMissing);
+    EXPECT_EQ(run.files_.Read("node/EXITINFO.110"), old_record);
+    EXPECT_NE(run.ErrorLog().find("EXITINFO.BBS not converted back"), std::string::npos)
+        << run.ErrorLog();
+    EXPECT_NE(run.ErrorLog().find("Cannot Find ExitInfo.Bbs"), std::string::npos)
+        << run.ErrorLog();
+    EXPECT_EQ(run.h().line().disconnected(), std::string(key) == "L");
+  }
+}
+
+TEST(Door, ALineOnTheCommandLineWinsOverComZero) {
+  // DORINFO1.DEF says COM0, but the BBS handed the caller's line over with /H: the caller
+  // gets the session.
   DoorRun run;
-  std::string old_record(1493, '\0');
-  run.files_.Write("node/EXITINFO.BBS", old_record);
+  run.files_.Write("node/DORINFO1.DEF", [] {
+    std::string d = SampleDorinfo(true);
+    d.replace(d.find("COM1"), 4, "COM0");
+    return d;
+  }());
+  run.options_.args = {run.node_, "1", "/H5"};
   run.StartAtMenu();
-  RemoveFile(run.node_ + "EXITINFO.BBS");  // the 2.00 record the door would convert back
+  EXPECT_NE(run.h().Output().find("< Press any key to continue >"), std::string::npos);
   run.h().Send("Q");
   EXPECT_EQ(run.Join(), 0);
-  EXPECT_EQ(run.files_.Read("node/EXITINFO.110"), old_record);
-  EXPECT_NE(run.ErrorLog().find("EXITINFO.BBS not converted back"), std::string::npos)
-      << run.ErrorLog();
+  EXPECT_TRUE(run.h().line().released());
 }
 
 TEST(Door, LogFileSetting) {

@@ -4,12 +4,13 @@
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/file_system.h"
+#include "platform/pc_colour.h"
 
 namespace vdx {
 namespace {
 
-constexpr int kWhite = 15;
-constexpr int kLightGrey = 7;
+using pc::kWhite;
+using pc::kLightGrey;
 
 const TerminationReason kReasons[] = {
     {reason::kNormal, nullptr, nullptr},
@@ -112,16 +113,6 @@ std::string RunTimeErrorText(int number) {
     if (e.number == number) return text + e.text;
   }
   return text + std::to_string(number);
-}
-
-std::string ErrorLogPath(std::string_view program_directory, std::string_view prefix,
-                         std::string_view this_node) {
-  std::string path(program_directory);
-  if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
-  path.append(prefix);
-  path.append(this_node);
-  path += ".ERR";
-  return path;
 }
 
 void Trapexit(const SessionEnd& end, TrapexitContext& context) {

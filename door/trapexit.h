@@ -1,7 +1,7 @@
 #pragma once
 // The door's exit handler. Every end of a run, chosen or forced, passes through Trapexit: it
 // tells the sysop on the local screen why the door ended and, for every end but a normal
-// one, appends a dated entry to the node's error log VDX-nnn.ERR next to the program.
+// one, appends a dated entry to the node's error log VDX-nnn.ERR in the door's directory.
 
 #include <functional>
 #include <string>
@@ -38,17 +38,13 @@ struct TrapexitContext {
   FileSystem& files;
   // Writes one line on the local screen only, in the given PC colour on black.
   std::function<void(int colour, std::string_view text)> local_line;
-  std::string error_log_path;  // program directory + error-log prefix + ThisNode + ".ERR"
+  std::string error_log_path;  // door directory + error-log prefix + ThisNode + ".ERR"
   std::string program_name;    // "Vendax"
   std::string this_node;       // "001"
   // Problems met on the way out (EXITINFO.BBS not converted back): written to the error log
   // and the local screen whatever the exit code.
   std::vector<std::string> notes;
 };
-
-// The error log's file name in the program directory: prefix, node, ".ERR".
-std::string ErrorLogPath(std::string_view program_directory, std::string_view prefix,
-                         std::string_view this_node);
 
 // Reports the end. Exit code 0: "Closing Data Files" and "Normal Termination" on the local
 // screen, nothing logged. Other reasons: their entry in the error log (created with its

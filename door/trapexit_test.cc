@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "doorsvc/debug_log.h"
+#include "doorsvc/door_services.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "tests/testkit/faulty_file_system.h"

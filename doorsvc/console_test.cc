@@ -29,9 +29,7 @@ SessionOptions Remote(int minutes_left = 60, bool ansi = false) {
 
 // Stops the clock from counting a minute at the next CheckTime.
 void SettleClock(Console& c) {
-  const DateTime now = c.clock().Now();
-  c.state().last_minute = now.hour * 60 + now.minute;
-  c.state().last_slot = (now.minute * 60 + now.second) / 5;
+  c.session_clock().Settle();
 }
 
 TEST(ColourSequenceTest, BuildsPcColoursAsAnsi) {
@@ -85,7 +83,8 @@ TEST(ColourSequenceTest, EmbeddedCodesBecomeSequencesOrVanish) {
       {"\v[9F", true, "\x1b[1;5;37;44m"},
       {"a\v[1Eb\v[07c", false, "abc"},
       {"\v[xZ!", true, "\x1b[0;0;30;40m!"},  // not a hex digit: 0
-      {"\v[1e", true, "\x1b[0;0;30;44m"},    // lower case is no digit
+      {"\v[1e", true, "\x1b[0;1;33;44m"},    // lower case digits as upper case
+      {"\v[9f", true, "\x1b[1;5;37;44m"},
       {"[1E\v", true, "[1E\v"},              // no "[" after the mark
       {"end\v[", true, "end\x1b[0;0;30;40m"},  // cut short at the end
   };
@@ -110,14 +109,14 @@ TEST(ConsoleTimeTest, FirstCheckCountsOneMinute) {
 TEST(ConsoleTimeTest, MinuteTickTimeLimitAndLowTime) {
   struct Case {
     int minutes;
-    int want_code;  // -1: the run goes on
+    int want_code;  // kStillRunning: the run goes on
     int want_left;
     bool want_low_time;
   } cases[] = {
       {1, 2, 0, true},
-      {2, -1, 1, true},
-      {3, -1, 2, true},
-      {4, -1, 3, false},
+      {2, testing::kStillRunning, 1, true},
+      {3, testing::kStillRunning, 2, true},
+      {4, testing::kStillRunning, 3, false},
   };
   for (const Case& c : cases) {
     SessionHarness h(Remote(c.minutes));
@@ -127,11 +126,11 @@ TEST(ConsoleTimeTest, MinuteTickTimeLimitAndLowTime) {
       s.hooks().low_time = [&] { low_time = true; };
       s.console().MinuteTick();
       left = s.console().minutes_left();
-      EndSession(-1);
+      EndSession(testing::kStillRunning);
     });
     const int code = h.Join();
     EXPECT_EQ(code, c.want_code) << c.minutes;
-    if (c.want_code < 0) {
+    if (c.want_code == testing::kStillRunning) {
       EXPECT_EQ(left, c.want_left) << c.minutes;
     }
     EXPECT_EQ(low_time, c.want_low_time) << c.minutes;
@@ -177,7 +176,7 @@ TEST(ConsoleTimeTest, LocalModeNeverTimesOutForInactivityButKeepsTheTimeLimit) {
   SessionHarness h(o);
   unsigned char key = 0;
   h.Start([&](DoorServices& s) {
-    s.console().state().minutes_left = 12;
+    s.console().SetMinutesLeft(12);
     key = s.console().GetKey();
     s.console().GetKey();
   });
@@ -372,14 +371,15 @@ TEST(ConsoleOutputTest, ClearScreenSequenceByMode) {
     bool status_shown;
     const char* want;
   } cases[] = {
-      {true, false, "\x1b[2J"},
+      {true, false, "\x1b[2J\x1b[H"},  // an ANSI terminal gets clear and home
       {false, false, "\f"},
-      {true, true, "\f"},
+      {true, true, "\x1b[2J\x1b[H"},  // even while the local status rows are kept
+      {false, true, "\f"},
   };
   for (const Case& c : cases) {
     SessionHarness h(Remote(60, c.ansi));
     h.Start([&](DoorServices& s) {
-      s.console().state().status_line_shown = c.status_shown;
+      s.console().ShowStatusLine(c.status_shown);
       s.local().Screen().PutText(24, 1, "STATUS", 0x70);
       s.console().Print(0, 7, false, "old text");
       s.console().ClearScreen();
@@ -397,7 +397,7 @@ TEST(ConsoleOutputTest, PrintLnKeepsTheCursorAboveTheStatusLine) {
   h.Start([&](DoorServices& s) {
     Console& c = s.console();
     c.screen().Clear();
-    c.state().status_line_shown = true;
+    c.ShowStatusLine(true);
     c.screen().PutText(24, 1, "STATUS ONE", 0x70);
     c.screen().PutText(25, 1, "STATUS TWO", 0x70);
     c.screen().PutText(2, 1, "second row", 0x07);
@@ -462,7 +462,7 @@ TEST(ConsoleHotkeyTest, TwoByteLocalKeyIsNeverAHotkey) {
     Console& con = s.console();
     con.SetHotKeys(true, "P");
     con.Print(0, 7, false, "menu ");
-    hit = con.state().hotkey_hit;
+    hit = con.hotkey_hit();
     extended = con.extended_key();
     con.Print(0, 7, false, "goes on");
     con.ClearHotKeys();
@@ -506,7 +506,7 @@ TEST(ConsoleKeyTest, TwoByteLocalKeysGoToTheStatusHooksAndProduceNoCharacter) {
   unsigned char key = 0;
   h.Start([&](DoorServices& s) {
     s.console().SetStatusHooks(&status);
-    s.console().state().status_line_shown = true;
+    s.console().ShowStatusLine(true);
     key = s.console().GetKey();
     s.console().SetStatusHooks(nullptr);
   });
@@ -582,7 +582,7 @@ TEST(ConsoleInputTest, InputWrapCarriesTheLastWord) {
   std::string carry;
   h.Start([&](DoorServices& s) {
     first = s.console().InputWrap(10, 8, 7);
-    carry = s.console().state().wrap_carry;
+    carry = s.console().editor().wrap_carry();
     second = s.console().InputWrap(10, 8, 7);
   });
   h.Send("hello wonde");
@@ -664,7 +664,7 @@ TEST(ConsoleSessionTest, LocalModeDoesNoLineIo) {
 
 TEST(ConsoleSessionTest, HangUpTogglesDtrDisconnectsAndEndsWithTen) {
   SessionOptions o = Remote();
-  o.args = {"/DEBUG"};
+  o.args = {"node", "1", "/DEBUG"};
   SessionHarness h(o);
   h.Start([&](DoorServices& s) {
     s.console().Print(0, 7, false, "Bye");
@@ -702,6 +702,92 @@ TEST(ConsoleSessionTest, ExitProcedureRunsTheHookOnceAndGivesTheLineBack) {
   EXPECT_EQ(h.Screen().Attr(), 0x07);
 }
 
+// A held section finishes its steps whatever forced end comes meanwhile; the end is raised
+// when the section closes, and nothing after it runs.
+TEST(ConsoleEndTest, HeldEndsAreRaisedWhenTheSectionCloses) {
+  struct Case {
+    const char* name;
+    std::function<void(SessionHarness&, Console&)> cause;  // inside the section
+    int want;
+  } cases[] = {
+      {"carrier lost", [](SessionHarness& h, Console& c) { h.DropCarrier(); c.CheckTime(); },
+       reason::kCarrierLost},
+      {"time up", [](SessionHarness&, Console& c) { c.SetMinutesLeft(1); c.MinuteTick(); },
+       reason::kTimeLimit},
+      {"Ctrl-Break", [](SessionHarness& h, Console& c) { h.RaiseBreak(); c.CheckTime(); },
+       reason::kCtrlBreak},
+      {"hang-up signal", [](SessionHarness& h, Console& c) { h.RaiseHangup(); c.CheckTime(); },
+       reason::kCarrierLost},
+  };
+  for (const Case& c : cases) {
+    SessionHarness h(Remote());
+    std::vector<std::string> steps;
+    h.Start([&](DoorServices& s) {
+      Console& con = s.console();
+      {
+        HeldEnds hold(con);
+        steps.push_back("first");
+        c.cause(h, con);
+        con.Print(0, 7, false, "printed");
+        con.PrintLn(0, 7, false, " and a line");
+        con.CheckTime();
+        steps.push_back("second");
+      }
+      steps.push_back("after");
+    });
+    EXPECT_EQ(h.Join(), c.want) << c.name;
+    EXPECT_EQ(steps, (std::vector<std::string>{"first", "second"})) << c.name;
+  }
+}
+
+TEST(ConsoleEndTest, AKeyWaitInsideAHeldSectionRaisesTheEndAtOnce) {
+  SessionHarness h(Remote());
+  bool waited_past = false;
+  h.Start([&](DoorServices& s) {
+    HeldEnds hold(s.console());
+    h.DropCarrier();
+    s.console().CheckTime();
+    s.console().GetKey();
+    waited_past = true;
+  });
+  EXPECT_EQ(h.Join(), reason::kCarrierLost);
+  EXPECT_FALSE(waited_past);
+}
+
+TEST(ConsoleEndTest, NestedSectionsRaiseAtTheOutermostAndQuietOnesRaiseNothing) {
+  SessionHarness h(Remote());
+  std::vector<std::string> steps;
+  h.Start([&](DoorServices& s) {
+    Console& con = s.console();
+    { HeldEnds quiet(con); }
+    steps.push_back("quiet closed");
+    HeldEnds outer(con);
+    {
+      HeldEnds inner(con);
+      con.SetMinutesLeft(1);
+      con.MinuteTick();
+    }
+    steps.push_back("inner closed");
+  });
+  EXPECT_EQ(h.Join(), reason::kTimeLimit);
+  EXPECT_EQ(steps, (std::vector<std::string>{"quiet closed", "inner closed"}));
+}
+
+TEST(ConsoleEndTest, ForcedEndsGoThroughTheEndHandler) {
+  SessionHarness h(Remote());
+  std::vector<int> reported;
+  h.Start([&](DoorServices& s) {
+    s.console().SetEndHandler([&](int reason) {
+      reported.push_back(reason);
+      EndSession(reason == reason::kCarrierLost ? 42 : reason);
+    });
+    h.DropCarrier();
+    s.console().CheckTime();
+  });
+  EXPECT_EQ(h.Join(), 42);
+  EXPECT_EQ(reported, (std::vector<int>{reason::kCarrierLost}));
+}
+
 TEST(ConsoleSessionTest, OpenCommReportsAnUnusableLine) {
   SessionOptions o;
   o.connect = false;
@@ -709,7 +795,7 @@ TEST(ConsoleSessionTest, OpenCommReportsAnUnusableLine) {
   SessionHarness h(o);
   bool opened = true;
   h.Start([&](DoorServices& s) {
-    s.console().state().local_mode = false;
+    s.console().SetLocalMode(false);
     opened = s.console().OpenComm();
   });
   EXPECT_EQ(h.Join(), 0);

@@ -39,12 +39,27 @@ std::string OsText() {
 
 }  // namespace
 
+std::string NodeNumberFrom(std::string_view parameter) {
+  const std::string digits(parameter.substr(std::min<size_t>(2, parameter.size()), 3));
+  return std::string(3 - digits.size(), '0') + digits;
+}
+
+std::string DebugLogPath(std::string_view directory, std::string_view this_node) {
+  return std::string(directory) + "DEBUG" + std::string(this_node) + ".TKD";
+}
+
+std::string ErrorLogPath(std::string_view directory, std::string_view prefix,
+                         std::string_view this_node) {
+  return std::string(directory) + std::string(prefix) + std::string(this_node) + ".ERR";
+}
+
 DoorSwitches ParseSwitches(const std::vector<std::string>& args) {
   DoorSwitches sw;
-  for (const std::string& arg : args) {
+  for (size_t i = kPositionalParameters; i < args.size(); ++i) {
+    const std::string& arg = args[i];
     if (StartsWithNoCase(arg, "/N")) {
-      std::string digits = arg.substr(2, 3);
-      sw.this_node = std::string(3 - digits.size(), '0') + digits;
+      sw.this_node = NodeNumberFrom(arg);
+      sw.node_given = true;
     } else if (arg == "/debug" || arg == "/DEBUG") {
       sw.debug = true;
     } else if (UpperCase(arg) == "/STDIO") {
@@ -91,39 +106,20 @@ std::optional<std::string> DoorServices::GetEnv(std::string_view name) const {
   return files_.GetEnv(name);
 }
 
-void DoorServices::GetThisNode(std::string_view parameter) {
-  std::string digits(parameter.substr(std::min<size_t>(2, parameter.size()), 3));
-  switches_.this_node = std::string(3 - digits.size(), '0') + digits;
-  if (debug_.enabled()) debug_.Enable(program_directory_ + "DEBUG" + switches_.this_node + ".TKD");
-  Debug("GetThisNode = " + switches_.this_node);
-}
-
 void DoorServices::Initialise(const std::vector<std::string>& args) {
   args_ = args;
   // Start values.
-  switches_ = DoorSwitches{};
-  program_directory_ =
-      platform_.program_directory.empty() ? ProgramDirectory() : platform_.program_directory;
-  if (!program_directory_.empty() && program_directory_.back() != '/' &&
-      program_directory_.back() != '\\') {
-    program_directory_ += '/';
+  door_directory_ = platform_.door_directory;
+  if (!door_directory_.empty() && door_directory_.back() != '/' &&
+      door_directory_.back() != '\\') {
+    door_directory_ += '/';
   }
   environment_texts_.clear();
 
-  // Command line: the node number and the debug switch, in the order given; then the line
-  // switches.
-  const DoorSwitches parsed = ParseSwitches(args);
-  for (const std::string& arg : args) {
-    if (StartsWithNoCase(arg, "/N")) {
-      GetThisNode(arg);
-    } else if (arg == "/debug" || arg == "/DEBUG") {
-      debug_.Enable(program_directory_ + "DEBUG" + switches_.this_node + ".TKD");
-    }
-  }
-  switches_.debug = debug_.enabled();
-  switches_.handle_fd = parsed.handle_fd;
-  switches_.stdio = parsed.stdio;
-  switches_.utf8 = parsed.utf8;
+  // Command line: the node number, the debug switch and the line switches.
+  switches_ = ParseSwitches(args);
+  if (switches_.debug) debug_.Enable(debug_log_path());
+  if (switches_.node_given) Debug("GetThisNode = " + switches_.this_node);
 
   GetEnvironment();
 
@@ -137,11 +133,7 @@ void DoorServices::Initialise(const std::vector<std::string>& args) {
 
   // The console's start values.
   Debug("InitTarkle Begin");
-  ConsoleState& st = console_->state();
-  const bool no_drain_wait = st.no_drain_wait;
-  st = ConsoleState{};
-  st.no_drain_wait = no_drain_wait;
-  console_->hooks() = ConsoleHooks{};
+  console_->Reset();
   error_log_prefix_ = "ERROR";
   const DateTime now = clock_.Now();
   start_date_ = DateText(now);
@@ -159,12 +151,12 @@ void DoorServices::Initialise(const std::vector<std::string>& args) {
 
 void DoorServices::GetEnvironment() {
   if (const auto tk = GetEnv("TK_DEBUG"); tk && UpperCase(*tk) == "ON" && !debug_.enabled()) {
-    debug_.Enable(program_directory_ + "DEBUG" + switches_.this_node + ".TKD");
+    debug_.Enable(debug_log_path());
     switches_.debug = true;
   }
   Debug("GetEnvironment Begin");
   if (const auto out = GetEnv("OUTBUFF"); out && UpperCase(out->substr(0, 12)) == "ON") {
-    console_->state().no_drain_wait = true;
+    console_->SetNoDrainWait(true);
     switches_.hardware_flow_control = false;
   }
   const auto rasem = GetEnv("RASEM");
@@ -203,7 +195,7 @@ void DoorServices::ShowBanner() {
 void DoorServices::ExitProcedure() {
   if (exit_done_) return;
   exit_done_ = true;
-  if (!console_->state().keep_port_at_exit) console_->CloseComm();
+  if (!console_->keep_port_at_exit()) console_->CloseComm();
   local_.Screen().SetAttr(MakeAttr(0, 7));
   if (console_->hooks().exit) console_->hooks().exit();
 }

@@ -4,7 +4,8 @@
 // time), and runs a door session from the initialisation through the door's code to the exit
 // procedure, whichever way the run ends.
 //
-// Command-line switches (anywhere on the line, besides the door's own two parameters):
+// Command-line switches (anywhere after the door's own two parameters, which are taken by
+// position only, so a drop-file directory /nodes/1 is never the /N switch):
 //   /N<node>  node number, three digits ("/N7" gives "007"); names the debug and error logs
 //   /DEBUG    debug log on (also environment TK_DEBUG=ON)
 //   /H<fd>    the caller's line is the inherited descriptor fd (a socket or a tty)
@@ -35,11 +36,15 @@ enum class LineEncoding;
 // The switches read from the command line.
 struct DoorSwitches {
   std::string this_node = "001";  // /N
+  bool node_given = false;        // a /N switch was there
   bool debug = false;             // /DEBUG
   int handle_fd = -1;             // /H<fd>; -1 when not given
   bool stdio = false;             // /STDIO
   bool utf8 = false;              // /UTF8
   bool hardware_flow_control = true;  // CTS/RTS on a serial port; off with OUTBUFF=ON
+
+  // Whether the command line names the caller's line (/H or /STDIO).
+  bool line_given() const { return handle_fd >= 0 || stdio; }
 };
 
 // What the door services run on. The real program uses RealPlatform(); tests hand in fakes.
@@ -59,8 +64,9 @@ struct DoorPlatform {
   // SIGHUP and SIGINT received. Empty: platform/signals.h.
   std::function<bool()> hangup_received;
   std::function<bool()> break_received;
-  // The directory of the program, with a trailing "/". Empty: the executable's directory.
-  std::string program_directory;
+  // The door's directory, where the debug and error logs go. Empty: the current directory,
+  // where the door runs (and reads VENDAX.CFG).
+  std::string door_directory;
   // The operating system's name and version for the banner. Empty: uname.
   std::string os_text;
   // Whether to pause after the banner and the debug notice (1 and 2 seconds on the clock).
@@ -73,8 +79,23 @@ struct DoorPlatform {
 std::unique_ptr<CallerLine> OpenSwitchedLine(const DoorSwitches& switches, int port,
                                              std::string* error, FileSystem& files);
 
-// The switches among the parameters (later ones win; other parameters are ignored).
+// The number of leading parameters that are the door's own (the drop-file directory and the
+// line number): never read as switches.
+inline constexpr size_t kPositionalParameters = 2;
+
+// The switches among the parameters after the positional ones (later ones win; other
+// parameters are ignored).
 DoorSwitches ParseSwitches(const std::vector<std::string>& args);
+
+// The node number of a "/N" parameter: the characters after the first two, at most 3,
+// padded on the left with "0".
+std::string NodeNumberFrom(std::string_view parameter);
+
+// The node's log files in a directory ("" or ending in a separator): the debug log
+// "DEBUGnnn.TKD" and the error log prefix + "nnn.ERR".
+std::string DebugLogPath(std::string_view directory, std::string_view this_node);
+std::string ErrorLogPath(std::string_view directory, std::string_view prefix,
+                         std::string_view this_node);
 
 class DoorServices;
 
@@ -116,8 +137,13 @@ class DoorServices {
   // The node number as three digits, "001" unless /N says otherwise.
   const std::string& ThisNode() const { return switches_.this_node; }
   bool debug_on() const { return debug_.enabled(); }
-  // The program's directory with a trailing "/".
-  const std::string& program_directory() const { return program_directory_; }
+  // The door's directory ("" for the current one, else with a trailing "/").
+  const std::string& door_directory() const { return door_directory_; }
+  // The node's debug log and error log there.
+  std::string debug_log_path() const { return DebugLogPath(door_directory_, ThisNode()); }
+  std::string error_log_path() const {
+    return ErrorLogPath(door_directory_, error_log_prefix_, ThisNode());
+  }
   // MM-DD-YY and hh:mm:ss at initialisation.
   const std::string& start_date() const { return start_date_; }
   const std::string& start_time() const { return start_time_; }
@@ -140,10 +166,6 @@ class DoorServices {
   // How the run ended (valid in the exit hook and after Run).
   const SessionEnd& session_end() const { return end_; }
 
-  // Sets ThisNode from a "/N" parameter: the characters after the first two, at most 3,
-  // padded on the left with "0".
-  void GetThisNode(std::string_view parameter);
-
  private:
   void GetEnvironment();
   void CheckSemaphoreDirectory(const std::string& rasem);
@@ -158,7 +180,7 @@ class DoorServices {
   std::unique_ptr<Console> console_;
   std::vector<std::string> args_;
   DoorSwitches switches_;
-  std::string program_directory_;
+  std::string door_directory_;
   std::string start_date_;
   std::string start_time_;
   std::string semaphore_directory_;

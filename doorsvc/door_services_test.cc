@@ -34,11 +34,16 @@ TEST(DoorServicesTest, NodeNumberAndDebugSwitches) {
   } cases[] = {
       {{}, {}, "001", nullptr},
       {{"C:\\RA", "3", "/N7", "/DEBUG"}, {}, "007", "DEBUG007.TKD"},
-      {{"/n12"}, {{"TK_DEBUG", "on"}}, "012", "DEBUG012.TKD"},
-      {{"/N1234", "/debug"}, {}, "123", "DEBUG123.TKD"},
-      {{"/DEBUG", "/N3"}, {}, "003", "DEBUG003.TKD"},
-      {{"/DEBUG"}, {}, "001", "DEBUG001.TKD"},
-      {{"/Debug"}, {{"TK_DEBUG", "OFF"}}, "001", nullptr},
+      {{"node", "1", "/n12"}, {{"TK_DEBUG", "on"}}, "012", "DEBUG012.TKD"},
+      {{"node", "1", "/N1234", "/debug"}, {}, "123", "DEBUG123.TKD"},
+      {{"node", "1", "/DEBUG", "/N3"}, {}, "003", "DEBUG003.TKD"},
+      {{"node", "1", "/DEBUG"}, {}, "001", "DEBUG001.TKD"},
+      {{"node", "1", "/Debug"}, {{"TK_DEBUG", "OFF"}}, "001", nullptr},
+      // The first two parameters are the door's by position: a drop-file directory or a line
+      // number that looks like a switch is none.
+      {{"/nvdx_test", "1"}, {}, "001", nullptr},
+      {{"/nodes/1", "/N5", "/N7"}, {}, "007", nullptr},
+      {{"/DEBUG", "/debug"}, {}, "001", nullptr},
   };
   for (const Case& c : cases) {
     SessionHarness h(Local(c.args, c.env));
@@ -62,12 +67,13 @@ TEST(DoorServicesTest, NodeNumberAndDebugSwitches) {
 }
 
 TEST(DoorServicesTest, DebugLogLineFormat) {
-  SessionHarness h(Local({"/N3", "/DEBUG"}));
+  SessionHarness h(Local({"node", "1", "/N3", "/DEBUG"}));
   h.Start([&](DoorServices& s) { s.Debug("Door step"); });
   EXPECT_EQ(h.Join(), 0);
   const std::string log = h.dir().Read("DEBUG003.TKD");
   // The clock starts at 12:00:30.00 on 8 January 1994.
-  EXPECT_EQ(log.substr(0, log.find('\n') + 1), " % 01-08-94  12:00:30.00   GetEnvironment Begin\r\n");
+  EXPECT_EQ(log.substr(0, log.find('\n') + 1), " % 01-08-94  12:00:30.00   GetThisNode = 003\r\n");
+  EXPECT_NE(log.find(" % 01-08-94  12:00:30.00   GetEnvironment Begin\r\n"), std::string::npos);
   EXPECT_NE(log.find("   Door step\r\n"), std::string::npos);
 }
 
@@ -109,7 +115,7 @@ TEST(DoorServicesTest, EnvironmentSettings) {
     bool no_drain = false;
     h.Start([&](DoorServices& s) {
       got_sem = s.semaphore_directory();
-      no_drain = s.console().state().no_drain_wait;
+      no_drain = s.console().no_drain_wait();
     });
     EXPECT_EQ(h.Join(), c.want_code);
     if (c.want_code == 0) {
@@ -129,17 +135,21 @@ TEST(DoorServicesTest, ParseSwitches) {
     bool stdio, utf8;
   } cases[] = {
       {{"C:\\RA\\NODE1", "1"}, -1, false, false},
-      {{"/H5"}, 5, false, false},
-      {{"/h12", "/utf8"}, 12, false, true},
-      {{"/Hx"}, -1, false, false},
-      {{"/STDIO", "/UTF8"}, -1, true, true},
-      {{"/stdio"}, -1, true, false},
+      {{"node", "1", "/H5"}, 5, false, false},
+      {{"node", "1", "/h12", "/utf8"}, 12, false, true},
+      {{"node", "1", "/Hx"}, -1, false, false},
+      {{"node", "1", "/STDIO", "/UTF8"}, -1, true, true},
+      {{"node", "1", "/stdio"}, -1, true, false},
+      {{"/home/bbs/node1", "/stdio"}, -1, false, false},  // both positional
+      {{"/H5", "1", "/N2"}, -1, false, false},
   };
   for (const Case& c : cases) {
     const DoorSwitches sw = ParseSwitches(c.args);
-    EXPECT_EQ(sw.handle_fd, c.fd) << c.args[0];
-    EXPECT_EQ(sw.stdio, c.stdio) << c.args[0];
-    EXPECT_EQ(sw.utf8, c.utf8) << c.args[0];
+    const std::string line = ::testing::PrintToString(c.args);
+    EXPECT_EQ(sw.handle_fd, c.fd) << line;
+    EXPECT_EQ(sw.stdio, c.stdio) << line;
+    EXPECT_EQ(sw.utf8, c.utf8) << line;
+    EXPECT_EQ(sw.line_given(), c.fd >= 0 || c.stdio) << line;
   }
 }
 

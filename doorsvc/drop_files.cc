@@ -274,11 +274,11 @@ void GetDorinfo(std::string_view line_number, std::string_view bbs_path, DoorSer
   values->minutes_left = static_cast<int16_t>(
       ReadNumber(lines[11], -32768, 32767, line_what(12) + " (minutes left)"));
 
-  ConsoleState& state = services.console().state();
-  state.local_mode = values->local_mode;
-  state.port = values->port;
-  state.ansi_mode = values->ansi;
-  state.minutes_left = values->minutes_left;
+  Console& console = services.console();
+  console.SetLocalMode(values->local_mode);
+  console.SetPort(values->port);
+  console.SetAnsiMode(values->ansi);
+  console.SetMinutesLeft(values->minutes_left);
 
   // The status line shows the new values.
   services.console().RedrawStatus();

@@ -85,7 +85,7 @@ struct DropRun {
     harness->Start([this](DoorServices& s) {
       GetDorinfo("1", node, s, flags, &values);
       console_local = s.console().local_mode();
-      console_port = s.console().state().port;
+      console_port = s.console().port();
       console_ansi = s.console().ansi_mode();
       console_minutes = s.console().minutes_left();
     });

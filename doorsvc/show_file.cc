@@ -85,13 +85,6 @@ std::string YesNo(bool yes) { return yes ? "YES" : "NO"; }
 // An argument of 0 to highest; anything else counts as 0.
 int InRange(int value, int highest) { return value < 0 || value > highest ? 0 : value; }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return 0;
-}
-
 class Display {
  public:
   Display(DoorServices& services, SessionValues& session, int text_colour, int pause_kind,
@@ -127,14 +120,19 @@ class Display {
     while (reader.Next(&line)) {
       ++line_count_;
       if (line.empty()) {
-        console_.SendString("\r\n");
+        console_.SendScreen("\r\n");
         KeepCursor();
         continue;
       }
-      if (!ShowLine(line, reader)) return;
-      if (!Page()) return;
+      if (!ShowLine(line, reader) || !Page()) {
+        // Stopped by a hotkey or the caller's "N": what was shown leaves now.
+        console_.Flush();
+        return;
+      }
     }
     file->Close();
+    // The screen is complete: it leaves now, in as few writes as the line allows.
+    console_.Flush();
     console_.RedrawStatus();
   }
 
@@ -170,7 +168,7 @@ class Display {
           break;
         case 23:  // a two-second pause
           Send(run);
-          services_.clock().SleepMs(2000);
+          console_.Sleep(2000);
           break;
         case 6:  // a caller macro; its letter is consumed
           if (has_next) run += CallerMacro(line[++i]);
@@ -210,15 +208,7 @@ class Display {
       // Background and foreground as two hexadecimal digits; cut off, it changes nothing.
       if (at + 2 >= line.size()) return line.size() - 1;
       Send(run);
-      int background = HexDigit(line[at + 1]);
-      const int foreground = HexDigit(line[at + 2]);
-      const bool blink = background > 7;
-      if (blink) background -= 8;
-      ConsoleState& state = console_.state();
-      state.background = background;
-      state.foreground = foreground;
-      state.blink = blink;
-      console_.SetColour(background, foreground, blink);
+      console_.ChangeColour(ColourFromCode(line[at + 1], line[at + 2]));
       return at + 2;
     }
     if (letter == ']') {
@@ -247,41 +237,19 @@ class Display {
   // Sends the collected output.
   void Send(std::string& run) {
     if (run.empty()) return;
-    console_.SendString(run);
+    console_.SendScreen(run);
     run.clear();
     KeepCursor();
   }
 
   void KeepCursor() {
-    if (console_.state().status_line_shown) console_.KeepCursorAboveStatus();
+    if (console_.status_line_shown()) console_.KeepCursorAboveStatus();
   }
 
   // Whether a hotkey stops the display: one already caught by the console (a clear screen or
   // a prompt prints, and printing watches the hotkeys too), or a key waiting now, which is
   // read and kept as the next key when it is one.
-  bool HotkeyStop() {
-    ConsoleState& state = console_.state();
-    if (!state.hotkeys_enabled) return false;
-    if (state.hotkey_hit) return true;
-    const bool caller_waiting =
-        !state.local_mode && console_.line() != nullptr && console_.line()->InputReady();
-    if (!caller_waiting && !console_.local().KeyPressed()) return false;
-    // Only a key read now from the local keyboard may be a two-byte key; the flag may still
-    // be set from an earlier one.
-    state.extended_key = false;
-    const unsigned char key = UpCase(console_.ReadKeyRaw());
-    // A two-byte key gives its scan code, which is no menu key (cursor up is 72, "H").
-    const bool extended = console_.extended_key();
-    state.pending_key = extended ? 0 : key;
-    if (!extended && state.hotkey_set.test(key)) {
-      state.hotkey_hit = true;
-      if (state.drop_hotkey) state.pending_key = 0;
-      return true;
-    }
-    state.hotkey_hit = false;
-    state.pending_key = 0;
-    return false;
-  }
+  bool HotkeyStop() { return console_.keys().WatchHotkeys(); }
 
   // The pause after a non-empty line; false when the caller answered "N".
   bool Page() {

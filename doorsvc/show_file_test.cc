@@ -293,7 +293,7 @@ TEST_F(ShowFileTest, HotkeysStopTheDisplayAtTheNextCharacter) {
       {"a caller's key after a two-byte local key is a hotkey", false, "Q", true,
        {ExtKey(scan::kUp)}, "Q", true, NumberedLines(20), "one\r\nl", 'Q'},
       {"a key the clear screen's print caught stops the display", true, "Q", true, {}, "Q",
-       false, "\x0c" + NumberedLines(20), ColourSequence(0, 15, false) + "\x1b[2J", 'Q'},
+       false, "\x0c" + NumberedLines(20), ColourSequence(0, 15, false) + "\x1b[2J\x1b[H", 'Q'},
       {"a dropped hotkey stops the display and is not the next key", false, "Q", false, {},
        "Qz", false, NumberedLines(20), "l", 'Z'},
   };
@@ -312,7 +312,7 @@ TEST_F(ShowFileTest, HotkeysStopTheDisplayAtTheNextCharacter) {
         harness_->line().PushInput(c.typed);
       }
       ShowFile(s, session_, 0, 0, 0, "LONG.TXT", dir_);
-      if (s.console().state().hotkey_hit) next_key = UpCase(s.console().GetKey());
+      if (s.console().hotkey_hit()) next_key = UpCase(s.console().GetKey());
     });
     ASSERT_EQ(harness_->Join(), 0);
     EXPECT_EQ(Output(), c.shown);

@@ -361,7 +361,9 @@ KeyDecoder::Step KeyDecoder::DecodeEscape(size_t available, bool final) const {
 
 // ESC [ parameters final. The parameters are digits and ";", perhaps after one of "<=>?".
 KeyDecoder::Step KeyDecoder::DecodeCsi(size_t available, bool final) const {
-  std::string_view have = std::string_view(bytes_).substr(0, available);
+  // Never more than the longest sequence, so an overlong one is cut at the same byte however
+  // its bytes were split into reads.
+  std::string_view have = std::string_view(bytes_).substr(0, std::min(available, kLongestSequence));
   Step step;
 
   // X10 mouse report: ESC [ M and three bytes.
@@ -418,7 +420,8 @@ KeyDecoder::Step KeyDecoder::DecodeCsi(size_t available, bool final) const {
   int p1 = params.size() > 1 ? params[1] : 1;
 
   if (prefix == '<') {
-    if ((fin == 'M' || fin == 'm') && params.size() == 3) {
+    // Cells count from 1: a report outside the screen is dropped, as in the X10 form.
+    if ((fin == 'M' || fin == 'm') && params.size() == 3 && params[1] > 0 && params[2] > 0) {
       step.event = MouseEvent(params[0], params[1], params[2], fin == 'M');
     }
     return step;

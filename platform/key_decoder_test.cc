@@ -85,6 +85,7 @@ TEST(KeyDecoder, DecodesTerminalBytesToPcKeys) {
       {"\x1b[<35;4;3M", "m3,4 b0 up"},  // movement, no button
       {"\x1b[<64;1;1M\x1b[<65;1;1M", "x72 x80"},
       {"\x1b[M !!\x1b[M#!!", "m1,1 b1 down m1,1 b0 up"},
+      {"\x1b[<0;0;5M\x1b[<0;10;0m\x1b[<:41;0Mx", "c120"},  // outside the screen: dropped
       // Esc on its own, and Esc before what makes no sequence.
       {"\x1b", "c27"},
       {"\x1b\x1b[A", "c27 x72"},
@@ -161,6 +162,26 @@ TEST(KeyDecoder, LoneEscIsReportedAfterTheDelayWithoutTakingTheNextKey) {
     auto e = d.Next(10);
     ASSERT_TRUE(e);
     EXPECT_EQ(Describe(*e), "x141");
+  }
+}
+
+TEST(KeyDecoder, OverlongSequenceIsCutAtTheSameByteHoweverItArrives) {
+  // Esc "[" and 30 digits make the longest sequence kept; it is dropped and what follows is
+  // typed, whether the bytes come in one read or in several at once.
+  const std::string in = "\x1b[" + std::string(30, '7') + "88;0,x";
+  const std::string want = "c56 c56 c59 c48 c44 c120";
+  for (size_t piece : {in.size(), size_t{1}, size_t{20}}) {
+    KeyDecoder d(FallbackKeyBindings());
+    std::string got;
+    auto take = [&](int64_t now) {
+      while (auto e = d.Next(now)) got += (got.empty() ? "" : " ") + Describe(*e);
+    };
+    for (size_t at = 0; at < in.size(); at += piece) {
+      d.Feed(in.substr(at, piece), 0);
+      take(0);
+    }
+    take(1000);
+    EXPECT_EQ(got, want) << "in reads of " << piece;
   }
 }
 

@@ -56,6 +56,10 @@ RunResult RunProgram(const std::string& path, const std::vector<std::string>& ar
       sigaction(SIGINT, &child_int, nullptr);
       sigaction(SIGQUIT, &child_quit, nullptr);
       sigaction(SIGPIPE, &dfl, nullptr);
+      sigaction(SIGHUP, &dfl, nullptr);
+      sigset_t none;
+      sigemptyset(&none);
+      sigprocmask(SIG_SETMASK, &none, nullptr);
       execve(path.c_str(), argv.data(), environ);
       const int err = errno;
       [[maybe_unused]] ssize_t n = write(report[1], &err, sizeof err);
@@ -110,6 +114,29 @@ std::optional<std::string> SearchPath(const std::vector<std::string>& names,
     if (std::optional<std::string> found = FindInDirectory(names, dir)) return found;
   }
   return std::nullopt;
+}
+
+std::optional<std::string> CurrentDirectory() {
+  std::string buffer(4096, '\0');
+  if (getcwd(buffer.data(), buffer.size()) == nullptr) return std::nullopt;
+  buffer.resize(buffer.find('\0'));
+  return buffer;
+}
+
+int ChangeDirectory(const std::string& dir) {
+  return chdir(dir.c_str()) == 0 ? kIoOk : IoErrorFromErrno(errno);
+}
+
+BlockingForScope::BlockingForScope(int fd) : fd_(fd) {
+  if (fd_ < 0) return;
+  old_flags_ = fcntl(fd_, F_GETFL);
+  if (old_flags_ >= 0 && (old_flags_ & O_NONBLOCK) != 0) {
+    fcntl(fd_, F_SETFL, old_flags_ & ~O_NONBLOCK);
+  }
+}
+
+BlockingForScope::~BlockingForScope() {
+  if (fd_ >= 0 && old_flags_ >= 0) fcntl(fd_, F_SETFL, old_flags_);
 }
 
 }  // namespace vdx

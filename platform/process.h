@@ -22,7 +22,8 @@ constexpr int kKilledBySignal = 256;
 // args give it the path) and waits for its end. No shell is involved: every argument reaches
 // the program as it stands. While the child runs, SIGINT and SIGQUIT are ignored here, as
 // system(3) does, so a Ctrl-C at the terminal reaches only the child; the child starts with
-// the dispositions and signal mask the caller had, except that SIGPIPE is back to the default.
+// the dispositions the caller had, except that SIGPIPE and SIGHUP are back to the default, and
+// with an empty signal mask.
 // Changes the process's signal dispositions for the duration: call from one thread at a time.
 RunResult RunProgram(const std::string& path, const std::vector<std::string>& args);
 
@@ -37,5 +38,26 @@ std::optional<std::string> FindInDirectory(const std::vector<std::string>& names
 // each name looked up without regard to case. The host path, or std::nullopt.
 std::optional<std::string> SearchPath(const std::vector<std::string>& names,
                                       std::string_view directories);
+
+// The current directory (a host path), to go back to after a program ran; std::nullopt
+// when it cannot be read.
+std::optional<std::string> CurrentDirectory();
+// Changes into the host directory; 0 or the run-time error number.
+int ChangeDirectory(const std::string& dir);
+
+// Puts a descriptor into blocking mode for the scope (a program run in between reads and
+// writes it as an ordinary terminal or socket), and back into the mode it had afterwards.
+// A negative descriptor is left alone.
+class BlockingForScope {
+ public:
+  explicit BlockingForScope(int fd);
+  ~BlockingForScope();
+  BlockingForScope(const BlockingForScope&) = delete;
+  BlockingForScope& operator=(const BlockingForScope&) = delete;
+
+ private:
+  int fd_;
+  int old_flags_ = -1;
+};
 
 }  // namespace vdx

@@ -213,11 +213,9 @@ RecordStatus LoadItemPage(FileSystem& files, std::string_view path, int page, It
                                    &bytes, &file_size);
   if (s.IsNotFound()) return RecordStatus::Ok();
   if (!s.ok()) return s;
-  if (bytes.size() % ItemRecord::kSize != 0) {
-    return RecordStatus::Damaged("Item " +
-                                 std::to_string(first + bytes.size() / ItemRecord::kSize + 1) +
-                                 " of " + std::string(path) + " is cut off");
-  }
+  // The file holds size div 512 records: a record cut off at the end is not one, and reading
+  // stops before it.
+  bytes.resize(bytes.size() - bytes.size() % ItemRecord::kSize);
   out->record_count = static_cast<size_t>(file_size / ItemRecord::kSize);
   for (size_t slot = 0; slot * ItemRecord::kSize < bytes.size(); ++slot) {
     s = ItemRecord::Decode(

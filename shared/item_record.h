@@ -102,8 +102,8 @@ struct ItemPage {
 };
 
 // Loads page 1 (items 1..10) or 2 (items 11..20): every slot cleared, then the records read
-// in order until the end of the file. A missing file is an empty page (ok, no names).
-// Damaged when the file ends inside a record of the page.
+// in order until the end of the file. A missing file is an empty page (ok, no names). The
+// file holds size div 512 records: a cut-off record at its end is ignored.
 RecordStatus LoadItemPage(FileSystem& files, std::string_view path, int page, ItemPage* out);
 
 }  // namespace vdx

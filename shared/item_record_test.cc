@@ -171,28 +171,48 @@ TEST(ItemFile, WriteInPlaceCountAndReadAll) {
   EXPECT_TRUE(ReadItems(testing::Disk(), dir.File("NONE.DAT"), 20, &all).IsNotFound());
 }
 
-TEST(ItemFile, EveryTruncationIsDamage) {
+TEST(ItemFile, TruncatedRecordsAreDamageAndAPageStopsBeforeACutOffTail) {
   const std::string record = Named("Cut").Encode();
   for (size_t size = 0; size < ItemRecord::kSize; ++size) {
     ItemRecord item;
     ASSERT_TRUE(ItemRecord::Decode(std::string_view(record).substr(0, size), &item).IsDamaged());
   }
-  // A file that ends inside a record the door or the configuration program reads.
+  // A file that ends inside a record: the configuration program's whole-file read reports it,
+  // while the door's page holds the whole records before it (size div 512 of them), so one
+  // cut-off record never hides the items in front of it.
   testing::TempDir dir;
   const std::string path = dir.File(kItemFileName);
   std::string file;
   for (const ItemRecord& i : Catalogue(11)) file += i.Encode();
-  for (const size_t size : {size_t{100}, size_t{512 * 10 + 1}, file.size() - 1}) {
-    SCOPED_TRACE(size);
-    dir.Write(kItemFileName, file.substr(0, size));
+  struct Case {
+    size_t size;
+    int page;
+    size_t records;      // size div 512
+    size_t shown_slots;  // slots of that page with a name
+  } cases[] = {
+      {100, 1, 0, 0},
+      {512 * 3 + 200, 1, 3, 3},
+      {512 * 10 + 1, 2, 10, 0},
+      {file.size() - 1, 2, 10, 0},
+      {file.size() - 1, 1, 10, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.size << " bytes, page " << c.page);
+    dir.Write(kItemFileName, file.substr(0, c.size));
     ItemPage page;
+    ASSERT_TRUE(LoadItemPage(testing::Disk(), path, c.page, &page).ok());
+    EXPECT_EQ(page.record_count, c.records);
+    size_t shown = 0;
+    for (const ItemRecord& slot : page.slots) shown += slot.Name.empty() ? 0 : 1;
+    EXPECT_EQ(shown, c.shown_slots);
+    if (c.shown_slots > 0) {
+      const size_t first = static_cast<size_t>(c.page - 1) * ItemRecord::kPageSize;
+      EXPECT_EQ(page.slots[c.shown_slots - 1].Name, "Item " + std::to_string(first + c.shown_slots));
+    }
     std::vector<ItemRecord> all;
-    const int page_number = size > 512 * 10 ? 2 : 1;
-    const RecordStatus s = LoadItemPage(testing::Disk(), path, page_number, &page);
+    const RecordStatus s = ReadItems(testing::Disk(), path, 20, &all);
     EXPECT_TRUE(s.IsDamaged());
     EXPECT_EQ(s.io_error(), kIoReadPastEnd);
-    EXPECT_TRUE(page.slots[0].Name.empty());
-    EXPECT_TRUE(ReadItems(testing::Disk(), path, 20, &all).IsDamaged());
   }
 }
 

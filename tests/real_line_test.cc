@@ -53,14 +53,14 @@ class LineRun {
     p.files = &files_;
     p.hangup_received = [] { return false; };
     p.break_received = [] { return false; };
-    p.program_directory = dir_.path();
+    p.door_directory = dir_.path();
     p.os_text = "Linux";
     p.banner_pauses = false;
     services_ = std::make_unique<DoorServices>(std::move(p));
     thread_ = std::thread([this, body = std::move(body)] {
       code_ = services_->Run({}, [&](DoorServices& s) {
-        s.console().state().local_mode = false;
-        s.console().state().minutes_left = 60;
+        s.console().SetLocalMode(false);
+        s.console().SetMinutesLeft(60);
         if (!s.console().OpenComm()) EndSession(99);
         body(s);
       });

@@ -150,7 +150,7 @@ TEST(SystemSysopSeesTheEnd, ReasonIsOnTheTerminalWhileTheDoorWaits) {
     platform.files = &files;
     platform.hangup_received = [] { return false; };
     platform.break_received = [] { return false; };
-    platform.program_directory = dir.path();
+    platform.door_directory = dir.path();
     platform.os_text = "Linux";
     platform.banner_pauses = false;
 

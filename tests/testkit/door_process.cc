@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -56,32 +57,59 @@ bool Connect(bool tcp, int* caller, int* door) {
   return ok && *door >= 0;
 }
 
-DoorProcess::DoorProcess(const TempDir& dir, bool tcp) : dir_(dir) {
+namespace {
+DoorProcessOptions Line(bool tcp) {
+  DoorProcessOptions options;
+  options.tcp = tcp;
+  return options;
+}
+}  // namespace
+
+DoorProcess::DoorProcess(const TempDir& dir, bool tcp) : DoorProcess(dir, Line(tcp)) {}
+
+DoorProcess::DoorProcess(const TempDir& dir, const DoorProcessOptions& options) : dir_(dir) {
   int door = -1;
-  EXPECT_TRUE(Connect(tcp, &caller_, &door));
+  if (options.line) {
+    EXPECT_TRUE(Connect(options.tcp, &caller_, &door));
+  }
   const std::string program = dir.File("bin/vendax");
   std::error_code error;
   std::filesystem::create_directories(dir.File("bin"), error);
-  EXPECT_TRUE(std::filesystem::copy_file(std::string(VDX_BINARY_DIR) + "/vendax", program, error))
-      << error.message();
+  if (!std::filesystem::exists(program)) {
+    EXPECT_TRUE(std::filesystem::copy_file(std::string(VDX_BINARY_DIR) + "/vendax", program, error))
+        << error.message();
+  }
   const std::string node = dir.File("node");
   const std::string door_dir = dir.File("door");
+  const std::string errors = dir.File("stderr.txt");
+  const std::string output = dir.File("stdout.txt");
+  std::vector<std::string> args = {program, node, "1"};
+  if (options.line) args.push_back("/H3");
+  args.insert(args.end(), options.extra_args.begin(), options.extra_args.end());
+  if (!options.only_args.empty()) {
+    args = {program};
+    args.insert(args.end(), options.only_args.begin(), options.only_args.end());
+  }
   pid_ = fork();
   if (pid_ == 0) {
-    dup2(door, 3);
+    if (door >= 0) dup2(door, 3);
     const int null = open("/dev/null", O_RDWR);
     dup2(null, 0);
-    dup2(null, 1);
-    dup2(null, 2);
-    for (int fd = 4; fd < 64; ++fd) close(fd);
+    const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(out >= 0 ? out : null, 1);
+    const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(err >= 0 ? err : null, 2);
+    for (int fd = door >= 0 ? 4 : 3; fd < 64; ++fd) close(fd);
     if (chdir(door_dir.c_str()) != 0) _exit(120);
     setenv("RA", node.c_str(), 1);
-    execl(program.c_str(), program.c_str(), node.c_str(), "1", "/H3",
-          static_cast<char*>(nullptr));
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
     _exit(121);
   }
-  close(door);
-  fcntl(caller_, F_SETFL, fcntl(caller_, F_GETFL) | O_NONBLOCK);
+  if (door >= 0) close(door);
+  if (caller_ >= 0) fcntl(caller_, F_SETFL, fcntl(caller_, F_GETFL) | O_NONBLOCK);
 }
 
 DoorProcess::~DoorProcess() {
@@ -93,6 +121,7 @@ DoorProcess::~DoorProcess() {
 }
 
 bool DoorProcess::Send(std::string_view bytes) {
+  if (caller_ < 0) return false;
   while (!bytes.empty()) {
     pollfd p{caller_, POLLIN | POLLOUT, 0};
     if (poll(&p, 1, kSafetyMs) <= 0) return false;
@@ -114,12 +143,12 @@ bool DoorProcess::WaitFor(std::string_view text, std::string* before) {
       return true;
     }
     pollfd p{caller_, POLLIN, 0};
-    if (poll(&p, 1, kSafetyMs) <= 0 || !ReadSome()) return false;
+    if (caller_ < 0 || poll(&p, 1, kSafetyMs) <= 0 || !ReadSome()) return false;
   }
 }
 
 void DoorProcess::Close() {
-  close(caller_);
+  if (caller_ >= 0) close(caller_);
   caller_ = -1;
 }
 

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tests/testkit/temp_dir.h"
 
@@ -19,12 +20,23 @@ bool MakeRemoteSampleNode(const TempDir& dir, std::string* failed);
 // connection (spoken as telnet). *door gets the door's end.
 bool Connect(bool tcp, int* caller, int* door);
 
-// vendax on the sample node in dir, run from a copy of the program in dir/bin (so its error
-// log lands there), in dir/door, with the caller's line as descriptor 3. Every wait gives up
+// vendax on the sample node in dir, run from a copy of the program in dir/bin, in dir/door
+// (where its logs land), with the caller's line as descriptor 3. Every wait gives up
 // after a safety limit, so a hanging door fails the test instead of stopping it.
+struct DoorProcessOptions {
+  bool tcp = false;
+  bool line = true;                      // /H3 with the caller's line on descriptor 3
+  std::vector<std::string> extra_args;   // after the drop-file directory, "1" and /H3
+  // When not empty: the whole command line instead of the above.
+  std::vector<std::string> only_args;
+};
+
 class DoorProcess {
  public:
   DoorProcess(const TempDir& dir, bool tcp);
+  // Without a line, Send and WaitFor fail at once. Standard output and standard error are
+  // kept in dir/stdout.txt and dir/stderr.txt.
+  DoorProcess(const TempDir& dir, const DoorProcessOptions& options);
   ~DoorProcess();
   DoorProcess(const DoorProcess&) = delete;
   DoorProcess& operator=(const DoorProcess&) = delete;
@@ -40,7 +52,12 @@ class DoorProcess {
   // The exit code once the program ended; -1 when it did not end by itself (or crashed).
   int Wait();
 
-  std::string ErrorLog() const { return dir_.Read("bin/VDX-001.ERR"); }
+  std::string ErrorLog() const { return dir_.Read("door/VDX-001.ERR"); }
+  // What the program wrote on standard error.
+  std::string Stderr() const { return dir_.Read("stderr.txt"); }
+  std::string Stdout() const { return dir_.Read("stdout.txt"); }
+  // The caller's end of the line (-1 without one), for tests that speak to the door directly.
+  int caller_fd() const { return caller_; }
   const std::string& output() const { return output_; }
 
  private:

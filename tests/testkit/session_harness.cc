@@ -260,7 +260,7 @@ SessionHarness::SessionHarness(SessionOptions options)
     }
     return break_;
   };
-  platform.program_directory = dir_.path();
+  platform.door_directory = dir_.path();
   platform.os_text = "Linux 6.1.0";
   platform.banner_pauses = options_.banner_pauses;
   services_ = std::make_unique<DoorServices>(std::move(platform));
@@ -279,10 +279,10 @@ void SessionHarness::Start(std::function<void(DoorServices&)> body) {
   thread_ = std::thread([this, body = std::move(body)] {
     const int code = services_->Run(options_.args, [&](DoorServices& s) {
       if (options_.connect) {
-        ConsoleState& st = s.console().state();
-        st.local_mode = false;
-        st.ansi_mode = options_.ansi;
-        st.minutes_left = options_.minutes_left;
+        Console& c = s.console();
+        c.SetLocalMode(false);
+        c.SetAnsiMode(options_.ansi);
+        c.SetMinutesLeft(options_.minutes_left);
         if (!s.console().OpenComm()) EndSession(0);
       }
       body(s);

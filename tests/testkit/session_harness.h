@@ -42,6 +42,9 @@ namespace vdx::testing {
 
 // The exit code of a run the harness had to stop.
 constexpr int kAborted = -1;
+// The exit code a test's body ends its run with to show that the run went on up to there:
+// distinct from kAborted, so a door that hung is never taken for one that carried on.
+constexpr int kStillRunning = -2;
 
 // What the fakes share: one lock and one condition, so a waiting door wakes on any change.
 struct HarnessHub {

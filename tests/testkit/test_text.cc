@@ -27,4 +27,18 @@ std::string Printable(std::string_view bytes) {
   return s;
 }
 
+std::string WithoutSequences(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\x1b') {
+      const size_t end = text.find_first_of("ABCDfHJKmus", i);
+      if (end == std::string_view::npos) break;
+      i = end;
+      continue;
+    }
+    out += text[i];
+  }
+  return out;
+}
+
 }  // namespace vdx::testing

@@ -23,4 +23,7 @@ class ScopedEnv {
 // The bytes with printable ASCII as it is and everything else as \xNN, for failure messages.
 std::string Printable(std::string_view bytes);
 
+// The text without its escape sequences (ESC up to the letter that ends the sequence).
+std::string WithoutSequences(std::string_view text);
+
 }  // namespace vdx::testing

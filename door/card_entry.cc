@@ -1,0 +1,258 @@
+#include "door/card_entry.h"
+
+#include "door/card_checks.h"
+#include "door/door_main.h"
+#include "door/title_box.h"
+#include "doorsvc/door_strings.h"
+#include "doorsvc/door_services.h"
+#include "platform/file_system.h"
+
+namespace vdx {
+namespace {
+
+using namespace colour;
+
+constexpr size_t kNumberMax = 30;
+constexpr size_t kTypeNameMax = 25;
+constexpr size_t kCheckedSpan = 20;
+constexpr size_t kShortestCard = 13;
+constexpr char kTooShort = 'E';
+constexpr char kNoCheck = '6';
+
+struct BuiltInCard {
+  char key;
+  const char* shown;
+  const char* stored;
+};
+constexpr BuiltInCard kBuiltInCards[] = {
+    {'B', "BankCard", "BankCard"},
+    {'M', "MasterCard", "MasterCard"},
+    {'V', "VISA Card", "VISA Card"},
+    {'A', "American Express", "American Express Card"},
+    {'D', "Diners Club", "Diners Club Card"},
+};
+
+class CardEntry {
+ public:
+  CardEntry(Door& door, const TemplatePoster& post)
+      : door_(door), console_(door.console()), card_(door.order().card), post_(post) {}
+
+  bool Run() {
+    if (!ChooseCardType()) return false;
+    unsigned char answer = 0;
+    do {
+      answer = EnterDetails();
+      if (answer == 0) return false;
+    } while (answer == 'N');
+    if (answer != 'Y') return false;
+    return EnterExtraDetails();
+  }
+
+ private:
+  // The card-type menu until the caller confirms a type; false when the caller leaves.
+  bool ChooseCardType() {
+    const ConfigRecord& config = door_.config();
+    for (;;) {
+      TitleBox(console_, door_.Text(7));
+      KeySet keys = KeySetOf("\r");
+      console_.PrintLn(kBlack, kLightBlue, false, door_.Text(8));
+      console_.NewLine();
+      for (int i = 0; i < ConfigRecord::kBuiltInCards; ++i) {
+        if (config.CardActive[i]) OptionLine(console_, 5, kBuiltInCards[i].shown, &keys);
+      }
+      for (int i = 0; i < ConfigRecord::kCardNameCount; ++i) {
+        if (config.CardNames[i].empty()) continue;
+        OptionLine(console_, 5, std::to_string(i) + config.CardNames[i], &keys);
+      }
+      console_.NewLine();
+      console_.Print(kBlack, kLightGreen, false, door_.Text(4));
+      unsigned char key;
+      do {
+        key = UpCase(console_.GetKey());
+      } while (!keys.test(key));
+      if (key == '\r') return false;
+      if (key >= '0' && key <= '9') {
+        automatic_check_ = false;
+        card_.type_name = config.CardNames[key - '0'].substr(0, kTypeNameMax);
+      } else {
+        automatic_check_ = true;
+        for (const BuiltInCard& card : kBuiltInCards) {
+          if (card.key == key) card_.type_name = card.stored;
+        }
+      }
+      console_.PrintLn(kBlack, kCyan, false, card_.type_name);
+      console_.NewLine();
+      console_.Print(kBlack, kLightBlue, false, door_.Text(9));
+      console_.Print(kBlack, kLightCyan, false, card_.type_name);
+      console_.Print(kBlack, kLightBlue, false, door_.Text(10));
+      const unsigned char answer = ReadAnswer(console_, "NQY");
+      if (answer == 'Q') return false;
+      if (answer == 'Y') return true;
+    }
+  }
+
+  // One pass of the details screen: 'Y' confirmed, 'N' again, 'Q' leave, 0 the purchase
+  // ended by a check.
+  unsigned char EnterDetails() {
+    const bool refuse = door_.config().RefuseCC;
+    TitleBox(console_, door_.Text(11));
+    console_.PrintLn(kBlack, kLightBlue, false, door_.Text(12) + card_.type_name);
+    card_.holder = InputField(console_, 25);
+    console_.NewLine();
+    bool refused = false;
+    unsigned char retry = 0;  // the answer to text 15 for the number now entered
+    for (;;) {
+      console_.NewLine();
+      card_.number.clear();
+      retry = 0;
+      console_.PrintLn(kBlack, kLightBlue, false, door_.Text(13));
+      card_.number = InputField(console_, 19).substr(0, kNumberMax);
+      console_.NewLine();
+      Spinner();
+      if (Listed()) {
+        if (post_) post_(door_, "BADCARDS.MSG", door_.config().AddressTo, kProgramName);
+        TurnAway("Problem found with credit card number entered", false);
+        return 0;
+      }
+      char check = kNoCheck;
+      if (automatic_check_) {
+        // The order keeps the number as it was checked.
+        std::string checked;
+        for (char c : card_.number) {
+          if (c != ' ') checked += c;
+        }
+        card_.number = checked.substr(0, kCheckedSpan);
+        check = card_.number.size() < kShortestCard ? kTooShort : CheckCardNumber(card_.number);
+        ReportCheck(check, refuse, &retry, &refused);
+      } else {
+        PrintCentred(console_, kYellow, false, "Validation Complete!");
+      }
+      if (refused || (check >= '3' && check <= '6') || (!refuse && retry == 'N')) break;
+    }
+    if (!refuse && retry == 'N') card_.number = (card_.number + " - *FAILED*").substr(0, kNumberMax);
+    if (refuse && refused) {
+      TurnAway("Refusing Un-Validated Credit Card Number!", true);
+      return 0;
+    }
+    console_.NewLine();
+    console_.NewLine();
+    console_.PrintLn(kBlack, kLightBlue, false, door_.Text(16));
+    card_.expiry = InputField(console_, 5);
+    if (!card_.holder.empty() && !card_.number.empty() && !card_.expiry.empty()) {
+      console_.NewLine();
+      PrintCentred(console_, kLightGreen, false, door_.Text(17), false);
+      return ReadAnswer(console_, "NQY");
+    }
+    PrintCentred(console_, kLightRed, true, "You did not complete the above details satisfactory!");
+    console_.NewLine();
+    PrintCentred(console_, kLightGreen, false,
+                 "Would you like to enter your details again ? (Y/N/Quit) : ", false);
+    return ReadAnswer(console_, "NQY") == 'Y' ? 'N' : 'Q';
+  }
+
+  // The end of a purchase that a check stopped: the reason, the advice to ask the sysop
+  // (blinking or not) and the any-key prompt.
+  void TurnAway(std::string_view reason, bool blinking_advice) {
+    PrintCentred(console_, kLightRed, true, reason);
+    console_.NewLine();
+    PrintCentred(console_, kLightGreen, blinking_advice, "Please Contact System Operator For Advice");
+    console_.NewLine();
+    console_.PromptKey(door_.Text(30), kWhite);
+  }
+
+  // The validation spinner: it only paces the screen, and goes out as one write.
+  void Spinner() {
+    console_.Print(kBlack, kLightGreen, false,
+                   "Please Wait... Validating Credit Card Number Internally..");
+    std::string turns;
+    for (int i = 0; i < 70; ++i) {
+      for (char c : std::string_view("|/-\\|/-\\")) {
+        turns += c;
+        turns += "\b \b";
+      }
+    }
+    console_.Print(kBlack, kWhite, false, turns);
+    for (int i = 0; i < 57; ++i) console_.EraseChar(' ');
+  }
+
+  // Whether BADCARDS.LST in the door's directory lists the number; a hit is logged with the
+  // number masked.
+  bool Listed() {
+    std::string list;
+    FileSystem& files = door_.services().files();
+    if (files.ReadWholeFile(door_.directory() + kBadCardsFileName, &list) != kIoOk) return false;
+    if (!BadCardListed(list, card_.number)) return false;
+    door_.log().Line("BADCARDS.LST : " + MaskedCardNumber(card_.number));
+    return true;
+  }
+
+  // What the caller is told about the check digit test.
+  void ReportCheck(char check, bool refuse, unsigned char* retry, bool* refused) {
+    switch (check) {
+      case '3':
+        PrintCentred(console_, kYellow, false,
+                     "Card was verified as a valid American Express/Diners Club Card Number.");
+        return;
+      case '4':
+        PrintCentred(console_, kYellow, false, "Card was verified as a valid VISA Card Number.");
+        return;
+      case '5':
+        PrintCentred(console_, kYellow, false,
+                     "Card was verified as a valid BankCard/MasterCard Number.");
+        return;
+      case kTooShort:
+      case '\0':
+        break;
+      default:
+        return;
+    }
+    PrintCentred(console_, kLightRed, true, door_.Text(14) + "\a");
+    console_.NewLine();
+    door_.log().Line("Entered Un-verifiable card number (" + MaskedCardNumber(card_.number) + ")");
+    *retry = console_.AskYesNo(door_.Text(15), kLightGreen);
+    if (*retry != 'Y' && refuse) *refused = true;
+  }
+
+  // The delivery address and contact phone when asked for; true when confirmed.
+  bool EnterExtraDetails() {
+    for (std::string& line : card_.ship_to) line.clear();
+    const ItemRecord* item = door_.order().SelectedItem();
+    const bool ship_to = item != nullptr && item->ShipTo;
+    const bool phone = door_.config().PhonePrompt;
+    if (!ship_to && !phone) return true;
+    for (;;) {
+      TitleBox(console_, door_.Text(25));
+      if (ship_to) {
+        console_.PrintLn(kBlack, kYellow, false, door_.Text(26));
+        for (int i = 0; i < 3; ++i) {
+          console_.NewLine();
+          console_.PrintLn(kBlack, kLightBlue, false, door_.Text(27 + i));
+          card_.ship_to[i] = InputField(console_, 25);
+        }
+      }
+      if (phone) {
+        console_.NewLine();
+        console_.PrintLn(kBlack, kLightBlue, false, "Please Enter a Contact Phone Number ");
+        card_.phone = InputField(console_, 20);
+      }
+      console_.NewLine();
+      PrintCentred(console_, kLightGreen, false, door_.Text(17), false);
+      const unsigned char answer = ReadAnswer(console_, "NQY");
+      if (answer != 'N') return answer == 'Y';
+    }
+  }
+
+  Door& door_;
+  Console& console_;
+  CardDetails& card_;
+  const TemplatePoster& post_;
+  bool automatic_check_ = true;
+};
+
+}  // namespace
+
+bool EnterCardDetails(Door& door, const TemplatePoster& post) {
+  return CardEntry(door, post).Run();
+}
+
+}  // namespace vdx

@@ -1,0 +1,17 @@
+#pragma once
+// The item's external program, run after a processed order while the caller stays on the
+// line: the program gets the caller's line (in blocking mode) and the sysop's terminal, the
+// door waits for its end and then goes on where it was, in the directory it was in.
+
+#include <string_view>
+
+namespace vdx {
+
+class Door;
+
+// Runs external: as a program file when one is found (DOS paths mapped, PATH searched),
+// otherwise through the command interpreter ("/c " + external). Its result is not examined.
+// A directory the door cannot go back to ends the run with its run-time error.
+void RunItemProgram(Door& door, std::string_view external);
+
+}  // namespace vdx

@@ -1,0 +1,479 @@
+// Whole orders on the in-process harness: the caller presses "P" at the main menu, picks an
+// item, enters a card and confirms the voucher; the test reads VENDAX.TRA, EXITINFO.BBS and
+// the activity log afterwards.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "door/door_main.h"
+#include "door/sample_node.h"
+#include "door/vendax_actions.h"
+#include "doorsvc/exit_info.h"
+#include "platform/cp437.h"
+#include "platform/files.h"
+#include "shared/config_record.h"
+#include "shared/item_record.h"
+#include "tests/testkit/door_process.h"
+#include "tests/testkit/session_harness.h"
+#include "tests/testkit/test_text.h"
+#include "tests/testkit/faulty_file_system.h"
+
+namespace vdx {
+namespace {
+
+using testing::SessionHarness;
+using testing::SessionOptions;
+using testing::WithoutSequences;
+
+constexpr char kVisa[] = "4111 1111 1111 1111";
+constexpr char kBadLuhn[] = "4111111111111112";
+
+ItemRecord Item(std::string name, int64_t cents) {
+  ItemRecord item = ItemRecord::Blank();
+  item.Name = std::move(name);
+  item.Amount = Real48::FromCents(cents);
+  return item;
+}
+
+// One step of the caller: wait for a text, then type.
+struct Step {
+  std::string wait;
+  std::string send;
+};
+
+// The door on the sample node with the program's own menu actions.
+class SaleRun {
+ public:
+  explicit SaleRun(bool ansi = true) {
+    node_ = files_.path() + "node/";
+    door_dir_ = files_.path() + "door/";
+    std::string failed;
+    EXPECT_TRUE(testing::MakeRemoteSampleNode(files_, &failed)) << failed;
+    if (!ansi) {
+      std::string dorinfo = SampleDorinfo(true);
+      dorinfo.replace(dorinfo.find("PORT SAINT MARY\r\n1\r\n"), 20, "PORT SAINT MARY\r\n0\r\n");
+      files_.Write("node/DORINFO1.DEF", dorinfo);
+    }
+    options_.connect = false;
+    options_.args = {node_, "1"};
+    options_.env = {{"RA", node_}};
+    std::vector<ItemRecord> items = {Item("Full Membership", 2500), Item("Gold Membership", 5000)};
+    items[0].SecLevel = 200;
+    items[0].ExpiryDays = 30;
+    items[0].MarkUp = Real48::FromCents(1000);
+    items[1].ShipTo = true;
+    items[1].Shipping = Real48::FromCents(450);
+    SetItems(items);
+  }
+
+  void SetItems(const std::vector<ItemRecord>& items) {
+    ASSERT_TRUE(RewriteItems(testing::Disk(), door_dir_ + kItemFileName, items).ok());
+  }
+
+  void SetConfig(const std::function<void(ConfigRecord&)>& change) {
+    ConfigRecord config;
+    ASSERT_TRUE(LoadConfig(testing::Disk(), door_dir_ + "VENDAX.CFG", &config).ok());
+    change(config);
+    ASSERT_TRUE(SaveConfig(testing::Disk(), door_dir_ + "VENDAX.CFG", config).ok());
+  }
+
+  // Starts the door and goes to the main menu.
+  void StartAtMenu() {
+    harness_ = std::make_unique<SessionHarness>(options_);
+    harness_->Start([this](DoorServices& s) {
+      door_.emplace(s, actions_, door_dir_);
+      door_->Main();
+    });
+    ASSERT_TRUE(harness_->WaitForText("< Press any key to continue >"));
+    harness_->Send(" ");
+    ASSERT_TRUE(harness_->WaitForText("Your choice: "));
+  }
+
+  // Runs the steps; false at the first text that does not come.
+  bool Play(const std::vector<Step>& steps) {
+    for (const Step& step : steps) {
+      if (!harness_->WaitForText(step.wait)) return false;
+      harness_->Send(step.send);
+    }
+    return true;
+  }
+
+  // Back at the main menu, quits; the exit code.
+  int QuitFromMenu() {
+    EXPECT_TRUE(harness_->WaitForText("Your choice: "));
+    harness_->Send("Q");
+    return harness_->Join();
+  }
+
+  std::string Tra() const { return files_.Read("door/VENDAX.TRA"); }
+  std::string Log() const { return files_.Read("door/VENDAX.LOG"); }
+  std::string ExitInfo() const { return files_.Read("node/EXITINFO.BBS"); }
+  SessionHarness& h() { return *harness_; }
+
+  testing::TempDir files_;
+  std::string node_;
+  std::string door_dir_;
+  SessionOptions options_;
+  std::unique_ptr<SessionHarness> harness_;
+  VendaxActions actions_;
+  std::optional<Door> door_;
+};
+
+// From the main menu to the card number prompt for item key and card key.
+std::vector<Step> ToCardNumber(const std::string& item_key, const std::string& card_key) {
+  return {{"", "P"},
+          {"Your choice : ", item_key},
+          {"Buy this one?", "Y"},
+          {"Your choice : ", card_key},
+          {"correct?", "Y"},
+          {"Name of the card holder", "alex morgan\r"},
+          {"Card number (digits only):", ""}};
+}
+
+std::vector<Step> operator+(std::vector<Step> a, const std::vector<Step>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+TEST(Sale, AnsiCallerBuysWithVisa) {
+  SaleRun run;
+  const std::string before = run.ExitInfo();
+  run.StartAtMenu();
+  ASSERT_TRUE(run.Play(ToCardNumber("1", "V") +
+                       std::vector<Step>{{"", std::string(kVisa) + "\r"},
+                                         {"Card was verified as a valid VISA Card Number.", ""},
+                                         {"Expiry date (MM/YY):", "12/29\r"},
+                                         {"Is all of this right?", "Y"},
+                                         {"Please Enter a Contact Phone Number ", "555 0101\r"},
+                                         {"Is all of this right?", "Y"},
+                                         {"-=|=- Sales Voucher -=|=-", ""},
+                                         {"Is all of this right?", "Y"},
+                                         {"Thank-you for your support!", ""},
+                                         {"Your security level has been upgraded to level ", ""},
+                                         {"-- Press a key to go on --", " "}}));
+  EXPECT_EQ(run.QuitFromMenu(), 0);
+
+  const std::string rule = Cp437FromUtf8("════════════════════════════");
+  std::string footer;
+  for (int i = 0; i < 79; ++i) footer += Cp437FromUtf8("═");
+  EXPECT_EQ(run.Tra(),
+            "\r\n" + rule + Cp437FromUtf8("╡ Transaction Details ╞") + rule + "\r\n" +
+                "Alex Morgan completed on Saturday January 8, 1994 at 12:00:30 p.m.\r\n"
+                "Full Membership\r\n"
+                "  ALEX MORGAN                    Card Type   : VISA Card\r\n"
+                "  4111111111111111               Expiry Date : 12/29\r\n"
+                "Amount   $       25.00\r\n"
+                "MarkUp   $        2.50  (10.00%)     \r\n"
+                "Shipping $        0.00\r\n"
+                "         --------------\r\n"
+                "TOTAL    $       27.50\r\n"
+                "         ==============\r\n"
+                "Contact Phone Number : 555 0101\r\n" +
+                footer + "\r\n");
+  struct stat st;
+  ASSERT_EQ(stat(run.files_.File("door/VENDAX.TRA").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u) << "only the owner may read the card numbers";
+
+  ExitInfoRecord expected;
+  ASSERT_TRUE(ExitInfoRecord::FromBytes(before, &expected).ok());
+  expected.SetSecurityLevel(200);
+  expected.SetSubscriptionDate("02-07-94");
+  EXPECT_EQ(run.ExitInfo(), expected.bytes()) << "only the upgraded fields change";
+
+  const std::string log = run.Log();
+  for (const char* line : {"> 08-Jan 12:00:30 VDXR Performing Transaction\r\n",
+                           "> 08-Jan 12:00:30 VDXR Displaying Sales Voucher\r\n",
+                           "$ 08-Jan 12:00:30 VDXR Processing Transaction / Order !\r\n"}) {
+    EXPECT_NE(log.find(line), std::string::npos) << line << log;
+  }
+  EXPECT_NE(log.find("VDXR Rewriting \"" + run.node_), std::string::npos) << log;
+  EXPECT_EQ(log.find("4111"), std::string::npos) << "a card number in the activity log";
+}
+
+
+const std::vector<Step> kExpiryAndConfirm = {{"Expiry date (MM/YY):", "12/29\r"},
+                                             {"Is all of this right?", "Y"}};
+const std::vector<Step> kPhone = {{"Please Enter a Contact Phone Number ", "555 0101\r"},
+                                  {"Is all of this right?", "Y"}};
+const std::vector<Step> kVoucherYes = {{"-=|=- Sales Voucher -=|=-", ""},
+                                       {"Is all of this right?", "Y"},
+                                       {"-- Press a key to go on --", " "}};
+std::vector<Step> Number(const std::string& number) { return {{"", number + "\r"}}; }
+
+// Eleven items: the eleventh is alone on page 2.
+std::vector<ItemRecord> ElevenItems() {
+  std::vector<ItemRecord> items;
+  for (int i = 1; i <= 11; ++i) items.push_back(Item("Item number " + std::to_string(i), 100 * i));
+  return items;
+}
+
+TEST(Sale, OrderPaths) {
+  struct Case {
+    std::string name;
+    std::function<void(SaleRun&)> setup;
+    bool ansi;
+    std::vector<Step> steps;
+    std::vector<std::string> in_tra;   // empty: no order at all
+    std::vector<std::string> in_log;
+    std::vector<std::string> in_output;
+  };
+  auto none = [](SaleRun&) {};
+  const Case cases[] = {
+      {"quit at the list", none, true, {{"", "P"}, {"Your choice : ", "q"}}, {},
+       {"Performing Transaction"}, {}},
+      {"quit at the item's confirmation", none, false,
+       {{"", "P"}, {"Your choice : ", "1"}, {"Buy this one?", "Q"}}, {}, {}, {}},
+      {"Enter at the card types", none, true,
+       {{"", "P"}, {"Your choice : ", "1"}, {"Buy this one?", "Y"}, {"Your choice : ", "\r"}},
+       {}, {}, {}},
+      {"quit at the card type", none, true,
+       {{"", "P"}, {"Your choice : ", "1"}, {"Buy this one?", "Y"}, {"Your choice : ", "V"},
+        {"correct?", "Q"}},
+       {}, {}, {}},
+      {"listed card",
+       [](SaleRun& t) { t.files_.Write("door/BADCARDS.LST", "; stolen\r\n4111-11*\r\n"); }, true,
+       ToCardNumber("1", "V") + Number(kVisa) + std::vector<Step>{
+           {"Problem found with credit card number entered", ""},
+           {"Please Contact System Operator For Advice", ""},
+           {"-- Press a key to go on --", " "}},
+       {}, {"BADCARDS.LST : 4111 11** **** 1111\r\n"}, {}},
+      {"unverifiable number refused",
+       [](SaleRun& t) { t.SetConfig([](ConfigRecord& c) { c.RefuseCC = true; }); }, true,
+       ToCardNumber("1", "V") + Number(kBadLuhn) + std::vector<Step>{
+           {"Sorry, that card number does not check out.\a", ""},
+           {"Would you like to type the number again? ", "N"},
+           {"Refusing Un-Validated Credit Card Number!", ""},
+           {"-- Press a key to go on --", " "}},
+       {}, {"Entered Un-verifiable card number (411111******1112)\r\n"}, {}},
+      {"unverifiable number accepted and marked", none, true,
+       ToCardNumber("1", "V") + Number(kBadLuhn) + std::vector<Step>{
+           {"Would you like to type the number again? ", "N"}} + kExpiryAndConfirm + kPhone +
+           kVoucherYes,
+       {"  4111111111111112 - *FAILED*    Expiry Date : 12/29\r\n"},
+       {"Entered Un-verifiable card number (411111******1112)\r\n"}, {}},
+      {"a second number after a retry is not marked",
+       [](SaleRun& t) { t.SetConfig([](ConfigRecord& c) { c.RefuseCC = true; }); }, true,
+       ToCardNumber("1", "V") + Number(kBadLuhn) + std::vector<Step>{
+           {"Would you like to type the number again? ", "Y"},
+           {"Card number (digits only):", std::string(kVisa) + "\r"},
+           {"Card was verified as a valid VISA Card Number.", ""}} + kExpiryAndConfirm + kPhone +
+           kVoucherYes,
+       {"  4111111111111111               Expiry Date"}, {}, {}},
+      {"twelve digits never verify", none, true,
+       ToCardNumber("1", "M") + Number("411111111113") + std::vector<Step>{
+           {"does not check out", ""}, {"type the number again? ", "N"}} +
+           kExpiryAndConfirm + kPhone + kVoucherYes,
+       {"  411111111113 - *FAILED*", "Card Type   : MasterCard\r\n"}, {}, {}},
+      {"MasterCard with a VISA number", none, true,
+       ToCardNumber("1", "M") + Number(kVisa) + std::vector<Step>{
+           {"Card was verified as a valid VISA Card Number.", ""}} + kExpiryAndConfirm +
+           kPhone + kVoucherYes,
+       {"Card Type   : MasterCard\r\n"}, {}, {}},
+      {"American Express", none, false,
+       ToCardNumber("1", "A") + Number("3782 822463 10005") + std::vector<Step>{
+           {"valid American Express/Diners Club Card Number.", ""}} + kExpiryAndConfirm +
+           kPhone + kVoucherYes,
+       {"  378282246310005  ", "Card Type   : American Express Card\r\n"}, {}, {}},
+      {"a sysop's card type takes any number",
+       [](SaleRun& t) { t.SetConfig([](ConfigRecord& c) { c.CardNames[2] = "HARBOUR STORE CARD"; }); },
+       true,
+       ToCardNumber("1", "2") + Number("12 34") + std::vector<Step>{
+           {"Validation Complete!", ""}} + kExpiryAndConfirm + kPhone + kVoucherYes,
+       {"  12 34                          Expiry", "Card Type   : HARBOUR STORE CARD\r\n"}, {},
+       {"(2)HARBOUR STORE CARD"}},
+      {"only the card types switched on",
+       [](SaleRun& t) { t.SetConfig([](ConfigRecord& c) { c.CardActive = {false, false, true, false, false}; }); },
+       true,
+       {{"", "P"}, {"Your choice : ", "1"}, {"Buy this one?", "Y"}, {"Your choice : ", "MBAD"},
+        {"", "V"}, {"You picked ", ""}, {"correct?", "Q"}},
+       {}, {}, {"(V)ISA Card"}},
+      {"details left incomplete", none, true,
+       ToCardNumber("1", "V") + Number(kVisa) + std::vector<Step>{
+           {"Expiry date (MM/YY):", "\r"},
+           {"You did not complete the above details satisfactory!", ""},
+           {"(Y/N/Quit) : ", "N"}},
+       {}, {}, {}},
+      {"voucher cancelled", none, true,
+       ToCardNumber("1", "V") + Number(kVisa) + kExpiryAndConfirm + kPhone + std::vector<Step>{
+           {"-=|=- Sales Voucher -=|=-", ""}, {"Is all of this right?", "N"}},
+       {}, {"Transaction Cancelled!\r\n"}, {}},
+      {"delivery address and phone", none, false,
+       ToCardNumber("2", "V") + Number(kVisa) + kExpiryAndConfirm + std::vector<Step>{
+           {"Where shall we send your order?", ""},
+           {"House and street:", "12 quay street\r"},
+           {"Town or city:", "port saint mary\r"},
+           {"Post code and country:", "im9 1ab\r"}} + kPhone + kVoucherYes,
+       {"MarkUp   $        0.00  (0.00%)      Ship To : 12 QUAY STREET\r\n",
+        "Shipping $        4.50                         PORT SAINT MARY\r\n",
+        "         --------------                        IM9 1AB\r\n",
+        "TOTAL    $       54.50\r\n", "Contact Phone Number : 555 0101\r\n"},
+       {}, {}},
+      {"no phone asked",
+       [](SaleRun& t) { t.SetConfig([](ConfigRecord& c) { c.PhonePrompt = false; }); }, true,
+       ToCardNumber("1", "V") + Number(kVisa) + kExpiryAndConfirm + kVoucherYes,
+       {"==============\r\n\r\n"}, {}, {}},
+      {"second page, plain caller", [](SaleRun& t) { t.SetItems(ElevenItems()); }, false,
+       std::vector<Step>{{"", "P"}, {"ext page of items", "N"}, {"revious page of items", "1"},
+        {"Buy this one?", "Y"}, {"Your choice : ", "V"}, {"correct?", "Y"},
+        {"Name of the card holder", "alex morgan\r"}} + Number(kVisa) + kExpiryAndConfirm +
+           kPhone + kVoucherYes,
+       {"\r\nItem number 11\r\n", "Amount   $       11.00\r\n"}, {}, {}},
+      {"back from the second page, ANSI",
+       [](SaleRun& t) { t.SetItems(ElevenItems()); }, true,
+       std::vector<Step>{{"", "P"}, {"ext page of items", "N"}, {"revious page of items", "P"},
+        {"ext page of items", "0"}, {"Buy this one?", "Y"}, {"Your choice : ", "V"},
+        {"correct?", "Y"}, {"Name of the card holder", "alex morgan\r"}} + Number(kVisa) +
+           kExpiryAndConfirm + kPhone + kVoucherYes,
+       {"\r\nItem number 10\r\n"}, {}, {"(0) Item number 10"}},
+      {"ANSI: another item after N, on the same screen", none, true,
+       std::vector<Step>{{"", "P"}, {"Your choice : ", "1"}, {"Buy this one?", "N"}, {"", "2"},
+        {"Buy this one?", "Y"}, {"Your choice : ", "V"}, {"correct?", "Y"},
+        {"Name of the card holder", "alex morgan\r"}} + Number(kVisa) + kExpiryAndConfirm +
+           std::vector<Step>{{"Where shall we send your order?", "\r\r\r"}} + kPhone + kVoucherYes,
+       {"\r\nGold Membership\r\n"}, {}, {"\x1b[12;78H", "\x1b[10;15H"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SaleRun run(c.ansi);
+    c.setup(run);
+    const std::string exit_info = run.ExitInfo();
+    run.StartAtMenu();
+    ASSERT_TRUE(run.Play(c.steps));
+    EXPECT_EQ(run.QuitFromMenu(), 0);
+    const std::string tra = run.Tra();
+    if (c.in_tra.empty()) {
+      EXPECT_FALSE(FileExists(run.door_dir_ + "VENDAX.TRA")) << tra;
+      EXPECT_EQ(run.ExitInfo(), exit_info) << "upgrades without an order";
+    }
+    for (const std::string& text : c.in_tra) {
+      EXPECT_NE(tra.find(text), std::string::npos) << text << "\n" << tra;
+    }
+    const std::string log = run.Log();
+    for (const std::string& text : c.in_log) {
+      EXPECT_NE(log.find(text), std::string::npos) << text << "\n" << log;
+    }
+    const std::string output = run.h().Output();
+    const std::string plain = WithoutSequences(output);
+    for (const std::string& text : c.in_output) {
+      EXPECT_TRUE(output.find(text) != std::string::npos || plain.find(text) != std::string::npos)
+          << text;
+    }
+  }
+}
+
+TEST(Sale, ItemsAboveTheCallersLevelAreNeitherShownNorTaken) {
+  SaleRun run;
+  std::vector<ItemRecord> items = {Item("Visible", 100), Item("Too High", 200),
+                                   Item("At The Level", 300)};
+  items[1].MinSecLevel = kSampleSecurity + 1;
+  items[2].MinSecLevel = kSampleSecurity;
+  run.SetItems(items);
+  run.StartAtMenu();
+  run.h().Send("P");
+  ASSERT_TRUE(run.h().WaitForText("Your choice : "));
+  run.h().Send("2");  // not offered: ignored
+  ASSERT_TRUE(run.h().WaitIdle());
+  run.h().Send("q");
+  EXPECT_EQ(run.QuitFromMenu(), 0);
+  const std::string output = run.h().Output();
+  EXPECT_NE(output.find("Visible"), std::string::npos);
+  EXPECT_NE(output.find("At The Level"), std::string::npos);
+  EXPECT_EQ(output.find("Too High"), std::string::npos);
+  EXPECT_EQ(output.find("Buy this one?"), std::string::npos) << "a hidden item was taken";
+}
+
+
+// The steps of a VISA order of item 1, from the main menu to the thank-you screen.
+std::vector<Step> VisaOrder() {
+  return ToCardNumber("1", "V") + Number(kVisa) + kExpiryAndConfirm + kPhone + kVoucherYes;
+}
+
+TEST(Sale, RewritesLandOnTheFilesTheBbsReads) {
+  SaleRun run;
+  // A BBS that wrote its names in small letters, and receipts kept in a directory of their
+  // own that holds an earlier order.
+  std::filesystem::rename(run.node_ + "EXITINFO.BBS", run.node_ + "exitinfo.bbs");
+  run.files_.Write("door/receipts/vendax.tra", "EARLIER ORDER\r\n");
+  run.SetConfig([](ConfigRecord& c) { c.ReceiptsPath = "RECEIPTS"; });
+  ItemRecord item = Item("Credit Pack", 1000);
+  item.NetCredits = 100;
+  item.FlagsFirst[0] = 0x02;   // A2 on
+  item.FlagsSecond[0] = 0xFF;  // the others left
+  item.NoKill = 1;
+  run.SetItems({item});
+  run.StartAtMenu();
+  ASSERT_TRUE(run.Play(VisaOrder()));
+  EXPECT_EQ(run.QuitFromMenu(), 0);
+
+  EXPECT_FALSE(FileExists(run.files_.path() + "door/VENDAX.TRA"));
+  const std::string tra = run.files_.Read("door/receipts/vendax.tra");
+  EXPECT_TRUE(tra.starts_with("EARLIER ORDER\r\n\r\n")) << tra;
+  EXPECT_NE(tra.find("\r\nCredit Pack\r\n"), std::string::npos) << tra;
+
+  const std::string written = run.files_.Read("node/exitinfo.bbs");
+  ExitInfoRecord record;
+  ASSERT_TRUE(ExitInfoRecord::FromBytes(written, &record).ok());
+  EXPECT_EQ(record.NetmailCredit(), 125);
+  EXPECT_EQ(record.FlagsA(), 0x07);  // the sample's A1 and A3, with A2 switched on
+  EXPECT_EQ(record.Attribute1() & ExitInfoRecord::kNoKillBit, ExitInfoRecord::kNoKillBit);
+  EXPECT_EQ(FindFiles(run.node_, "EXITINFO.BBS"), std::vector<std::string>{"exitinfo.bbs"});
+  EXPECT_NE(run.Log().find("Rewriting \"" + run.node_ + "exitinfo.bbs\""), std::string::npos)
+      << run.Log();
+}
+
+TEST(Sale, TwoOrdersInOneCallAddUp) {
+  SaleRun run;
+  run.StartAtMenu();
+  ASSERT_TRUE(run.Play(VisaOrder()));
+  ASSERT_TRUE(run.Play(VisaOrder()));
+  EXPECT_EQ(run.QuitFromMenu(), 0);
+  ExitInfoRecord record;
+  ASSERT_TRUE(ExitInfoRecord::FromBytes(run.ExitInfo(), &record).ok());
+  EXPECT_EQ(record.SubscriptionDate(), "03-09-94") << "30 days, then 30 more";
+  const std::string tra = run.Tra();
+  size_t blocks = 0;
+  for (size_t at = tra.find("Transaction Details"); at != std::string::npos;
+       at = tra.find("Transaction Details", at + 1)) {
+    ++blocks;
+  }
+  EXPECT_EQ(blocks, 2u);
+}
+
+TEST(Sale, TheItemsProgramRunsAfterTheOrder) {
+  struct Case {
+    std::string name;
+    std::string external;  // with DIR for the door's directory
+    std::string made;      // the file the program leaves in the door's directory
+  };
+  const Case cases[] = {
+      {"a program file", "DIRUPDATE", "ran-update"},
+      {"a command line through the interpreter", "echo done > DIRshell-ran", "shell-ran"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SaleRun run;
+    const std::string script = run.files_.Write(
+        "door/UPDATE", "#!/bin/sh\necho \"$#\" > \"$(dirname \"$0\")/ran-update\"\n");
+    ASSERT_EQ(chmod(script.c_str(), 0755), 0);
+    ItemRecord item = Item("Program Item", 100);
+    item.External = c.external;
+    item.External.replace(item.External.find("DIR"), 3, run.door_dir_);
+    run.SetItems({item});
+    run.StartAtMenu();
+    ASSERT_TRUE(run.Play(ToCardNumber("1", "V") + Number(kVisa) + kExpiryAndConfirm + kPhone +
+                         std::vector<Step>{{"-=|=- Sales Voucher -=|=-", ""},
+                                           {"Is all of this right?", "Y"},
+                                           {"-- Press a key to go on --", " "},
+                                           {"Loading external program... Please Wait...", ""}}));
+    EXPECT_EQ(run.QuitFromMenu(), 0);
+    EXPECT_TRUE(FileExists(run.door_dir_ + c.made));
+    EXPECT_NE(run.Log().find("DOS shell : " + item.External), std::string::npos) << run.Log();
+  }
+}
+
+}  // namespace
+}  // namespace vdx

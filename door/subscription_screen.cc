@@ -1,0 +1,37 @@
+#include "door/subscription_screen.h"
+
+#include <string>
+
+#include "door/door_main.h"
+#include "door/title_box.h"
+#include "doorsvc/show_file.h"
+#include "platform/files.h"
+
+namespace vdx {
+
+void ShowSubscriptionScreen(Door& door, int slot, int page) {
+  using namespace colour;
+  Console& console = door.console();
+  console.NewLine();
+  const std::string own = "SUB" + std::to_string(page * 10 + slot);
+  auto exists = [&](const std::string& name) {
+    return !FindFiles(door.directory(), name + ".*").empty();
+  };
+  if (exists(own)) {
+    door.Show(own, 0, kPauseNone, 0);
+  } else if (exists("SUBSCR")) {
+    door.Show("SUBSCR", 0, kPauseNone, 0);
+  } else {
+    console.NewLine();
+    console.PrintLn(kBlack, kWhite, false, "Thank-you for your support!");
+    const ItemRecord* item = door.order().SelectedItem();
+    if (item != nullptr && item->SecLevel != 0) {
+      console.Print(kBlack, kWhite, false, "Your security level has been upgraded to level ");
+      console.PrintLn(kBlack, kLightGreen, false, std::to_string(item->SecLevel));
+    }
+    console.NewLine();
+  }
+  console.PromptKey(door.Text(30), kLightGreen);
+}
+
+}  // namespace vdx

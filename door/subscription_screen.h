@@ -1,0 +1,12 @@
+#pragma once
+// The thank-you screen after an order: the item's own SUBn screen, else SUBSCR, else a
+// built-in text, then the any-key prompt.
+
+namespace vdx {
+
+class Door;
+
+// slot 1-10 and page 0-1 name item page x 10 + slot of the catalogue.
+void ShowSubscriptionScreen(Door& door, int slot, int page);
+
+}  // namespace vdx

@@ -1,0 +1,167 @@
+#include "door/transaction.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "door/caller_upgrades.h"
+#include "door/door_main.h"
+#include "door/item_program.h"
+#include "door/order_amounts.h"
+#include "door/subscription_screen.h"
+#include "door/title_box.h"
+#include "doorsvc/door_services.h"
+#include "doorsvc/door_strings.h"
+#include "doorsvc/session_end.h"
+#include "platform/cp437.h"
+#include "platform/file_system.h"
+
+namespace vdx {
+namespace {
+
+constexpr mode_t kOwnerOnly = 0600;
+
+constexpr const char* kWeekdays[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                     "Thursday", "Friday", "Saturday"};
+constexpr const char* kMonths[] = {"January", "February", "March",     "April",
+                                   "May",     "June",     "July",      "August",
+                                   "September", "October", "November", "December"};
+
+std::string DoubleLine(int count) {
+  std::string line;
+  for (int i = 0; i < count; ++i) line += Cp437FromUtf8("═");
+  return line;
+}
+
+bool NamesItsPlace(std::string_view path) {
+  return !path.empty() && (path[0] == '/' || path[0] == '\\' ||
+                           (path.size() > 1 && path[1] == ':'));
+}
+
+// The netmail credit the BBS's own record layout holds.
+int64_t CreditLimit(const BbsVersionFlags& flags) {
+  if (!flags.converted_from) return kRa200CreditLimit;
+  return *flags.converted_from == ExitInfoLayout::kSbbs117 ? kSbbsCreditLimit
+                                                           : kWordCreditLimit;
+}
+
+}  // namespace
+
+std::string LongDate(const DateTime& when) {
+  using namespace std::chrono;
+  const year_month_day date{year{when.year}, month{static_cast<unsigned>(when.month)},
+                            day{static_cast<unsigned>(when.day)}};
+  const unsigned weekday_index = date.ok() ? weekday{sys_days{date}}.c_encoding() : 0;
+  const int month_index = when.month >= 1 && when.month <= 12 ? when.month - 1 : 0;
+  return std::string(kWeekdays[weekday_index]) + " " + kMonths[month_index] + " " +
+         std::to_string(when.day) + ", " + std::to_string(when.year);
+}
+
+std::string TwelveHourTime(const DateTime& when) {
+  char text[32];
+  if (when.hour < 12) {
+    std::snprintf(text, sizeof text, "%d:%02d:%02d a.m.", when.hour, when.minute, when.second);
+  } else if (when.hour == 12) {
+    std::snprintf(text, sizeof text, "12:%02d:%02d p.m.", when.minute, when.second);
+  } else {
+    std::snprintf(text, sizeof text, "%2d:%02d:%02d p.m.", when.hour - 12, when.minute,
+                  when.second);
+  }
+  return text;
+}
+
+std::string TransactionBlock(const TransactionBlockInput& input) {
+  const ItemRecord& item = *input.item;
+  const CardDetails& card = *input.card;
+  const OrderAmounts amounts = OrderAmounts::Of(item);
+  const std::string& cur = input.currency;
+  const size_t extra = cur.size();
+  const bool ship = item.ShipTo;
+
+  std::string line8 = "MarkUp   " + cur + PadLeft(amounts.MarkupText(), 12) +
+                      PadRight("  (" + amounts.MarkupPercentText() + "%)", 15);
+  std::string line9 = "Shipping " + cur + PadLeft(amounts.ShippingText(), 12);
+  std::string line10 = "         -------------" + std::string(extra, '-');
+  if (ship) {
+    line8 += "Ship To : " + card.ship_to[0];
+    line9 += std::string(25, ' ') + card.ship_to[1];
+    line10 += std::string(24, ' ') + card.ship_to[2];
+  }
+  const std::string lines[] = {
+      "",
+      DoubleLine(28) + Cp437FromUtf8("╡ Transaction Details ╞") + DoubleLine(28),
+      input.caller_name + " completed on " + LongDate(input.when) + " at " +
+          TwelveHourTime(input.when),
+      item.Name,
+      "  " + PadRight(card.holder, 31) + "Card Type   : " + card.type_name,
+      "  " + PadRight(card.number, 31) + "Expiry Date : " + card.expiry,
+      "Amount   " + cur + PadLeft(amounts.AmountText(), 12),
+      line8,
+      line9,
+      line10,
+      "TOTAL    " + cur + PadLeft(amounts.TotalText(), 12),
+      "         =============" + std::string(extra, '='),
+      input.phone_prompt ? "Contact Phone Number : " + card.phone : "",
+      DoubleLine(79),
+  };
+  std::string block;
+  for (const std::string& line : lines) block += line + "\r\n";
+  return block;
+}
+
+std::string ReceiptsDirectory(std::string_view receipts_path, const std::string& door_directory) {
+  std::string path;
+  for (char c : receipts_path) {
+    if (c != ' ') path += c;
+  }
+  if (path.empty()) return door_directory;
+  path = AddBackslash(path);
+  const std::string full = NamesItsPlace(path) ? path : door_directory + path;
+  return DirectoryExists(full) ? full : door_directory;
+}
+
+void ProcessTransaction(Door& door, const TemplatePoster& post) {
+  using namespace colour;
+  const ItemRecord* selected = door.order().SelectedItem();
+  if (selected == nullptr) return;
+  const ItemRecord item = *selected;
+  Console& console = door.console();
+  const ConfigRecord& config = door.config();
+  SessionValues& session = door.session();
+  CardDetails& card = door.order().card;
+  const DateTime now = door.services().clock().Now();
+
+  for (int i = 0; i < 55; ++i) console.EraseChar(' ');
+  console.Print(kBlack, kLightBlue, true, "     Please Wait.... Processing Sales Voucher....");
+
+  // The block goes to the file in one write and is flushed to disk: a confirmed order is
+  // there whole or not at all. The file holds full card numbers, so only its owner may read
+  // it.
+  const std::string block = TransactionBlock(
+      {session.caller_name, now, &item, &card, config.CurrencySymbol, config.PhonePrompt});
+  const std::string tra =
+      ReceiptsDirectory(config.ReceiptsPath, door.directory()) + kTransactionFileName;
+  CheckIo(door.services().files().AppendBlock(tra, block, kOwnerOnly, true));
+
+  card.previous_subscription_date = session.exit_info.SubscriptionDate();
+  const UpgradeNotes notes =
+      ApplyUpgrades(item, now, CreditLimit(door.flags()), &session.exit_info);
+  if (notes.subscription_held) {
+    door.log().Line("Subscription date held at " + session.exit_info.SubscriptionDate());
+  }
+  if (notes.credit_saturated) door.log().Line("Netmail credit held at its highest value");
+  const RecordStatus written = WriteExitInfo(door.services().files(), session.exit_info_path, session.exit_info);
+  if (!written.ok()) RunTimeError(written.io_error(), written.message());
+  door.log().Line("Rewriting \"" + session.exit_info_path + "\"");
+
+  if (config.MsgArea != 0 && post) {
+    if (item.ThankMsg) post(door, "THANKYOU.MSG", session.caller_name, config.AddressTo);
+    if (item.SysopMsg) post(door, "SYSOP.MSG", config.AddressTo, kProgramName);
+    if (item.ReceiptMsg) post(door, "RECEIPT.MSG", session.caller_name, config.AddressTo);
+  }
+
+  console.NewLine();
+  ShowSubscriptionScreen(door, door.order().selected_slot, door.order().page_number);
+  if (!item.External.empty()) RunItemProgram(door, item.External);
+}
+
+}  // namespace vdx

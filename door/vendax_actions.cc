@@ -1,0 +1,31 @@
+#include "door/vendax_actions.h"
+
+#include "door/item_selection.h"
+#include "door/sales_voucher.h"
+#include "door/transaction.h"
+
+namespace vdx {
+
+void VendaxActions::ClearOrder(Door& door) {
+  CardDetails& card = door.order().card;
+  card.holder.clear();
+  card.number.clear();
+  card.expiry.clear();
+  card.phone.clear();
+  card.previous_subscription_date.clear();
+}
+
+void VendaxActions::ResetSelection(Door& door) {
+  door.order().selected_slot = 0;
+  door.order().page_number = 0;
+}
+
+bool VendaxActions::SelectItem(Door& door) { return vdx::SelectItem(door, template_poster_); }
+
+bool VendaxActions::ShowVoucher(Door& door) { return vdx::ShowVoucher(door); }
+
+void VendaxActions::ProcessTransaction(Door& door) {
+  vdx::ProcessTransaction(door, template_poster_);
+}
+
+}  // namespace vdx

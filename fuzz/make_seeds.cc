@@ -1,0 +1,151 @@
+// Writes the seed inputs of every fuzz target: the files the door ships and the sample node's
+// files, made by the same code as the real ones, and a few inputs that reach each target's
+// harder paths. Usage: make_fuzz_seeds SOURCE_DIR OUT_DIR (OUT_DIR/<target>/ is made).
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "door/sample_node.h"
+#include "doorsvc/exit_info.h"
+#include "fuzz/fuzz_input.h"
+#include "shared/config_record.h"
+#include "shared/item_record.h"
+#include "tests/fixtures/records/exitinfo_fixtures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+using vdx::fuzz::JoinParts;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+class Seeds {
+ public:
+  explicit Seeds(fs::path out) : out_(std::move(out)) {}
+
+  void Add(const std::string& target, const std::string& name, const std::string& bytes) {
+    const fs::path dir = out_ / target;
+    fs::create_directories(dir);
+    std::ofstream file(dir / name, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!file) {
+      std::fprintf(stderr, "cannot write %s\n", (dir / name).c_str());
+      ok_ = false;
+    }
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  fs::path out_;
+  bool ok_ = true;
+};
+
+struct OldLayout {
+  vdx::testing::OldExitInfo layout;
+  const char* name;
+  const char* options;  // the dorinfo target's option byte: the BBS's environment
+};
+
+const OldLayout kOldLayouts[] = {
+    {vdx::testing::OldExitInfo::kRa110, "ra110", "\x04"},
+    {vdx::testing::OldExitInfo::kQbbs275, "qbbs275", "\x01"},
+    {vdx::testing::OldExitInfo::kQbbs276, "qbbs276", "\x01"},
+    {vdx::testing::OldExitInfo::kQbbs280, "qbbs280", "\x01"},
+    {vdx::testing::OldExitInfo::kSbbs117, "sbbs117", "\x02"},
+};
+
+vdx::ItemRecord SampleItem() {
+  vdx::ItemRecord item = vdx::ItemRecord::Blank();
+  item.Name = "One year of full access";
+  item.Amount = vdx::Real48::FromCents(2500);
+  item.MarkUp = vdx::Real48::FromCents(1000);
+  item.Shipping = vdx::Real48::FromCents(350);
+  item.ShipTo = true;
+  item.SecLevel = 100;
+  item.ExpiryDays = 365;
+  item.FlagsFirst = {0x01, 0, 0x80, 0};
+  item.External = "upgrade.sh *N";
+  item.MinSecLevel = 10;
+  item.NoKill = 1;
+  item.PostBill = 2;
+  item.ThankMsg = item.SysopMsg = item.ReceiptMsg = true;
+  item.NetCredits = 500;
+  return item;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: make_fuzz_seeds SOURCE_DIR OUT_DIR\n");
+    return 2;
+  }
+  const fs::path source = argv[1];
+  Seeds seeds(argv[2]);
+
+  // Drop files: the sample node's, local and remote, and every old EXITINFO.BBS layout.
+  const std::string exitinfo = vdx::SampleExitInfo();
+  seeds.Add("dorinfo", "local", JoinParts({vdx::SampleDorinfo(false), exitinfo, "\x04"}));
+  seeds.Add("dorinfo", "remote", JoinParts({vdx::SampleDorinfo(true), exitinfo, ""}));
+  seeds.Add("dorinfo", "short-lines", JoinParts({"BBS\r\nSYS\r\n", exitinfo, ""}));
+  for (const OldLayout& old : kOldLayouts) {
+    const std::string record = vdx::testing::MakeOldExitInfo(old.layout);
+    seeds.Add("dorinfo", old.name, JoinParts({vdx::SampleDorinfo(false), record, old.options}));
+    seeds.Add("exitinfo_convert", old.name, record);
+    seeds.Add("exitinfo_convert", std::string(old.name) + "-changed", JoinParts({record, exitinfo}));
+  }
+
+  // The data files.
+  seeds.Add("config_record", "defaults", vdx::ConfigRecord::Defaults().Encode());
+  seeds.Add("config_record", "sample", vdx::SampleVendaxCfg());
+  const std::string item = SampleItem().Encode();
+  seeds.Add("item_record", "one", item);
+  seeds.Add("item_record", "blank-and-one", vdx::ItemRecord::Blank().Encode() + item);
+  std::string eleven;
+  for (int i = 0; i < 11; ++i) eleven += item;
+  seeds.Add("item_record", "two-pages", eleven + item.substr(0, 100));
+  seeds.Add("language_record", "dist", ReadFile(source / "dist" / "VENDAX.LAN"));
+
+  // Screens: the shipped ones, and one with every control code and macro.
+  const std::string codes =
+      "\x0c\x04Hello \x06" "A from \x06" "B, level \x06" "O\r\n"
+      "\x0b" "I \x0b" "J \x0b" "O \x0b" "R \x0b[1F colour \x0b]001\r\n"
+      "\x1b[1;33mbold\x1b[0m \x1b[2J\x1b[10;5H\x1b[s\x1b[u\x1b[K\x05\x17\x01\x02\x03\r\n";
+  std::string long_screen;
+  for (int i = 0; i < 60; ++i) long_screen += "line " + std::to_string(i) + "\r\n";
+  seeds.Add("show_file", "codes", JoinParts({codes, "\r", "\x00\x0f\x0e"s}));
+  seeds.Add("show_file", "paged", JoinParts({long_screen, "Yn\r", "\x02\x07\x0c"}));
+  seeds.Add("show_file", "more-hotkey", JoinParts({long_screen, "Q", "\x0c\x07\x0c"}));
+  for (const auto& entry : fs::directory_iterator(source / "dist")) {
+    const std::string ext = entry.path().extension().string();
+    if (ext != ".ANS" && ext != ".ASC") continue;
+    const std::string screen = ReadFile(entry.path());
+    seeds.Add("show_file", entry.path().filename().string(), screen);
+    if (ext == ".ANS") seeds.Add("local_ansi", entry.path().filename().string(), screen);
+  }
+  seeds.Add("local_ansi", "sequences",
+            "\x1b[0;1;37;40mA\x1b[5;31mB\x1b[2J\x1b[25;80Hx\x1b[A\x1b[B\x1b[C\x1b[D\x1b[s"
+            "\x1b[1;1f\x1b[u\x1b[K\x1b[99;99H\x1b[0J\r\n\b\x07\x1b[=7h\x1b[?25l");
+
+  // The caller's telnet bytes and the sysop's terminal keys.
+  seeds.Add("telnet_filter", "negotiation",
+            "\xff\xfb\x01\xff\xfb\x03\xff\xfd\x18\xff\xfa\x18\x00VT100\xff\xf0hi\r\n\r\x00"s
+            "\xff\xff\xff\xf1\xff\xfa\x1f\x00\x50\x00\x19\xff\xff\xff\xf0x"s);
+  seeds.Add("key_decoder", "xterm",
+            "a\x1bOP\x1b[15~\x1b[1;5A\x1b[3~\x1b\x1b[Z\x1b" "c\x7f\r\n\t");
+  seeds.Add("key_decoder", "mouse", "\x1b[M !!\x1b[<0;10;5M\x1b[<0;10;5m\x1b[<64;1;1M");
+  seeds.Add("key_decoder", "utf8", "\xc3\xa9\xe2\x96\x88\xf0\x9f\x98\x80\xc3");
+  seeds.Add("key_decoder", "cp437", JoinParts({"\x82\x8a\xdb\x1b[A", "\x01"}));
+
+  return seeds.ok() ? 0 : 1;
+}

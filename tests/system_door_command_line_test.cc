@@ -1,0 +1,80 @@
+// The real door program's command line and where it reports: --help and --version, the logs
+// in the door's directory, and the sysop told on standard error when nobody can watch.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "platform/files.h"
+#include "tests/testkit/door_process.h"
+#include "tests/testkit/temp_dir.h"
+
+namespace vdx {
+namespace {
+
+testing::DoorProcessOptions OnlyArgs(std::vector<std::string> args) {
+  testing::DoorProcessOptions options;
+  options.only_args = std::move(args);
+  return options;
+}
+
+testing::DoorProcessOptions ExtraArgs(std::vector<std::string> args) {
+  testing::DoorProcessOptions options;
+  options.extra_args = std::move(args);
+  return options;
+}
+
+// Every file below dir, as paths relative to it.
+std::vector<std::string> Listing(const testing::TempDir& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+    names.push_back(std::filesystem::relative(entry.path(), dir.path()).string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(SystemDoorCommandLine, HelpAndVersionPrintOnStandardOutputAndDoNothingElse) {
+  struct Case {
+    const char* argument;
+    const char* wanted;  // part of standard output
+  } cases[] = {
+      {"--help", "usage: vendax DROP-FILE-DIRECTORY"},
+      {"--version", "Vendax (Ver 1.10)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argument);
+    testing::TempDir dir;
+    std::string failed;
+    ASSERT_TRUE(testing::MakeRemoteSampleNode(dir, &failed)) << failed;
+    testing::DoorProcess first(dir, OnlyArgs({c.argument}));
+    ASSERT_EQ(first.Wait(), 0);  // copies the program into bin/ and leaves stdout.txt
+    const std::vector<std::string> before = Listing(dir);
+    testing::DoorProcess door(dir, OnlyArgs({c.argument}));
+    EXPECT_EQ(door.Wait(), 0);
+    EXPECT_NE(door.Stdout().find(c.wanted), std::string::npos) << door.Stdout();
+    EXPECT_EQ(door.Stderr(), "");
+    EXPECT_EQ(Listing(dir), before) << "files made or removed";
+  }
+}
+
+TEST(SystemDoorCommandLine, LogsGoInTheDoorDirectoryNotBesideTheProgram) {
+  testing::TempDir dir;
+  std::string failed;
+  ASSERT_TRUE(testing::MakeRemoteSampleNode(dir, &failed)) << failed;
+  {
+    testing::DoorProcess door(dir, ExtraArgs({"/N7", "/DEBUG"}));
+    ASSERT_TRUE(door.WaitFor("< Press any key to continue >")) << door.output();
+    door.Close();  // the caller hangs up: carrier lost, an error-log entry
+    EXPECT_EQ(door.Wait(), 1);
+  }
+  EXPECT_NE(dir.Read("door/VDX-007.ERR").find("Carrier Lost"), std::string::npos);
+  EXPECT_NE(dir.Read("door/DEBUG007.TKD").find("Trapexit Begin"), std::string::npos);
+  EXPECT_FALSE(FileExists(dir.File("bin/VDX-007.ERR")));
+  EXPECT_FALSE(FileExists(dir.File("bin/DEBUG007.TKD")));
+}
+
+}  // namespace
+}  // namespace vdx
