@@ -58,6 +58,8 @@ class SaleRun {
       dorinfo.replace(dorinfo.find("PORT SAINT MARY\r\n1\r\n"), 20, "PORT SAINT MARY\r\n0\r\n");
       files_.Write("node/DORINFO1.DEF", dorinfo);
     }
+    // The sample shop's thank-you screens go: each test sets up the screens it shows.
+    for (const std::string& screen : FindFiles(door_dir_, "SUB*.*")) RemoveFile(door_dir_ + screen);
     options_.connect = false;
     options_.args = {node_, "1"};
     options_.env = {{"RA", node_}};
@@ -473,6 +475,131 @@ TEST(Sale, TheItemsProgramRunsAfterTheOrder) {
     EXPECT_TRUE(FileExists(run.door_dir_ + c.made));
     EXPECT_NE(run.Log().find("DOS shell : " + item.External), std::string::npos) << run.Log();
   }
+}
+
+
+TEST(Sale, VoucherLineByLine) {
+  SaleRun run(false);
+  run.StartAtMenu();
+  ASSERT_TRUE(run.Play(ToCardNumber("1", "V") + Number(kVisa) + kExpiryAndConfirm + kPhone +
+                       std::vector<Step>{{"-=|=- Sales Voucher -=|=-", ""}}));
+  ASSERT_TRUE(run.h().WaitForText("Is all of this right?"));
+  const std::string voucher = Utf8FromCp437(WithoutSequences(run.h().Output()));
+  const std::string margin(60, ' ');
+  const std::string expected =
+      "  Card holder  : ALEX MORGAN\r\n"
+      "  Card number  : 4111111111111111\r\n"
+      "  Card type    : VISA Card\r\n"
+      "  Expires      : 12/29\r\n" +
+      margin + "┌────────────┐\r\n" + margin + "│  08-01-94  │\r\n" +
+      " ┌───┬──────────────────────────────────────────────────────┼────────────┤\r\n"
+      " │QTY│            DESCRIPTION                               │   AMOUNT   │\r\n"
+      " ├───┼──────────────────────────────────────────────────────┼────────────┤\r\n"
+      " │ 1 │ Full Membership                                      │       25.00│\r\n"
+      " │   │                         Card handling charge  10.00% │        2.50│\r\n"
+      " │   │                          Postage and packing         │        0.00│\r\n"
+      " ├───┼──────────────────────────────────────────────────────┼────────────┤\r\n"
+      " │   │                                              Total $ │       27.50│\r\n"
+      " └───┴──────────────────────────────────────────────────────┴────────────┘\r\n"
+      "\r\n";
+  EXPECT_NE(voucher.find(expected), std::string::npos) << voucher;
+  run.h().Send("Q");
+  EXPECT_EQ(run.QuitFromMenu(), 0);
+  EXPECT_FALSE(FileExists(run.door_dir_ + "VENDAX.TRA"));
+}
+
+TEST(Sale, VoucherPositionedForAnsi) {
+  SaleRun run;
+  run.StartAtMenu();
+  ASSERT_TRUE(run.Play(ToCardNumber("1", "V") + Number(kVisa) + kExpiryAndConfirm + kPhone +
+                       std::vector<Step>{{"-=|=- Sales Voucher -=|=-", ""}}));
+  ASSERT_TRUE(run.h().WaitForText("Is all of this right?"));
+  // The cursor moves and the text, without the colour changes.
+  std::string output;
+  for (const std::string raw = run.h().Output(); const char c : raw) {
+    output += c;
+    const size_t escape = output.rfind('\x1b');
+    if (c == 'm' && escape != std::string::npos &&
+        output.find_first_not_of("0123456789;[", escape + 1) == output.size() - 1) {
+      output.erase(escape);
+    }
+  }
+  // Each value lands at its place, without a line end.
+  for (const std::string value :
+       {"\x1b[9;65H08-01-94", "\x1b[13;5H1", "\x1b[13;9HFull Membership",
+        "\x1b[13;63H       25.00", "\x1b[14;54H 10.00", "\x1b[14;63H        2.50",
+        "\x1b[15;63H        0.00", "\x1b[17;63H       27.50\r\n\r\n\r\n"}) {
+    EXPECT_NE(output.find(value), std::string::npos) << testing::Printable(value);
+  }
+  EXPECT_NE(output.find("\x1b[14;3H" + Cp437FromUtf8("│   │") +
+                        "                         Card handling charge       % " +
+                        Cp437FromUtf8("│            │")),
+            std::string::npos);
+  // The screen the sysop watches shows the invoice where the caller's does.
+  const CellScreen screen = run.h().Screen();
+  EXPECT_EQ(Utf8FromCp437(screen.RowText(17)),
+            "  │   │                                              Total $ │       27.50│");
+  run.h().Send("Y");
+  ASSERT_TRUE(run.h().WaitForText("-- Press a key to go on --"));
+  run.h().Send(" ");
+  EXPECT_EQ(run.QuitFromMenu(), 0);
+}
+
+
+TEST(Sale, ThankYouScreens) {
+  struct Case {
+    std::string name;
+    std::vector<std::string> screens;  // files written to the door's directory
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"the item's own screen", {"SUB12.ASC", "SUBSCR.ASC"}, "screen SUB12"},
+      {"the common screen", {"SUB2.ASC", "SUBSCR.ASC"}, "screen SUBSCR"},
+      {"the built-in text", {"SUB2.ASC"},
+       "Thank-you for your support!\r\nYour security level has been upgraded to level 300\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SaleRun run(false);
+    std::vector<ItemRecord> items = ElevenItems();
+    items.push_back(Item("Twelfth", 1200));
+    items[11].SecLevel = 300;
+    run.SetItems(items);
+    for (const std::string& screen : c.screens) {
+      run.files_.Write("door/" + screen, "screen " + screen.substr(0, screen.find('.')) + "\r\n");
+    }
+    run.StartAtMenu();
+    ASSERT_TRUE(run.Play(std::vector<Step>{{"", "P"}, {"ext page of items", "N"},
+                                           {"revious page of items", "2"}, {"Buy this one?", "Y"},
+                                           {"Your choice : ", "V"}, {"correct?", "Y"},
+                                           {"Name of the card holder", "alex morgan\r"}} +
+                         Number(kVisa) + kExpiryAndConfirm + kPhone +
+                         std::vector<Step>{{"Is all of this right?", "Y"}}));
+    ASSERT_TRUE(run.h().WaitForText("-- Press a key to go on --"));
+    EXPECT_NE(WithoutSequences(run.h().Output()).find(c.shown), std::string::npos);
+    run.h().Send(" ");
+    EXPECT_EQ(run.QuitFromMenu(), 0);
+    EXPECT_NE(run.Tra().find("\r\nTwelfth\r\n"), std::string::npos);
+  }
+}
+
+
+TEST(Sale, AnOrderThatCannotBeWrittenEndsTheRunAndUpgradesNothing) {
+  SaleRun run;
+  // Something in the way of VENDAX.TRA: the block cannot be appended.
+  ASSERT_TRUE(std::filesystem::create_directory(run.door_dir_ + "VENDAX.TRA"));
+  const std::string exit_info = run.ExitInfo();
+  run.StartAtMenu();
+  ASSERT_TRUE(run.Play(ToCardNumber("1", "V") + Number(kVisa) + kExpiryAndConfirm + kPhone +
+                       std::vector<Step>{{"-=|=- Sales Voucher -=|=-", ""},
+                                         {"Is all of this right?", "Y"}}));
+  const int code = run.h().Join();
+  EXPECT_NE(code, 0);
+  EXPECT_NE(code, testing::kAborted);
+  EXPECT_EQ(run.ExitInfo(), exit_info) << "upgraded without an order on file";
+  EXPECT_NE(run.h().dir().Read("VDX-001.ERR").find("Error : " + std::to_string(code)),
+            std::string::npos)
+      << run.h().dir().Read("VDX-001.ERR");
 }
 
 }  // namespace

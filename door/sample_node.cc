@@ -2,8 +2,10 @@
 
 #include <vector>
 
+#include "door/item_source.h"
 #include "doorsvc/exit_info.h"
 #include "shared/config_record.h"
+#include "shared/item_record.h"
 
 namespace vdx {
 namespace {
@@ -19,7 +21,11 @@ void PutString(std::string& record, size_t at, std::string_view text) {
   record.replace(at + 1, text.size(), text);
 }
 
-const char* const kScreens[] = {"VDXMAIN", "VDXHELP", "VDXHELP1", "VDXHELP2", "VDXWARN"};
+const char* const kScreens[] = {"VDXMAIN", "VDXHELP",  "VDXHELP1", "VDXHELP2",
+                                "VDXWARN", "SUBSCR",   "SUB2"};
+// The shop's other files: the message templates and the bad-card list.
+const char* const kShopFiles[] = {"THANKYOU.MSG", "SYSOP.MSG", "RECEIPT.MSG", "BADCARDS.MSG",
+                                  "BADCARDS.LST"};
 
 }  // namespace
 
@@ -140,6 +146,7 @@ IoError MakeSampleNode(FileSystem& files, const SampleNodeOptions& options, std:
     shipped.push_back(std::string(screen) + ".ANS");
     shipped.push_back(std::string(screen) + ".ASC");
   }
+  for (const char* file : kShopFiles) shipped.push_back(file);
   for (const std::string& name : shipped) {
     std::string bytes;
     if (IoError e = files.ReadWholeFile(dist + name, &bytes); e != kIoOk) {
@@ -148,6 +155,22 @@ IoError MakeSampleNode(FileSystem& files, const SampleNodeOptions& options, std:
     }
     outputs.push_back({door + name, std::move(bytes)});
   }
+  // The sample catalogue from its text source.
+  std::string source;
+  if (IoError e = ReadWholeFile(dist + kSampleItemSource, &source); e != kIoOk) {
+    *error = dist + kSampleItemSource;
+    return e;
+  }
+  std::vector<ItemRecord> items;
+  std::string problem;
+  if (!ParseItemSource(source, &items, &problem)) {
+    *error = dist + kSampleItemSource + " " + problem;
+    return kIoInvalidFormat;
+  }
+  std::string catalogue;
+  for (const ItemRecord& item : items) catalogue += item.Encode();
+  outputs.push_back({door + kItemFileName, std::move(catalogue)});
+
   for (const Output& out : outputs) {
     if (IoError e = files.ReplaceFile(out.path, out.bytes); e != kIoOk) {
       *error = out.path;

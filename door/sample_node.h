@@ -1,8 +1,9 @@
 #pragma once
 // A sample BBS node for trying the door without a BBS: a node directory with the drop files
 // a RemoteAccess 2.00 BBS leaves (DORINFO1.DEF, EXITINFO.BBS), its CONFIG.RA and PAGE.RA and
-// an empty Hudson message base, and a door directory with VENDAX.CFG, VENDAX.LAN and the
-// sample screens.
+// an empty Hudson message base, and a door directory with VENDAX.CFG, VENDAX.LAN, the sample
+// screens, the sample shop (VENDAX.DAT built from dist/vendax_dat.txt, the thank-you
+// screens, the message templates and BADCARDS.LST).
 //
 // CONFIG.RA is 6331 bytes of which the door reads only three things, so only those are set
 // and every other byte is zero: the paging start times at 595 + 6 x weekday and the end times
@@ -18,9 +19,12 @@ namespace vdx {
 
 struct SampleNodeOptions {
   std::string directory;      // DIR: DIR/node and DIR/door are made in it
-  std::string dist_directory; // where VENDAX.LAN and the screens are copied from
+  std::string dist_directory; // where VENDAX.LAN, the screens and the shop's files come from
   bool remote = false;        // DORINFO1.DEF names COM1 (a caller's line) instead of COM0
 };
+
+// The source of the sample catalogue in the dist directory.
+inline constexpr char kSampleItemSource[] = "vendax_dat.txt";
 
 // The sample caller and system.
 inline constexpr char kSampleBbsName[] = "THE HARBOUR LIGHT BBS";
