@@ -157,7 +157,7 @@ IoError MakeSampleNode(FileSystem& files, const SampleNodeOptions& options, std:
   }
   // The sample catalogue from its text source.
   std::string source;
-  if (IoError e = ReadWholeFile(dist + kSampleItemSource, &source); e != kIoOk) {
+  if (IoError e = files.ReadWholeFile(dist + kSampleItemSource, &source); e != kIoOk) {
     *error = dist + kSampleItemSource;
     return e;
   }

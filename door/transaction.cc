@@ -108,7 +108,8 @@ std::string TransactionBlock(const TransactionBlockInput& input) {
   return block;
 }
 
-std::string ReceiptsDirectory(std::string_view receipts_path, const std::string& door_directory) {
+std::string ReceiptsDirectory(FileSystem& files, std::string_view receipts_path,
+                              const std::string& door_directory) {
   std::string path;
   for (char c : receipts_path) {
     if (c != ' ') path += c;
@@ -116,7 +117,7 @@ std::string ReceiptsDirectory(std::string_view receipts_path, const std::string&
   if (path.empty()) return door_directory;
   path = AddBackslash(path);
   const std::string full = NamesItsPlace(path) ? path : door_directory + path;
-  return DirectoryExists(full) ? full : door_directory;
+  return files.DirectoryExists(full) ? full : door_directory;
 }
 
 void ProcessTransaction(Door& door, const TemplatePoster& post) {
@@ -139,7 +140,7 @@ void ProcessTransaction(Door& door, const TemplatePoster& post) {
   const std::string block = TransactionBlock(
       {session.caller_name, now, &item, &card, config.CurrencySymbol, config.PhonePrompt});
   const std::string tra =
-      ReceiptsDirectory(config.ReceiptsPath, door.directory()) + kTransactionFileName;
+      ReceiptsDirectory(door.services().files(), config.ReceiptsPath, door.directory()) + kTransactionFileName;
   CheckIo(door.services().files().AppendBlock(tra, block, kOwnerOnly, true));
 
   card.previous_subscription_date = session.exit_info.SubscriptionDate();
