@@ -138,6 +138,10 @@ bool Door::HasScreen(std::string_view name) const {
 
 Door::~Door() = default;
 
+std::string Door::PathInDoorDirectory(std::string_view path) const {
+  return IsAbsolute(path) ? std::string(path) : directory_ + std::string(path);
+}
+
 Console& Door::console() { return services_.console(); }
 
 std::string Door::Text(int number) {
@@ -217,7 +221,7 @@ void Door::StartUp() {
   log_.SetEnabled(!config_.LogFile.empty());
   if (log_.enabled()) {
     const std::string expanded = ExpandedLogPath(config_.LogFile, line_number_);
-    const std::string path = IsAbsolute(expanded) ? expanded : directory_ + expanded;
+    const std::string path = PathInDoorDirectory(expanded);
     std::unique_ptr<OpenFile> check;
     if (services_.files().Open(path, OpenMode::kAppend, &check) != kIoOk) {
       console.LocalPrintLn(kBlack, kWhite, false, "");

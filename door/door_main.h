@@ -134,6 +134,9 @@ class Door {
   std::string Text(int number);
   // The door's directory ("" or ending in "/").
   const std::string& directory() const { return directory_; }
+  // A path from the settings as the door opens it: one that names its place from the root or
+  // a drive as it stands, any other in the door's directory.
+  std::string PathInDoorDirectory(std::string_view path) const;
   // Shows a screen file from the door's directory (see ShowFile).
   void Show(std::string_view name, int text_colour, int pause_kind, int prompt_colour);
 

@@ -5,6 +5,7 @@
 
 #include "door/card_entry.h"
 #include "door/door_main.h"
+#include "door/message_writer.h"
 
 namespace vdx {
 
@@ -17,9 +18,22 @@ class VendaxActions : public MenuActions {
   bool ShowVoucher(Door& door) override;
   void ProcessTransaction(Door& door) override;
 
+  // The message writer.
+  void PostMessage(Door& door, int line_count, std::string_view to,
+                   std::string_view from) override {
+    messages_.PostMessage(door, line_count, to, from);
+  }
+
+  // The message writer with the run's text and subject buffers.
+  MessageWriter& messages() { return messages_; }
+
  private:
+  MessageWriter messages_;
   // Posts the order's message templates and BADCARDS.MSG.
-  TemplatePoster template_poster_;
+  TemplatePoster template_poster_ = [this](Door& door, std::string_view file_name,
+                                           std::string_view to_name, std::string_view from_name) {
+    messages_.PostTemplate(door, file_name, to_name, from_name);
+  };
 };
 
 }  // namespace vdx
