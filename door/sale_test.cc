@@ -265,6 +265,16 @@ TEST(Sale, OrderPaths) {
            {"Card was verified as a valid VISA Card Number.", ""}} + kExpiryAndConfirm + kPhone +
            kVoucherYes,
        {"  4111111111111111               Expiry Date"}, {}, {}},
+      {"an earlier N does not mark a later valid number", none, true,
+       ToCardNumber("1", "V") + Number(kBadLuhn) + std::vector<Step>{
+           {"type the number again? ", "N"},
+           {"Expiry date (MM/YY):", "12/29\r"},
+           {"Is all of this right?", "N"},  // the details once more
+           {"Name of the card holder", "alex morgan\r"},
+           {"Card number (digits only):", std::string(kVisa) + "\r"},
+           {"Card was verified as a valid VISA Card Number.", ""}} + kExpiryAndConfirm +
+           kPhone + kVoucherYes,
+       {"  4111111111111111               Expiry Date"}, {}, {}},
       {"twelve digits never verify", none, true,
        ToCardNumber("1", "M") + Number("411111111113") + std::vector<Step>{
            {"does not check out", ""}, {"type the number again? ", "N"}} +
