@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "door/sample_node.h"
 #include "door/vendax_actions.h"
 #include "doorsvc/exit_info.h"
+#include "doorsvc/message_base_reader.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "shared/config_record.h"
@@ -610,6 +612,69 @@ TEST(Sale, AnOrderThatCannotBeWrittenEndsTheRunAndUpgradesNothing) {
   EXPECT_NE(run.h().dir().Read("VDX-001.ERR").find("Error : " + std::to_string(code)),
             std::string::npos)
       << run.h().dir().Read("VDX-001.ERR");
+}
+
+
+TEST(Sale, OrderMessagesFromTheSampleTemplates) {
+  struct Posted {
+    std::string to, from;
+    std::vector<std::string> lines;  // text lines the message holds
+  };
+  struct Case {
+    std::string name;
+    int16_t msg_area;
+    std::vector<Step> steps;
+    std::vector<Posted> posted;
+  };
+  const Case cases[] = {
+      {"an order", 1, VisaOrder(),
+       {{"Alex Morgan", "Orla Penwick",
+         {"Dear Alex,", "Thank you for buying Full Membership", "on Saturday January 8, 1994.",
+          "Your security level is now 200 (it was 100) and your subscription",
+          "runs until 02-07-94 (it ran until )."}},
+        {"Orla Penwick", "Vendax",
+         {"New order from Alex Morgan of Port Saint Mary",
+          "on Saturday January 8, 1994 at 12:00:30 p.m.",
+          "Card holder : ALEX MORGAN", "Card number : 411111******1111", "Phone       : 555 0101",
+          "TOTAL           27.50", "MarkUp           2.50  (10.00%)"}},
+        {"Alex Morgan", "Orla Penwick", {"Sold to  : Alex Morgan", "TOTAL           27.50"}}}},
+      {"an order without a message area", 0, VisaOrder(), {}},
+      {"a listed card", 1,
+       ToCardNumber("1", "V") + Number("4000 0000 0000 0002") +
+           std::vector<Step>{{"-- Press a key to go on --", " "}},
+       {{"Orla Penwick", "Vendax",
+         {"Card number : 4000 00** **** 0002", "Caller      : Alex Morgan of Port Saint Mary"}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SaleRun run;
+    run.SetConfig([&](ConfigRecord& config) { config.MsgArea = c.msg_area; });
+    ItemRecord item = Item("Full Membership", 2500);
+    item.MarkUp = Real48::FromCents(1000);
+    item.SecLevel = 200;
+    item.ExpiryDays = 30;
+    item.ThankMsg = item.SysopMsg = item.ReceiptMsg = true;
+    run.SetItems({item});
+    run.StartAtMenu();
+    ASSERT_TRUE(run.Play(c.steps));
+    EXPECT_EQ(run.QuitFromMenu(), 0);
+    MessageBaseContents base;
+    ASSERT_TRUE(ReadMessageBase(run.node_ + "MSGBASE/", &base).ok());
+    EXPECT_TRUE(MessageBaseFaults(base).empty());
+    ASSERT_EQ(base.messages.size(), c.posted.size());
+    for (size_t i = 0; i < c.posted.size(); ++i) {
+      const Posted& want = c.posted[i];
+      const StoredMessage& got = base.messages[i];
+      EXPECT_EQ(got.header.WhoTo, want.to) << i;
+      EXPECT_EQ(got.header.WhoFrom, want.from) << i;
+      const std::vector<std::string> lines = MessageTextLines(got.text);
+      for (const std::string& line : want.lines) {
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end())
+            << "message " << i << " lacks \"" << line << "\"";
+      }
+      EXPECT_EQ(got.text.find("4111111111111111"), std::string::npos) << "a full card number";
+    }
+  }
 }
 
 }  // namespace
