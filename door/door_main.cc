@@ -9,7 +9,7 @@
 #include "doorsvc/exitinfo_convert.h"
 #include "doorsvc/session_end.h"
 #include "doorsvc/show_file.h"
-#include "doorsvc/status_hooks.h"
+#include "doorsvc/status_line.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
@@ -72,35 +72,6 @@ bool IsAbsolute(std::string_view path) {
 }
 
 }  // namespace
-
-// The door's own sysop keys: Alt-C breaks in for a chat, cursor up gives the caller two
-// minutes more, cursor down takes two.
-class Door::SysopKeys : public StatusHooks {
- public:
-  explicit SysopKeys(Door& door) : door_(door) {}
-
-  bool ServeKey(std::string_view key, bool from_local) override {
-    if (!from_local || key.size() != 2 || key[0] != '\0') return false;
-    Console& console = door_.console();
-    switch (static_cast<unsigned char>(key[1])) {
-      case scan::kAltC:
-        door_.actions_.SysopChat(door_);
-        return true;
-      case scan::kUp:
-        console.AddMinutes(2);
-        return true;
-      case scan::kDown:
-        console.MinuteTick();
-        console.MinuteTick();
-        return true;
-      default:
-        return false;
-    }
-  }
-
- private:
-  Door& door_;
-};
 
 std::string LineNumberFrom(std::string_view parameter) {
   const std::string text(parameter.substr(0, 3));
@@ -251,6 +222,7 @@ void Door::StartUp() {
   connect_text_ = ConnectText(session_.baud_text);
   caller_status_text_ = CallerStatusText(session_.caller_name, session_.caller_location,
                                          connect_text_, line_number_);
+  status_line_->SetText(1, 1, StatusText::Plain(caller_status_text_));
 
   purchase_flag_ = false;
 
@@ -267,11 +239,21 @@ void Door::ShowTitle() {
   console().PrintLn(kBlack, kCyan, false, Centre("-=|=- The Vendax -=|=-", 80));
 }
 
+// The status line, shown from here on, and the door's own sysop keys: Alt-C breaks in for a
+// chat, cursor up gives the caller two minutes more, cursor down takes two.
 void Door::InstallSysopKeys() {
-  sysop_keys_ = std::make_unique<SysopKeys>(*this);
-  console().SetStatusHooks(sysop_keys_.get());
-  console().ShowStatusLine(true);
-  console().RedrawStatus();
+  Console& console = this->console();
+  status_line_ = std::make_unique<SysopStatusLine>(services_);
+  status_line_->AddSysopKey(TwoByteKey(scan::kAltC), [this] { actions_.SysopChat(*this); });
+  status_line_->AddSysopKey(TwoByteKey(scan::kUp), [&console] { console.AddMinutes(2); });
+  status_line_->AddSysopKey(TwoByteKey(scan::kDown), [&console] {
+    console.MinuteTick();
+    console.MinuteTick();
+  });
+  status_line_->SetSysopKeysEnabled(true);
+  console.SetStatusHooks(status_line_.get());
+  status_line_->BuildStatusTexts(session_);
+  status_line_->SelectStatus(1);
 }
 
 KeySet Door::MenuKeys() const {

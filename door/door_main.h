@@ -22,6 +22,7 @@ namespace vdx {
 
 class DoorServices;
 class Door;
+class SysopStatusLine;
 
 // The Parts the main menu and the sysop's Alt-C reach: item selection and card entry, the
 // sales voucher, order processing, the query message editor, the message writer, paging and
@@ -129,6 +130,10 @@ class Door {
   bool purchase_flag() const { return purchase_flag_; }
   // The purchase in progress (item page, selected slot, card details).
   Order& order() { return order_; }
+  // The menu's actions (paging reaches the chat through them).
+  MenuActions& actions() { return actions_; }
+  // The sysop's status line and keys (there once the caller's line is open).
+  SysopStatusLine& status_line() { return *status_line_; }
 
   // Language text n (1-30); a text that cannot be read ends the run with its error.
   std::string Text(int number);
@@ -180,8 +185,7 @@ class Door {
   Order order_;
   std::vector<std::string> exit_notes_;  // for the error log, whatever the exit code
   bool conversion_back_failed_ = false;
-  class SysopKeys;
-  std::unique_ptr<SysopKeys> sysop_keys_;
+  std::unique_ptr<SysopStatusLine> status_line_;
   bool exit_reported_ = false;
 };
 

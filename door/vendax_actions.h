@@ -17,6 +17,9 @@ class VendaxActions : public MenuActions {
   bool SelectItem(Door& door) override;
   bool ShowVoucher(Door& door) override;
   void ProcessTransaction(Door& door) override;
+  // "Y" and Alt-C: paging the sysop and the sysop's chat.
+  void PageSysop(Door& door) override;
+  void SysopChat(Door& door) override;
 
   // The message writer.
   void PostMessage(Door& door, int line_count, std::string_view to,

@@ -188,8 +188,19 @@ PcKey FakeLocalConsole::ReadKey() {
 }
 
 void FakeLocalConsole::Tone(int, int) {
+  std::function<void(int)> on_tone;
+  int count;
+  {
+    Lock lock(hub_.mu);
+    count = ++tones_;
+    on_tone = on_tone_;
+  }
+  if (on_tone) on_tone(count);
+}
+
+void FakeLocalConsole::OnTone(std::function<void(int count)> action) {
   Lock lock(hub_.mu);
-  ++tones_;
+  on_tone_ = std::move(action);
 }
 
 // ---------------------------------------------------------------------------------------------

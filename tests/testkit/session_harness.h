@@ -111,6 +111,9 @@ class FakeLocalConsole : public LocalConsole {
   CellScreen Drawn() const;
   int Refreshes() const;
   int Tones() const;
+  // Runs action on the door's thread at every tone, with the number of tones so far: the
+  // sysop can answer at a given moment of a tune.
+  void OnTone(std::function<void(int count)> action);
   bool KeyPendingLocked() const { return !keys_.empty(); }
 
   // LocalConsole (door thread).
@@ -131,6 +134,7 @@ class FakeLocalConsole : public LocalConsole {
   std::deque<PcKey> keys_;
   int refreshes_ = 0;
   int tones_ = 0;
+  std::function<void(int)> on_tone_;
 };
 
 // A waiter that blocks until the caller or the sysop types, the line takes output (when
