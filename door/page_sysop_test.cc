@@ -16,6 +16,7 @@
 #include "platform/pc_key.h"
 #include "tests/testkit/door_process.h"
 #include "tests/testkit/session_harness.h"
+#include "tests/testkit/faulty_file_system.h"
 
 namespace vdx {
 namespace {
@@ -70,13 +71,13 @@ class PageRun {
 
   ExitInfoRecord Record() {
     ExitInfoRecord record;
-    EXPECT_TRUE(ReadExitInfo(node_ + "EXITINFO.BBS", &record).ok());
+    EXPECT_TRUE(ReadExitInfo(testing::Disk(), node_ + "EXITINFO.BBS", &record).ok());
     return record;
   }
   void SetPagesThisCall(int pages) {
     ExitInfoRecord record = Record();
     record.SetPagesThisCall(static_cast<uint16_t>(pages));
-    ASSERT_TRUE(WriteExitInfo(node_ + "EXITINFO.BBS", record).ok());
+    ASSERT_TRUE(WriteExitInfo(testing::Disk(), node_ + "EXITINFO.BBS", record).ok());
   }
 
   void StartAtMenu() {

@@ -659,7 +659,7 @@ TEST(Sale, OrderMessagesFromTheSampleTemplates) {
     ASSERT_TRUE(run.Play(c.steps));
     EXPECT_EQ(run.QuitFromMenu(), 0);
     MessageBaseContents base;
-    ASSERT_TRUE(ReadMessageBase(run.node_ + "MSGBASE/", &base).ok());
+    ASSERT_TRUE(ReadMessageBase(testing::Disk(), run.node_ + "MSGBASE/", &base).ok());
     EXPECT_TRUE(MessageBaseFaults(base).empty());
     ASSERT_EQ(base.messages.size(), c.posted.size());
     for (size_t i = 0; i < c.posted.size(); ++i) {
