@@ -14,15 +14,11 @@
 #include "doorsvc/door_services.h"
 #include "doorsvc/message_base_reader.h"
 #include "shared/config_record.h"
-#include "tests/testkit/door_process.h"
-#include "tests/testkit/session_harness.h"
+#include "tests/testkit/sample_door_run.h"
 #include "tests/testkit/faulty_file_system.h"
 
 namespace vdx {
 namespace {
-
-using testing::SessionHarness;
-using testing::SessionOptions;
 
 // The program's actions, with "Y" running the test's step inside the door.
 class StepActions : public VendaxActions {
@@ -34,80 +30,19 @@ class StepActions : public VendaxActions {
 };
 
 // The sample node's door, run up to the menu, where "Y" runs the step, then "Q".
-class WriterRun {
+class WriterRun : public testing::SampleDoorRun {
  public:
-  WriterRun() {
-    node_ = files_.path() + "node/";
-    door_dir_ = files_.path() + "door/";
-    std::string failed;
-    EXPECT_TRUE(testing::MakeRemoteSampleNode(files_, &failed)) << failed;
-    options_.connect = false;
-    options_.args = {node_, "1"};
-    options_.env = {{"RA", node_}};
-  }
+  WriterRun() : SampleDoorRun(actions_) {}
 
-  void SetConfig(const std::function<void(ConfigRecord&)>& change) {
-    ConfigRecord config;
-    ASSERT_TRUE(LoadConfig(testing::Disk(), door_dir_ + "VENDAX.CFG", &config).ok());
-    change(config);
-    ASSERT_TRUE(SaveConfig(testing::Disk(), door_dir_ + "VENDAX.CFG", config).ok());
-  }
-  void WriteDoorFile(const std::string& name, std::string_view bytes) {
-    files_.Write("door/" + name, bytes);
-  }
-
-  // Runs the whole session with the step at "Y".
   void Run(std::function<void(Door&, MessageWriter&)> step) {
     actions_.step = std::move(step);
-    SessionHarness h(options_);
-    h.Start([this](DoorServices& s) {
-      door_.emplace(s, actions_, door_dir_);
-      door_->Main();
-    });
-    ASSERT_TRUE(h.WaitForText("< Press any key to continue >"));
-    h.Send(" ");
-    ASSERT_TRUE(h.WaitForText("Your choice: "));
-    h.Send("Y");
-    ASSERT_TRUE(h.WaitForText("Your choice: "));
-    h.Send("Q");
-    EXPECT_EQ(h.Join(), 0);
+    StartAtMenu();
+    h().Send("Y");
+    EXPECT_EQ(QuitFromMenu(), 0);
   }
 
-  MessageBaseContents Base() {
-    MessageBaseContents base;
-    EXPECT_TRUE(ReadMessageBase(testing::Disk(), node_ + "MSGBASE/", &base).ok());
-    for (const std::string& fault : MessageBaseFaults(base)) ADD_FAILURE() << fault;
-    return base;
-  }
-  // The activity log's texts (after the mark, date, time and id), one per line.
-  std::vector<std::string> LogTexts() {
-    std::vector<std::string> texts;
-    const std::string log = files_.Read("door/VENDAX.LOG");
-    size_t at = 0;
-    while (at < log.size()) {
-      size_t end = log.find("\r\n", at);
-      if (end == std::string::npos) end = log.size();
-      const std::string line = log.substr(at, end - at);
-      if (const size_t id = line.find(" VDXR "); id != std::string::npos) {
-        texts.push_back(line.substr(id + 6));
-      }
-      at = end + 2;
-    }
-    return texts;
-  }
-  bool Logged(std::string_view text) {
-    for (const std::string& t : LogTexts()) {
-      if (t == text) return true;
-    }
-    return false;
-  }
-
-  testing::TempDir files_;
-  std::string node_;
-  std::string door_dir_;
-  SessionOptions options_;
+ private:
   StepActions actions_;
-  std::optional<Door> door_;
 };
 
 // The text lines of a posted message, split at CR.
@@ -208,13 +143,13 @@ TEST(MessageWriter, OutcomesInTheActivityLog) {
       {"MsgArea outside 1-200",
        [](WriterRun& r) { r.SetConfig([](ConfigRecord& c) { c.MsgArea = 201; }); },
        {"ERROR Writing Message to Message Base", "Reason : Msg Area 201 is not 1-200"}, 0},
-      {"no BBS recognised", [](WriterRun& r) { r.options_.env.clear(); },
+      {"no BBS recognised", [](WriterRun& r) { r.options.env.clear(); },
        {"ERROR Writing Message to Message Base", "Reason : RA or QBBS not True"}, 0},
       {"MSGINFO.BBS missing",
-       [](WriterRun& r) { std::filesystem::remove(r.node_ + "MSGBASE/MSGINFO.BBS"); },
+       [](WriterRun& r) { std::filesystem::remove(r.message_base + "MSGINFO.BBS"); },
        {"ERROR Writing Message to Message Base", "Reason : MSGINFO.BBS not found"}, 0},
       {"MSGTOIDX.BBS missing",
-       [](WriterRun& r) { std::filesystem::remove(r.node_ + "MSGBASE/MSGTOIDX.BBS"); },
+       [](WriterRun& r) { std::filesystem::remove(r.message_base + "MSGTOIDX.BBS"); },
        {"ERROR Writing Message to Message Base", "Reason : MSGTOIDX.BBS not found"}, 0},
   };
   for (const Case& c : cases) {
@@ -235,7 +170,7 @@ TEST(MessageWriter, OutcomesInTheActivityLog) {
     }
     EXPECT_EQ(after, c.logged);
     MessageBaseContents base;
-    if (ReadMessageBase(testing::Disk(), run.node_ + "MSGBASE/", &base).ok()) {
+    if (ReadMessageBase(testing::Disk(), run.message_base, &base).ok()) {
       EXPECT_EQ(base.messages.size(), c.messages);
     }
   }
@@ -246,7 +181,7 @@ TEST(MessageWriter, LockedBaseIsLoggedAndTheDoorCarriesOn) {
   run.Run([&run](Door& door, MessageWriter& writer) {
     // Another node is posting: it holds the writers' lock.
     File other;
-    ASSERT_EQ(other.Open(run.node_ + "MSGBASE/MSGINFO.BBS", OpenMode::kReadWrite), kIoOk);
+    ASSERT_EQ(other.Open(run.message_base + "MSGINFO.BBS", OpenMode::kReadWrite), kIoOk);
     ASSERT_TRUE(other.TryLock(407, 1));
     writer.subject() = "Question";
     writer.line(1) = "Hello\r";

@@ -6,6 +6,7 @@
 #include "door/card_entry.h"
 #include "door/door_main.h"
 #include "door/message_writer.h"
+#include "door/query_editor.h"
 
 namespace vdx {
 
@@ -21,7 +22,10 @@ class VendaxActions : public MenuActions {
   void PageSysop(Door& door) override;
   void SysopChat(Door& door) override;
 
-  // The message writer.
+  // The query message editor and the message writer.
+  QueryMessageResult EditQueryMessage(Door& door) override {
+    return vdx::EditQueryMessage(door, messages_);
+  }
   void PostMessage(Door& door, int line_count, std::string_view to,
                    std::string_view from) override {
     messages_.PostMessage(door, line_count, to, from);
