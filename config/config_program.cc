@@ -80,6 +80,7 @@ void SetUpToolkit(tui::Toolkit& tk) {
 ProgramEnd RunConfigProgram(tui::Toolkit& tk, const ConfigProgramOptions& options) {
   RealFileSystem disk;
   ConfigContext ctx(tk, options.files ? *options.files : disk, options.data_dir);
+  ctx.shipped_dir = options.shipped_dir;
   CellScreen& s = tk.cells();
   s.Clear(tui::Attr(7, 0));
   SetUpToolkit(tk);
@@ -91,6 +92,14 @@ ProgramEnd RunConfigProgram(tui::Toolkit& tk, const ConfigProgramOptions& option
     return Fatal(st);
   }
   ctx.baseline = ctx.working;
+  // Tells whoever watches that the state is going when the run ends.
+  struct Watch {
+    const ConfigProgramOptions& options;
+    ~Watch() {
+      if (options.on_running) options.on_running(nullptr);
+    }
+  } watch{options};
+  if (options.on_running) options.on_running(&ctx);
 
   const std::vector<std::string>& menu = MenuDefinition();
   const tui::MenuSettings layout = MenuLayout();
