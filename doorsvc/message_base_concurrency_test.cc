@@ -26,7 +26,7 @@ constexpr int kPostsEach = 200;
 // posted and how many refused as locked, and exits 1 on any other result.
 [[noreturn]] void Poster(const std::string& base, int process, int report_fd) {
   VirtualClock clock;
-  DebugLog debug(clock);  // off
+  DebugLog debug(clock, testing::Disk());  // off
   int posted = 0, locked = 0, other = 0;
   for (int i = 0; i < kPostsEach; ++i) {
     MessageLines lines;
