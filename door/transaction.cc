@@ -114,7 +114,7 @@ std::string ReceiptsDirectory(FileSystem& files, std::string_view receipts_path,
 }
 
 void ProcessTransaction(Door& door, const TemplatePoster& post) {
-  using namespace colour;
+  using namespace pc;
   const ItemRecord* selected = door.order().SelectedItem();
   if (selected == nullptr) return;
   const ItemRecord item = *selected;
