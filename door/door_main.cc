@@ -144,6 +144,7 @@ void Door::StartUp() {
   const std::vector<std::string>& args = services_.args();
   // The whole path: a longer one cut to the 79 characters of DOS would name another place.
   bbs_path_ = args.size() > 0 ? args[0] : "";
+  RemoveStaleTempFiles();
   DetectBbsVersion(services_.files(), bbs_path_, BbsEnvironment::From(services_.files()),
                    services_.debug_log(), flags_);
 
@@ -338,6 +339,20 @@ void Door::ShowHelp(unsigned char key) {
   if (help->clear_first && !console.ansi_mode()) console.ClearScreen();
   Show(help->name, kLightBlue, kPauseMore, kLightCyan);
   console.PromptKey(Text(30), kLightGreen);
+}
+
+void Door::RemoveStaleTempFiles() {
+  const std::string node = AddBackslash(bbs_path_);
+  FileSystem& files = services_.files();
+  int removed = files.RemoveStaleTempFiles(node + "EXITINFO.BBS");
+  for (const ExitInfoLayout layout : {ExitInfoLayout::kRa110, ExitInfoLayout::kQbbs275,
+                                      ExitInfoLayout::kQbbs276, ExitInfoLayout::kQbbs280,
+                                      ExitInfoLayout::kSbbs117}) {
+    removed += files.RemoveStaleTempFiles(node + "EXITINFO." + LayoutInfo(layout).extension);
+  }
+  if (removed > 0) {
+    services_.Debug("Removed " + std::to_string(removed) + " temporary files of an earlier run");
+  }
 }
 
 void Door::StartUpNotice(std::string_view text) {

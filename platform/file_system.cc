@@ -143,6 +143,11 @@ IoError RealFileSystem::MakeDirectory(std::string_view path) {
   return host ? vdx::MakeDirectory(*host) : kIoPathNotFound;
 }
 
+int RealFileSystem::RemoveStaleTempFiles(std::string_view path) {
+  std::optional<std::string> host = Host(path);
+  return host ? vdx::RemoveStaleTempFiles(*host) : 0;
+}
+
 IoError RealFileSystem::CreateTempBeside(std::string_view path, mode_t mode_bits, TempFile* temp) {
   std::optional<std::string> host = ResolveForCreate(path);
   if (!host) return kIoPathNotFound;

@@ -89,6 +89,10 @@ class FileSystem {
   // Renames a file; an existing file of the new name is never overwritten (5).
   virtual IoError Rename(std::string_view from, std::string_view to) = 0;
   virtual IoError MakeDirectory(std::string_view path) = 0;
+  // Removes the temporary files of whole-file replaces of the path that a killed run left
+  // behind (see files.h); only for a time when nothing can be replacing that file. Returns
+  // how many it removed.
+  virtual int RemoveStaleTempFiles(std::string_view path) = 0;
 
   // The steps of ReplaceFile. CreateTempBeside makes the temporary file next to the file the
   // path names, with that file's owner and mode when it exists (else mode_bits); a directory
@@ -132,6 +136,7 @@ class RealFileSystem : public FileSystem {
   IoError Remove(std::string_view path) override;
   IoError Rename(std::string_view from, std::string_view to) override;
   IoError MakeDirectory(std::string_view path) override;
+  int RemoveStaleTempFiles(std::string_view path) override;
   IoError CreateTempBeside(std::string_view path, mode_t mode_bits, TempFile* temp) override;
   IoError RenameOver(std::string_view from_host, std::string_view to_host) override;
   IoError SyncDirectoryOf(std::string_view host) override;
@@ -170,6 +175,9 @@ class ForwardingFileSystem : public FileSystem {
     return target_.Rename(from, to);
   }
   IoError MakeDirectory(std::string_view path) override { return target_.MakeDirectory(path); }
+  int RemoveStaleTempFiles(std::string_view path) override {
+    return target_.RemoveStaleTempFiles(path);
+  }
   IoError CreateTempBeside(std::string_view path, mode_t mode_bits, TempFile* temp) override {
     return target_.CreateTempBeside(path, mode_bits, temp);
   }

@@ -146,6 +146,12 @@ IoError RenameOverFile(std::string_view from_host, std::string_view to_host);
 // Flushes the directory entry of a new or renamed file.
 IoError SyncDirectoryOfFile(std::string_view host);
 
+// Removes the temporary files that a whole-file replace makes beside the file the path
+// names (a dot, the file's name in any case, ".tmp" and 16 hexadecimal digits) and finds
+// there: left by a run that was killed half-way. Only for a time when nothing can be
+// replacing that file. Returns how many it removed.
+int RemoveStaleTempFiles(std::string_view path);
+
 IoError RemoveFile(std::string_view path);
 IoError RenameFile(std::string_view from, std::string_view to);
 IoError MakeDirectory(std::string_view path);
