@@ -69,8 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                            : filled;
 
   vdx::VirtualClock clock;
-  vdx::DebugLog debug(clock);
-  const int result = vdx::PostMsg(header, lines, last_line, FuzzSession::Directory(), true, debug);
+  vdx::DebugLog debug(clock, FuzzSession::Files());
+  const int result = vdx::PostMsg(FuzzSession::Files(), header, lines, last_line, FuzzSession::Directory(),
+                                  true, debug);
 
   std::array<std::string, 5> after;
   for (size_t i = 0; i < 5; ++i) after[i] = FuzzSession::Read(kFiles[i]);
