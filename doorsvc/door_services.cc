@@ -85,7 +85,8 @@ std::unique_ptr<CallerLine> OpenSwitchedLine(const DoorSwitches& switches, int p
 
 DoorServices::DoorServices(DoorPlatform platform)
     : platform_(std::move(platform)),
-      clock_(*platform_.clock),
+      drawing_clock_(*platform_.clock, *platform_.local),
+      clock_(drawing_clock_),
       local_(*platform_.local),
       debug_(clock_),
       console_(std::make_unique<Console>(clock_, local_, debug_)) {

@@ -23,6 +23,7 @@
 #include "doorsvc/console.h"
 #include "doorsvc/debug_log.h"
 #include "doorsvc/session_end.h"
+#include "platform/local_console.h"
 
 namespace vdx {
 
@@ -169,6 +170,7 @@ class DoorServices {
   void ShowBanner();
 
   DoorPlatform platform_;
+  DrawingClock drawing_clock_;  // the platform's clock; every sleep draws the local screen
   Clock& clock_;
   LocalConsole& local_;
   DebugLog debug_;

@@ -221,10 +221,23 @@ void FakeWaiter::Wait(int, bool want_output) {
 // ---------------------------------------------------------------------------------------------
 // SessionHarness
 
+void SleepWatchingClock::SleepMs(int ms) {
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    screens_.push_back(local_.Drawn());
+  }
+  VirtualClock::SleepMs(ms);
+}
+
+std::vector<CellScreen> SleepWatchingClock::ScreensAtSleeps() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return screens_;
+}
+
 SessionHarness::SessionHarness(SessionOptions options)
     : options_(std::move(options)),
-      clock_(options_.start),
       local_(hub_),
+      clock_(options_.start, local_),
       line_(hub_) {
   DoorPlatform platform;
   platform.clock = &clock_;
