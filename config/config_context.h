@@ -22,6 +22,7 @@ struct ConfigContext {
 
   tui::Toolkit& tk;
   std::string data_dir;       // "" (the current directory) or a directory ending in "/"
+  std::string shipped_dir;    // where the shipped VENDAX.LAN is to be had ("" unknown)
   ConfigRecord working;       // what the settings forms edit
   ConfigRecord baseline;      // VENDAX.CFG as found at start-up
   bool changes_made = false;  // set by the card form, and by the exit path's comparison

@@ -79,6 +79,7 @@ void SetUpToolkit(tui::Toolkit& tk) {
 
 ProgramEnd RunConfigProgram(tui::Toolkit& tk, const ConfigProgramOptions& options) {
   ConfigContext ctx(tk, options.data_dir);
+  ctx.shipped_dir = options.shipped_dir;
   CellScreen& s = tk.cells();
   s.Clear(tui::Attr(7, 0));
   SetUpToolkit(tk);
@@ -89,6 +90,14 @@ ProgramEnd RunConfigProgram(tui::Toolkit& tk, const ConfigProgramOptions& option
     return Fatal(st);
   }
   ctx.baseline = ctx.working;
+  // Tells whoever watches that the state is going when the run ends.
+  struct Watch {
+    const ConfigProgramOptions& options;
+    ~Watch() {
+      if (options.on_running) options.on_running(nullptr);
+    }
+  } watch{options};
+  if (options.on_running) options.on_running(&ctx);
 
   const std::vector<std::string>& menu = MenuDefinition();
   const tui::MenuSettings layout = MenuLayout();

@@ -3,6 +3,7 @@
 // operations its picks start, and leaves through the exit path. Everything it shows goes to
 // the toolkit's screen, so a test runs the whole program on a headless screen.
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -12,10 +13,16 @@
 
 namespace vdx {
 
+struct ConfigContext;
+
 struct ConfigProgramOptions {
   std::string data_dir;  // where VENDAX.CFG, .DAT and .LAN lie: "" = the current directory
+  std::string shipped_dir;  // where the installed files (VENDAX.LAN ...) are, to name them
   ShellRunner shell;     // runs the command interpreter for File -> DOS Shell
   std::optional<DesqviewVersion> desqview;  // a multitasker to name in the Info box
+  // Told where the program's state is once VENDAX.CFG is loaded, and nullptr when the run
+  // ends, so an end from outside (a signal) can tell whether changes would be lost.
+  std::function<void(const ConfigContext*)> on_running;
 };
 
 struct ProgramEnd {

@@ -184,6 +184,29 @@ TEST_F(ConfigProgramTest, ExitAsksOnlyAboutRealChangesAndSavesOnYes) {
   EXPECT_EQ(stored.AddressTo, "Sysop");
 }
 
+TEST_F(ConfigProgramTest, ADamagedLanguageFileLeavesTheSettingsToBeSaved) {
+  std::string lan;
+  for (int n = 0; n < 29; ++n) lan += std::string(1, '\x01') + "T" + std::string(98, '\0');
+  dir.Write("VENDAX.LAN", lan);
+  // Address To changed, then System -> Language Editor.
+  Keys({CharKey('S'), CharKey('M'), kEnterKey, kDownKey, kEnterKey, CharKey(25)});
+  Type("Sysop");
+  Keys({kEnterKey, kEscKey, CharKey('L')});
+  Check([](const CellScreen& s) {
+    EXPECT_TRUE(s.Contains("Error reading language file VENDAX.LAN"));
+  });
+  Keys({CharKey(' ')});
+  Leave();
+  Check([](const CellScreen& s) { EXPECT_TRUE(s.Contains("Save Changes (Y,n) ")); });
+  Type("Y");
+  const ProgramEnd end = Run();
+  EXPECT_EQ(end.exit_code, 0) << end.error;
+  ConfigRecord stored;
+  ASSERT_TRUE(ConfigRecord::Decode(Cfg(), &stored).ok());
+  EXPECT_EQ(stored.AddressTo, "Sysop");
+  EXPECT_EQ(dir.Read("VENDAX.LAN"), lan);
+}
+
 TEST_F(ConfigProgramTest, MenuReopensOnThePickAndLeavesItsFrameBehindTheForm) {
   Keys({CharKey('F')});
   Check([](const CellScreen& s) {

@@ -1,16 +1,107 @@
 #include "config/dos_shell.h"
 
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <string>
 
+#include "platform/cp437.h"
+#include "platform/terminal.h"
 #include "platform/tui/draw.h"
+#include "shared/exec_with_swap.h"
 
 namespace vdx {
 
 using tui::Attr;
+
+namespace {
+
+std::string ShellQuoted(std::string_view s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+std::optional<std::string> Variable(const char* name) {
+  const char* value = std::getenv(name);
+  if (!value) return std::nullopt;
+  return std::string(value);
+}
+
+// For the run of the shell: ENV names a temporary start-up file with the EXIT aliases. The
+// file is removed and ENV put back as it was afterwards.
+class ExitAliases {
+ public:
+  ExitAliases() : old_env_(Variable("ENV")) {
+    const std::optional<std::string> tmp = Variable("TMPDIR");
+    std::string name = (tmp && !tmp->empty() ? *tmp : std::string("/tmp")) + "/vdxcfg-XXXXXX";
+    const int fd = mkstemp(name.data());
+    if (fd < 0) return;
+    const std::string script = ExitAliasScript(old_env_);
+    const bool written = write(fd, script.data(), script.size()) ==
+                         static_cast<ssize_t>(script.size());
+    close(fd);
+    if (!written) {
+      unlink(name.c_str());
+      return;
+    }
+    path_ = name;
+    setenv("ENV", path_.c_str(), 1);
+  }
+  ~ExitAliases() {
+    if (path_.empty()) return;
+    unlink(path_.c_str());
+    if (old_env_) {
+      setenv("ENV", old_env_->c_str(), 1);
+    } else {
+      unsetenv("ENV");
+    }
+  }
+  ExitAliases(const ExitAliases&) = delete;
+  ExitAliases& operator=(const ExitAliases&) = delete;
+
+ private:
+  std::optional<std::string> old_env_;
+  std::string path_;
+};
+
+void WriteOut(std::string_view s) {
+  while (!s.empty()) {
+    const ssize_t n = write(STDOUT_FILENO, s.data(), s.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    s.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+}  // namespace
+
+std::string ExitAliasScript(const std::optional<std::string>& user_env) {
+  std::string script;
+  if (user_env && !user_env->empty()) script += ". " + ShellQuoted(*user_env) + "\n";
+  script += "alias";
+  // Every mix of upper and lower case of the four letters, "exit" itself aside.
+  for (int mask = 1; mask < 16; ++mask) {
+    std::string word = "exit";
+    for (int i = 0; i < 4; ++i) {
+      if (mask & (1 << i)) word[static_cast<size_t>(i)] -= 'a' - 'A';
+    }
+    script += " " + word + "=exit";
+  }
+  return script + "\n";
+}
+
+void RunSysopShell(std::string_view banner) {
+  WriteOut(std::string(kClearWhiteOnBlack) + Utf8FromCp437(banner));
+  const std::optional<std::string> comspec = Variable("COMSPEC");
+  std::optional<ExitAliases> aliases;
+  if (!comspec || comspec->empty()) aliases.emplace();  // the default shell, /bin/sh
+  // The command interpreter (COMSPEC, else /bin/sh); its result is not looked at.
+  ExecWithSwap("", "", 1, 65535);
+}
 
 IoError DosShell(tui::Toolkit& tk, const ShellRunner& run) {
   char here[PATH_MAX];

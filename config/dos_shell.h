@@ -2,6 +2,8 @@
 // File -> DOS Shell: the sysop's command interpreter, with the terminal handed back to it.
 
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/files.h"
@@ -18,5 +20,15 @@ using ShellRunner = std::function<void(std::string_view banner)>;
 // was in (the shell may have changed it). The shell's result is not looked at. Returns the
 // run-time error when that directory cannot be entered again: the data files are there.
 IoError DosShell(tui::Toolkit& tk, const ShellRunner& run);
+
+// The real program's ShellRunner: clears the handed-back terminal white on black, shows the
+// banner and runs the command interpreter (COMSPEC, else /bin/sh). The banner asks for EXIT,
+// so when COMSPEC is not set the shell gets EXIT in any case as another name of exit.
+void RunSysopShell(std::string_view banner);
+
+// The start-up file that an interactive POSIX shell reads from $ENV: the sysop's own start-up
+// file first when there is one (user_env, the ENV found), then aliases making every spelling
+// of EXIT other than "exit" leave the shell.
+std::string ExitAliasScript(const std::optional<std::string>& user_env);
 
 }  // namespace vdx

@@ -8,6 +8,7 @@
 #include "config/item_search.h"
 #include "config/item_view.h"
 #include "config/write_check.h"
+#include "shared/record_file.h"
 #include "platform/tui/draw.h"
 #include "platform/tui/field_editors.h"
 #include "platform/tui/field_settings.h"
@@ -21,9 +22,17 @@ using tui::Attr;
 RecordStatus LoadItems(std::string_view path, ItemList* list) {
   list->items.clear();
   list->records_in_file = 0;
-  size_t count = 0;
-  RecordStatus s = CountItems(path, &count);
+  list->short_file_bytes = 0;
+  uint64_t size = 0;
+  RecordStatus s = RecordFileSize(path, &size);
   if (!s.ok() && !s.IsNotFound()) return s;
+  const size_t count = static_cast<size_t>(size / ItemRecord::kSize);
+  if (s.ok() && size > 0 && count == 0) {
+    // Damaged: whatever it holds stays until the sysop saves an item over it.
+    list->items.push_back(ItemRecord::Blank());
+    list->short_file_bytes = size;
+    return RecordStatus::Ok();
+  }
   if (s.IsNotFound() || count == 0) {
     // A new catalogue (or an empty file, which holds no item to show) starts with one blank
     // item, written at once.
@@ -102,6 +111,12 @@ RecordStatus ItemManager(ConfigContext& ctx) {
   DrawItemWindow(s);
   int current = 1;
   ShowItemLegend(s);
+  if (list.short_file_bytes > 0) {
+    ShowItemMessage(tk,
+                    "VENDAX.DAT is damaged: " + std::to_string(list.short_file_bytes) +
+                        " bytes, too short for one item",
+                    "It is left as it is until you save an item");
+  }
   if (list.records_in_file > ItemRecord::kMaxItems) {
     ShowItemMessage(tk, "VENDAX.DAT holds " + std::to_string(list.records_in_file) +
                             " items, only the first 20 are kept");
@@ -135,7 +150,9 @@ RecordStatus ItemManager(ConfigContext& ctx) {
       tui::WriteAt(s, 6, 4, " Edit Item " + std::to_string(current) + " ", kTitleAttr);
       ItemRecord& item = list.items[current - 1];
       if (EditItemForm(tk, &item)) {
+        // Over a file too short for one item, the whole of it is replaced.
         if (RecordStatus st = WriteItem(path, current - 1, item); !st.ok()) return st;
+        list.short_file_bytes = 0;
       }
       tui::WriteAt(s, 6, 4, std::string(18, Glyph("═")), kFrameAttr);
       ShowItemLegend(s);
@@ -146,7 +163,13 @@ RecordStatus ItemManager(ConfigContext& ctx) {
         // A new item starts blank, messages and credits included: it takes nothing from the
         // item on display.
         list.items.push_back(ItemRecord::Blank());
-        if (RecordStatus st = WriteItem(path, count, list.items.back()); !st.ok()) return st;
+        // Over a file too short for one item, the list is written whole: the item on display
+        // is not in the file yet.
+        const RecordStatus st = list.short_file_bytes > 0
+                                    ? RewriteItems(path, list.items)
+                                    : WriteItem(path, count, list.items.back());
+        if (!st.ok()) return st;
+        list.short_file_bytes = 0;
       }
     } else if (key == tui::kDelKey) {
       if (count == 1) {

@@ -4,6 +4,7 @@
 // current one, appends a blank one and deletes the current one. Every confirmed change is
 // written to VENDAX.DAT at once.
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -17,10 +18,14 @@ namespace vdx {
 struct ItemList {
   std::vector<ItemRecord> items;  // at most 20
   size_t records_in_file = 0;     // whole records in VENDAX.DAT when it was read
+  // Not 0: VENDAX.DAT holds this many bytes, too few for one item. The list then holds one
+  // blank item that is not in the file, and the file is left as it is until an item is saved.
+  uint64_t short_file_bytes = 0;
 };
 
 // Reads VENDAX.DAT (whole records from the start, at most 20). A missing or empty file is
-// created with one blank item. A failure to read or create it is returned.
+// created with one blank item; a file too short for one item is not touched (see
+// ItemList::short_file_bytes). A failure to read or create it is returned.
 RecordStatus LoadItems(std::string_view path, ItemList* list);
 
 // Runs the item manager until Esc. An I/O error on VENDAX.DAT ends it at once and is

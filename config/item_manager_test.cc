@@ -95,6 +95,44 @@ TEST_F(ItemManagerTest, EmptyFileIsTreatedAsMissing) {
   EXPECT_EQ(dir.Read("VENDAX.DAT"), ItemRecord::Blank().Encode());
 }
 
+TEST_F(ItemManagerTest, FileTooShortForOneItemIsLeftUntilAnItemIsSaved) {
+  const std::string damaged(511, '\x07');
+  ItemRecord gold = ItemRecord::Blank();
+  gold.Name = "Gold";
+  struct Case {
+    const char* what;
+    std::vector<PcKey> keys;  // after the message, in the list view
+    const char* typed;        // then typed, then the keys_after
+    std::vector<PcKey> keys_after;
+    std::string left;  // VENDAX.DAT afterwards
+  };
+  const Case cases[] = {
+      {"only looked at", {}, "", {}, damaged},
+      {"an edit not saved", {kEnterKey, kEnterKey}, "Gold", {kEnterKey, kEscKey, CharKey('N')},
+       damaged},
+      {"an edit saved", {kEnterKey, kEnterKey}, "Gold", {kEnterKey, kEscKey, CharKey('Y')},
+       gold.Encode()},
+      {"an item inserted", {kInsKey}, "", {},
+       ItemRecord::Blank().Encode() + ItemRecord::Blank().Encode()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.Write("VENDAX.DAT", damaged);
+    Check([](const CellScreen& s) {
+      EXPECT_TRUE(s.Contains("VENDAX.DAT is damaged: 511 bytes, too short for one item"));
+      EXPECT_TRUE(s.Contains("It is left as it is until you save an item"));
+    });
+    Keys({CharKey(' ')});
+    ExpectView(" View 1/1 ", "");
+    for (PcKey k : c.keys) Keys({k});
+    Type(c.typed);
+    for (PcKey k : c.keys_after) Keys({k});
+    Keys({kEscKey});
+    Run();
+    EXPECT_EQ(dir.Read("VENDAX.DAT"), c.left);
+  }
+}
+
 TEST_F(ItemManagerTest, CutOffRecordAtTheEndIsNoItem) {
   ItemRecord item = ItemRecord::Blank();
   item.Name = "Whole";

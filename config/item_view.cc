@@ -126,12 +126,13 @@ void ShowItemHelp(CellScreen& s, int field) {
   tui::WriteCentred(s, 25, ItemHelpText(field), kLabelAttr);
 }
 
-void ShowItemMessage(tui::Toolkit& tk, std::string_view text) {
+void ShowItemMessage(tui::Toolkit& tk, std::string_view text, std::string_view more) {
   CellScreen& s = tk.cells();
   tk.slots().SaveScreen(3);
   tui::ShadowBox(s, 9, 8, 70, 15, 11, 0, 4);
   tui::WriteAt(s, 61, 8, " Message ", Attr(14, 1));
   tui::WriteCentred(s, 11, text, kLabelAttr);
+  if (!more.empty()) tui::WriteCentred(s, 12, more, kLabelAttr);
   tui::HideCursor(s);
   tui::ClearRow(s, 25, kLabelAttr);
   tui::WriteCentred(s, 25, "Press [any key] to continue...", kLabelAttr);

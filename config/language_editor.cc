@@ -12,6 +12,7 @@
 #include "platform/tui/scroll_list.h"
 #include "platform/tui/shadow_box.h"
 #include "shared/language_record.h"
+#include "shared/record_file.h"
 
 namespace vdx {
 
@@ -35,6 +36,35 @@ void ShowLegend(CellScreen& s) {
   tui::WriteAt(s, 17, 25, "Exit", Attr(7, 0));
 }
 
+// Says in a box that VENDAX.LAN is missing or damaged, and where the shipped one is; waits for
+// a key and clears the screen.
+void ReportUnusableFile(tui::Toolkit& tk, const std::string& path, const RecordStatus& status,
+                        const std::string& shipped_dir) {
+  CellScreen& s = tk.cells();
+  tui::ShadowBox(s, 10, 10, 70, 16, 11, 0, 4);
+  tui::WriteAt(s, 61, 10, " Message ", Attr(14, 1));
+  if (status.IsNotFound()) {
+    tui::WriteCentred(s, 13, "Error opening language file VENDAX.LAN", Attr(7, 0));
+  } else {
+    uint64_t size = 0;
+    RecordFileSize(path, &size);
+    tui::WriteCentred(s, 12, "Error reading language file VENDAX.LAN", Attr(7, 0));
+    tui::WriteCentred(s, 13,
+                      "It holds " + std::to_string(size / LanguageRecord::kSize) + " texts, not " +
+                          std::to_string(LanguageRecord::kTextCount) + "; it is left as it is",
+                      Attr(7, 0));
+  }
+  if (!shipped_dir.empty()) {
+    constexpr size_t kInside = 59;
+    std::string shipped = "The shipped one: " + shipped_dir + "/VENDAX.LAN";
+    if (shipped.size() > kInside) shipped = "..." + shipped.substr(shipped.size() - kInside + 3);
+    tui::WriteCentred(s, 15, shipped, Attr(7, 0));
+  }
+  tui::WriteCentred(s, 25, "Press [any key] to continue...", Attr(10, 0));
+  tui::WaitAnyKey(tk.screen());
+  s.Clear(Attr(15, 0));
+}
+
 }  // namespace
 
 RecordStatus LanguageEditor(ConfigContext& ctx) {
@@ -47,13 +77,8 @@ RecordStatus LanguageEditor(ConfigContext& ctx) {
   const std::string path = ctx.DataPath(kLanguageFileName);
   std::array<std::string, LanguageRecord::kTextCount> texts;
   RecordStatus loaded = LoadLanguageTexts(path, &texts);
-  if (loaded.IsNotFound()) {
-    tui::ShadowBox(s, 10, 10, 70, 16, 11, 0, 4);
-    tui::WriteAt(s, 61, 10, " Message ", Attr(14, 1));
-    tui::WriteCentred(s, 13, "Error opening language file VENDAX.LAN", Attr(7, 0));
-    tui::WriteCentred(s, 25, "Press [any key] to continue...", Attr(10, 0));
-    tui::WaitAnyKey(tk.screen());
-    s.Clear(Attr(15, 0));
+  if (loaded.IsNotFound() || loaded.IsDamaged()) {
+    ReportUnusableFile(tk, path, loaded, ctx.shipped_dir);
     tk.slots().DisposeScreen(1);
     return RecordStatus::Ok();
   }

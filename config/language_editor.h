@@ -8,9 +8,10 @@
 
 namespace vdx {
 
-// Runs the editor until Esc. A missing VENDAX.LAN is reported on screen and is no error; a
-// file with fewer than 30 texts, or a failure to read or write it, is returned (the program
-// ends with its run-time error).
+// Runs the editor until Esc. A missing VENDAX.LAN, or one with fewer than 30 texts, is
+// reported in a box (naming where the shipped one is) and is no error: the editor returns to
+// the menu, the file left as it is. A failure to read or write it otherwise is returned (the
+// program ends with its run-time error).
 RecordStatus LanguageEditor(ConfigContext& ctx);
 
 }  // namespace vdx

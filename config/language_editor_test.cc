@@ -160,11 +160,44 @@ TEST_F(LanguageEditorTest, FieldHoldsSeventyNineCharacters) {
   EXPECT_TRUE(Holds(RecordOnDisk(1), std::string(79, 'x')));
 }
 
-TEST_F(LanguageEditorTest, ShortFileEndsWithTheReadError) {
+TEST_F(LanguageEditorTest, ShortFileIsReportedAndLeftAsItIs) {
   WriteLanguageFile(29);
-  const RecordStatus st = LanguageEditor(ctx);
-  EXPECT_FALSE(st.ok());
-  EXPECT_EQ(st.io_error(), kIoReadPastEnd);
+  const std::string before = dir.Read("VENDAX.LAN");
+  Check([](const CellScreen& s) {
+    EXPECT_TRUE(Shows(s, 61, 10, " Message ", 14, 1));
+    EXPECT_TRUE(Shows(s, 21, 12, "Error reading language file VENDAX.LAN", 7, 0));
+    EXPECT_TRUE(s.Contains("It holds 29 texts, not 30; it is left as it is"));
+    EXPECT_TRUE(Shows(s, 25, 25, "Press [any key] to continue...", 10, 0));
+  });
+  Keys({CharKey('x')});
+  Run();
+  EXPECT_EQ(dir.Read("VENDAX.LAN"), before);
+}
+
+TEST_F(LanguageEditorTest, TheBoxNamesWhereTheShippedFileIs) {
+  struct Case {
+    int texts;  // in VENDAX.LAN; -1: none
+    std::string shipped_dir;
+    std::string shown;  // on row 15
+  };
+  const std::string long_dir = "/opt/" + std::string(60, 'd') + "/share/vendax";
+  const Case cases[] = {
+      {-1, "/usr/local/share/vendax", "The shipped one: /usr/local/share/vendax/VENDAX.LAN"},
+      {12, "/usr/share/vendax", "The shipped one: /usr/share/vendax/VENDAX.LAN"},
+      {-1, long_dir, "..." + (long_dir + "/VENDAX.LAN").substr(long_dir.size() + 11 - 56)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shipped_dir);
+    std::filesystem::remove(dir.File("VENDAX.LAN"));
+    if (c.texts >= 0) WriteLanguageFile(c.texts);
+    ctx.shipped_dir = c.shipped_dir;
+    const std::string shown = c.shown;
+    Check([shown](const CellScreen& s) {
+      EXPECT_TRUE(Shows(s, tui::CentreColumn(shown), 15, shown, 7, 0));
+    });
+    Keys({CharKey('x')});
+    Run();
+  }
 }
 
 TEST_F(LanguageEditorTest, FailedWriteEndsTheEditorWithTheError) {

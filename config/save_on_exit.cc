@@ -17,13 +17,17 @@ bool SettingsDiffer(const ConfigRecord& w, const ConfigRecord& b) {
          w.MinPagingLevel != b.MinPagingLevel || w.CurrencySymbol != b.CurrencySymbol;
 }
 
+bool UnsavedChanges(const ConfigContext& ctx) {
+  return ctx.changes_made || SettingsDiffer(ctx.working, ctx.baseline);
+}
+
 std::string ClosingLine() { return Cp437FromUtf8("■ Thanks for using the Vendax (Config) v1.10"); }
 
 RecordStatus SaveOnExit(ConfigContext& ctx) {
   tui::Toolkit& tk = ctx.tk;
   CellScreen& s = tk.cells();
   tk.slots().SaveScreen(2);
-  if (SettingsDiffer(ctx.working, ctx.baseline)) ctx.changes_made = true;
+  if (UnsavedChanges(ctx)) ctx.changes_made = true;
   RecordStatus saved;
   if (ctx.changes_made) {
     tui::WriteCentred(s, 25, "Changes have been made, press 'Y' to make permanent", Attr(14, 0));

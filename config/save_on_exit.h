@@ -10,6 +10,9 @@ namespace vdx {
 // other than the card flags and names (which the card form marks itself).
 bool SettingsDiffer(const ConfigRecord& working, const ConfigRecord& baseline);
 
+// Whether leaving now without the exit path would lose changed settings.
+bool UnsavedChanges(const ConfigContext& ctx);
+
 // The exit path. Sets ChangesMade when SettingsDiffer; when it is set, asks
 // "Save Changes (Y,n) " (Y or Enter saves, N does not; Esc does not answer) and on yes
 // replaces VENDAX.CFG whole with the working copy. Leaves the closing line on the cleared

@@ -80,6 +80,9 @@ tui::InputEnd EditField(ConfigContext& ctx, const SettingsFormSpec& form, const 
     case SettingEditor::kUpperText:
       end = tui::ReadUpperString(tk, x, f.row, f.width, *TextOf(c, f));
       break;
+    case SettingEditor::kPath:
+      end = tui::ReadPathString(tk, x, f.row, f.width, *TextOf(c, f));
+      break;
     case SettingEditor::kText: end = tui::ReadString(tk, x, f.row, f.width, *TextOf(c, f)); break;
     case SettingEditor::kInteger:
       end = tui::ReadInteger(tk, x, f.row, f.width, c.MsgArea, f.min, f.max);
@@ -94,16 +97,16 @@ tui::InputEnd EditField(ConfigContext& ctx, const SettingsFormSpec& form, const 
       break;
     }
   }
+  std::string* text = TextOf(c, f);
+  switch (f.after) {
+    case AfterEdit::kNone: break;
+    case AfterEdit::kRemoveSpaces: std::erase(*text, ' '); break;
+    case AfterEdit::kDirectory:
+      NormaliseDir(*text);
+      if (!DirExists(*text)) AskCreateDir(tk, *text);
+      break;
+  }
   if (end.accepted()) {
-    std::string* text = TextOf(c, f);
-    switch (f.after) {
-      case AfterEdit::kNone: break;
-      case AfterEdit::kRemoveSpaces: std::erase(*text, ' '); break;
-      case AfterEdit::kDirectory:
-        NormaliseDir(*text);
-        if (!DirExists(*text)) AskCreateDir(tk, *text);
-        break;
-    }
     if (form.marks_card_changes && f.setting == Setting::kCardName &&
         c.CardNames[f.index] != ctx.baseline.CardNames[f.index]) {
       ctx.changes_made = true;
@@ -119,6 +122,7 @@ tui::InputEnd EditField(ConfigContext& ctx, const SettingsFormSpec& form, const 
 std::string SettingShown(const ConfigRecord& c, const SettingField& f) {
   switch (f.editor) {
     case SettingEditor::kUpperText:
+    case SettingEditor::kPath:
     case SettingEditor::kText: return *TextOf(c, f);
     case SettingEditor::kInteger: return std::to_string(c.MsgArea);
     case SettingEditor::kWord: return std::to_string(c.MinPagingLevel);
@@ -140,9 +144,9 @@ const SettingsFormSpec& PathsFormSpec() {
       26,
       {{10, 11, "Note that a Filename is only required for the LogFile and"},
        {10, 12, "not for the Receipt or Message Base paths."}},
-      {Field(Setting::kLogFile, 7, SettingEditor::kUpperText, 45, 72, AfterEdit::kRemoveSpaces),
-       Field(Setting::kReceiptsPath, 8, SettingEditor::kUpperText, 45, 72, AfterEdit::kDirectory),
-       Field(Setting::kMessageBase, 9, SettingEditor::kUpperText, 45, 72, AfterEdit::kDirectory)},
+      {Field(Setting::kLogFile, 7, SettingEditor::kPath, 45, 72, AfterEdit::kRemoveSpaces),
+       Field(Setting::kReceiptsPath, 8, SettingEditor::kPath, 45, 72, AfterEdit::kDirectory),
+       Field(Setting::kMessageBase, 9, SettingEditor::kPath, 45, 72, AfterEdit::kDirectory)},
   };
   return form;
 }

@@ -28,6 +28,7 @@ enum class Setting {
 
 enum class SettingEditor {
   kUpperText,  // ReadUpperString
+  kPath,       // ReadPathString: upper-cased unless it begins with "/"
   kText,       // ReadString
   kInteger,    // ReadInteger (signed 16 bits)
   kWord,       // ReadWord (unsigned 16 bits)
@@ -40,6 +41,8 @@ enum class AfterEdit {
   kRemoveSpaces,  // every space removed
   kDirectory,     // NormaliseDir, then the offer to create a missing directory
 };
+// The after-edit step runs however the editor ended, Esc included: a path left as it was is
+// still checked.
 
 struct SettingField {
   Setting setting;

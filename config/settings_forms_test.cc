@@ -142,6 +142,51 @@ TEST_F(SettingsFormTest, MissingDirectoryIsCreatedOnRequest) {
   EXPECT_EQ(ctx.working.MessageBase, "Q:\\NO\\SUCH\\");  // kept as entered either way
 }
 
+TEST_F(SettingsFormTest, UnixPathsKeepTheirCaseAndDosPathsAreUpperCased) {
+  dir.Write("Receipts/keep", "");
+  const std::string unix_dir = dir.path() + "Receipts/";
+  struct Case {
+    std::string typed;
+    std::string shown_while_typing;  // the field just before Enter
+    std::string log_file, receipts;  // as stored
+  };
+  const Case cases[] = {
+      {"/var/log/Vendax.log", "/var/log/Vendax.log", "/var/log/Vendax.log", unix_dir},
+      {"c:\\logs\\door.log", "C:\\LOGS\\DOOR.LOG", "C:\\LOGS\\DOOR.LOG", unix_dir},
+      {"x/Vendax.log", "X/VENDAX.LOG", "X/VENDAX.LOG", unix_dir},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ctx.working = ConfigRecord::Defaults();
+    Keys({kEnterKey, CharKey(25)});
+    Type(c.typed);
+    const std::string shown = c.shown_while_typing;
+    Check([shown](const CellScreen& s) { EXPECT_TRUE(Shows(s, 26, 7, shown, 1, 2)); });
+    Keys({kEnterKey, kDownKey});
+    Retype(unix_dir);  // exists: no question
+    Keys({kEscKey});
+    Run(PathsFormSpec());
+    EXPECT_EQ(ctx.working.LogFile, c.log_file);
+    EXPECT_EQ(ctx.working.ReceiptsPath, c.receipts);
+  }
+}
+
+TEST_F(SettingsFormTest, EscInAPathFieldStillChecksTheDirectory) {
+  setenv("VENDAX_DRIVE_Q", dir.path().c_str(), 1);
+  ctx.working.MessageBase = "q:\\gone";
+  Keys({kDownKey, kDownKey, kEnterKey});
+  Type("typed but not kept");
+  Keys({kEscKey});
+  Check([](const CellScreen& s) {
+    EXPECT_TRUE(Shows(s, 19, 13, "Directory does not exist, Create? (Y/n) : ", 0, 7));
+  });
+  Keys({CharKey('y'), CharKey(' '), kEscKey});
+  Run(PathsFormSpec());
+  unsetenv("VENDAX_DRIVE_Q");
+  EXPECT_EQ(ctx.working.MessageBase, "q:\\gone\\");  // normalised, the typing dropped
+  EXPECT_TRUE(DirectoryExists(dir.path() + "gone"));
+}
+
 TEST_F(SettingsFormTest, MessageAreaOutsideItsRangeIsRefused) {
   Keys({kEnterKey});
   Check([](const CellScreen& s) {

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstdio>
 
+#include "doorsvc/bbs_version.h"
+
 namespace vdx {
 namespace {
 
@@ -34,6 +36,12 @@ uint8_t Switched(uint8_t bits, uint8_t bit, uint8_t stored_action) {
 }
 
 }  // namespace
+
+int64_t NetmailCreditLimit(const BbsVersionFlags& flags) {
+  if (!flags.converted_from) return kRa200CreditLimit;
+  return *flags.converted_from == ExitInfoLayout::kSbbs117 ? kSbbsCreditLimit
+                                                           : kWordCreditLimit;
+}
 
 std::optional<DateTime> StoredDate(std::string_view text) {
   std::string digits;

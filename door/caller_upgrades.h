@@ -19,6 +19,12 @@ inline constexpr int64_t kRa200CreditLimit = 2147483647;
 inline constexpr int64_t kWordCreditLimit = 65535;
 inline constexpr int64_t kSbbsCreditLimit = 32767;
 
+struct BbsVersionFlags;
+
+// The highest netmail credit the BBS's own record layout holds: the layout EXITINFO.BBS was
+// converted from at start-up, else RemoteAccess 2.00.
+int64_t NetmailCreditLimit(const BbsVersionFlags& flags);
+
 // The date a stored "MM-DD-YY" (or "MM/DD/YY", ...) names: month, day and year from its
 // first six digits once spaces, "-", "/" and "\" are gone, years 78-99 in the 1900s and 00-77
 // in the 2000s. std::nullopt unless that is a real date.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "doorsvc/bbs_version.h"
+
 namespace vdx {
 namespace {
 
@@ -85,6 +87,24 @@ TEST(CallerUpgrades, AttributesAndLevel) {
   const std::string original = untouched.bytes();
   ApplyUpgrades(none, kToday, kRa200CreditLimit, &untouched);
   EXPECT_EQ(untouched.bytes(), original) << "a blank item changes nothing";
+}
+
+TEST(CallerUpgrades, CreditLimitOfTheBbsLayout) {
+  struct Case {
+    std::optional<ExitInfoLayout> converted_from;
+    int64_t limit;
+  };
+  const Case cases[] = {
+      {std::nullopt, 2147483647},           {ExitInfoLayout::kRa110, 65535},
+      {ExitInfoLayout::kQbbs275, 65535},    {ExitInfoLayout::kQbbs276, 65535},
+      {ExitInfoLayout::kQbbs280, 65535},    {ExitInfoLayout::kSbbs117, 32767},
+  };
+  for (const Case& c : cases) {
+    BbsVersionFlags flags;
+    flags.converted_from = c.converted_from;
+    flags.ConvertedFlag = c.converted_from.has_value();
+    EXPECT_EQ(NetmailCreditLimit(flags), c.limit);
+  }
 }
 
 TEST(CallerUpgrades, NetmailCredit) {

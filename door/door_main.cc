@@ -9,7 +9,7 @@
 #include "doorsvc/exitinfo_convert.h"
 #include "doorsvc/session_end.h"
 #include "doorsvc/show_file.h"
-#include "doorsvc/status_hooks.h"
+#include "doorsvc/status_line.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
@@ -73,35 +73,6 @@ bool IsAbsolute(std::string_view path) {
 
 }  // namespace
 
-// The door's own sysop keys: Alt-C breaks in for a chat, cursor up gives the caller two
-// minutes more, cursor down takes two.
-class Door::SysopKeys : public StatusHooks {
- public:
-  explicit SysopKeys(Door& door) : door_(door) {}
-
-  bool ServeKey(std::string_view key, bool from_local) override {
-    if (!from_local || key.size() != 2 || key[0] != '\0') return false;
-    Console& console = door_.console();
-    switch (static_cast<unsigned char>(key[1])) {
-      case scan::kAltC:
-        door_.actions_.SysopChat(door_);
-        return true;
-      case scan::kUp:
-        console.AddMinutes(2);
-        return true;
-      case scan::kDown:
-        console.MinuteTick();
-        console.MinuteTick();
-        return true;
-      default:
-        return false;
-    }
-  }
-
- private:
-  Door& door_;
-};
-
 std::string LineNumberFrom(std::string_view parameter) {
   const std::string text(parameter.substr(0, 3));
   bool digits = !text.empty();
@@ -137,6 +108,10 @@ bool Door::HasScreen(std::string_view name) const {
 }
 
 Door::~Door() = default;
+
+std::string Door::PathInDoorDirectory(std::string_view path) const {
+  return IsAbsolute(path) ? std::string(path) : directory_ + std::string(path);
+}
 
 Console& Door::console() { return services_.console(); }
 
@@ -182,6 +157,11 @@ void Door::StartUp() {
     session_.local_mode = false;
     console.SetLocalMode(false);
   }
+  // A local session needs someone at the local keyboard: without a terminal nobody could
+  // ever press a key.
+  if (console.local_mode() && services_.local().Headless()) {
+    EndSession(reason::kNoTerminal);
+  }
 
   // The caller's line; without one the door cannot go on.
   console.LocalPrintLn(kBlack, kWhite, false, "");
@@ -190,6 +170,7 @@ void Door::StartUp() {
   } else {
     console.local().Tone(800, 150);
     console.LocalPrintLn(kBlack, kWhite, false, Cp437FromUtf8("■ Fossil Not Found"));
+    StartUpNotice("Fossil Not Found: the caller's line cannot be opened");
     EndNormally();
   }
 
@@ -204,6 +185,7 @@ void Door::StartUp() {
     console.LocalPrintLn(kBlack, kWhite, false,
                          Cp437FromUtf8("■ Use the Vendax Config program to create!"));
     console.LocalPrintLn(kBlack, kWhite, false, "");
+    StartUpNotice("VENDAX.CFG not found in current directory");
     EndNormally();
   }
   if (!config.ok()) RunTimeError(config.io_error(), config.message());
@@ -213,6 +195,7 @@ void Door::StartUp() {
     console.LocalPrintLn(kBlack, kWhite, false,
                          Cp437FromUtf8("■ Please place this screen in the current directory"));
     console.LocalPrintLn(kBlack, kWhite, false, "");
+    StartUpNotice("VDXMAIN.ANS/ASC not found in current directory");
     EndNormally();
   }
 
@@ -221,7 +204,7 @@ void Door::StartUp() {
   log_.SetEnabled(!config_.LogFile.empty());
   if (log_.enabled()) {
     const std::string expanded = ExpandedLogPath(config_.LogFile, line_number_);
-    const std::string path = IsAbsolute(expanded) ? expanded : directory_ + expanded;
+    const std::string path = PathInDoorDirectory(expanded);
     File check;
     if (check.Open(path, OpenMode::kAppend) != kIoOk) {
       console.LocalPrintLn(kBlack, kWhite, false, "");
@@ -229,6 +212,7 @@ void Door::StartUp() {
       console.LocalPrintLn(kBlack, kWhite, false, "Log File Path specified is invalid!");
       console.LocalPrintLn(kBlack, kWhite, false,
                            Cp437FromUtf8("■ Unable to read/write to : ") + path);
+      StartUpNotice("Log File Path specified is invalid! Unable to read/write to : " + path);
       EndNormally();
     }
     check.Close();
@@ -244,6 +228,7 @@ void Door::StartUp() {
     console.LocalPrintLn(kBlack, kWhite, false, "");
     console.LocalPrintLn(kBlack, kWhite, false,
                          Cp437FromUtf8("■ Unable to Open VENDAX.LAN, Language File."));
+    StartUpNotice("Unable to Open VENDAX.LAN, Language File.");
     EndNormally();
   }
 
@@ -251,6 +236,7 @@ void Door::StartUp() {
   connect_text_ = ConnectText(session_.baud_text);
   caller_status_text_ = CallerStatusText(session_.caller_name, session_.caller_location,
                                          connect_text_, line_number_);
+  status_line_->SetText(1, 1, StatusText::Plain(caller_status_text_));
 
   purchase_flag_ = false;
 
@@ -267,11 +253,21 @@ void Door::ShowTitle() {
   console().PrintLn(kBlack, kCyan, false, Centre("-=|=- The Vendax -=|=-", 80));
 }
 
+// The status line, shown from here on, and the door's own sysop keys: Alt-C breaks in for a
+// chat, cursor up gives the caller two minutes more, cursor down takes two.
 void Door::InstallSysopKeys() {
-  sysop_keys_ = std::make_unique<SysopKeys>(*this);
-  console().SetStatusHooks(sysop_keys_.get());
-  console().ShowStatusLine(true);
-  console().RedrawStatus();
+  Console& console = this->console();
+  status_line_ = std::make_unique<SysopStatusLine>(services_);
+  status_line_->AddSysopKey(TwoByteKey(scan::kAltC), [this] { actions_.SysopChat(*this); });
+  status_line_->AddSysopKey(TwoByteKey(scan::kUp), [&console] { console.AddMinutes(2); });
+  status_line_->AddSysopKey(TwoByteKey(scan::kDown), [&console] {
+    console.MinuteTick();
+    console.MinuteTick();
+  });
+  status_line_->SetSysopKeysEnabled(true);
+  console.SetStatusHooks(status_line_.get());
+  status_line_->BuildStatusTexts(session_);
+  status_line_->SelectStatus(1);
 }
 
 KeySet Door::MenuKeys() const {
@@ -348,6 +344,11 @@ void Door::ShowHelp(unsigned char key) {
   console.PromptKey(Text(30), kLightGreen);
 }
 
+void Door::StartUpNotice(std::string_view text) {
+  startup_failures_.emplace_back(text);
+  services_.local().Notice(Cp437FromUtf8("■ ") + std::string(text));
+}
+
 bool Door::ConvertExitInfoBack() {
   const RecordStatus back = ConvertBackIfConverted(bbs_path_, services_.debug_log(), flags_);
   if (!back.ok()) {
@@ -410,7 +411,11 @@ void Door::OnExit() {
       },
       services_.error_log_path(),
       services_.program_name().empty() ? std::string(kProgramName) : services_.program_name(),
-      services_.ThisNode(), exit_notes_};
+      services_.ThisNode(), exit_notes_, startup_failures_};
+  // Without a local screen the sysop reads the end on standard error.
+  if (console.local().Headless()) {
+    context.notice = [&console](std::string_view text) { console.local().Notice(text); };
+  }
   try {
     Trapexit(services_.session_end(), context);
   } catch (const SessionEnd&) {
@@ -441,7 +446,8 @@ std::optional<std::string> InformationRequested(const std::vector<std::string>& 
          "\n"
          "Exit codes: 0 normal end, 1 carrier lost, 2 time used up, 3 inactivity,\n"
          "4 no DORINFO1.DEF, 5 EXITINFO.BBS missing or not convertible, 6 directory error,\n"
-         "7 output stalled, 10 hung up with L, 255 Ctrl-Break; others a run-time error.\n";
+         "7 output stalled, 9 a local session without a terminal, 10 hung up with L,\n"
+         "255 Ctrl-Break; others a run-time error.\n";
 }
 
 int RunVendax(int argc, char** argv, MenuActions& actions) {

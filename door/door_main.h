@@ -22,6 +22,7 @@ namespace vdx {
 
 class DoorServices;
 class Door;
+class SysopStatusLine;
 
 // The Parts the main menu and the sysop's Alt-C reach: item selection and card entry, the
 // sales voucher, order processing, the query message editor, the message writer, paging and
@@ -129,11 +130,18 @@ class Door {
   bool purchase_flag() const { return purchase_flag_; }
   // The purchase in progress (item page, selected slot, card details).
   Order& order() { return order_; }
+  // The menu's actions (paging reaches the chat through them).
+  MenuActions& actions() { return actions_; }
+  // The sysop's status line and keys (there once the caller's line is open).
+  SysopStatusLine& status_line() { return *status_line_; }
 
   // Language text n (1-30); a text that cannot be read ends the run with its error.
   std::string Text(int number);
   // The door's directory ("" or ending in "/").
   const std::string& directory() const { return directory_; }
+  // A path from the settings as the door opens it: one that names its place from the root or
+  // a drive as it stands, any other in the door's directory.
+  std::string PathInDoorDirectory(std::string_view path) const;
   // Shows a screen file from the door's directory (see ShowFile).
   void Show(std::string_view name, int text_colour, int pause_kind, int prompt_colour);
 
@@ -153,6 +161,9 @@ class Door {
   // Turns EXITINFO.BBS back into the BBS's layout when it was converted at start; false when
   // that failed, now or before (the failure is kept for the error log).
   bool ConvertExitInfoBack();
+  // A start-up failure's message (a line of ASCII text): for the error log, and on standard
+  // error when there is no local screen to show it.
+  void StartUpNotice(std::string_view text);
   // The end of a run that went as it should: exit code 0, or 5 when EXITINFO.BBS could not be
   // converted back (the backup stays for the BBS or the sysop).
   [[noreturn]] void EndNormally();
@@ -177,8 +188,8 @@ class Door {
   Order order_;
   std::vector<std::string> exit_notes_;  // for the error log, whatever the exit code
   bool conversion_back_failed_ = false;
-  class SysopKeys;
-  std::unique_ptr<SysopKeys> sysop_keys_;
+  std::vector<std::string> startup_failures_;  // for the error log, whatever the exit code
+  std::unique_ptr<SysopStatusLine> status_line_;
   bool exit_reported_ = false;
 };
 

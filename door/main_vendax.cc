@@ -1,5 +1,5 @@
 // The door program: vendax DROP-FILE-DIRECTORY LINE [/N<node>] [/DEBUG] [/H<fd>] [/STDIO]
-// [/UTF8].
+// [/UTF8] [/CP437], or vendax --help / --version.
 #include "door/door_main.h"
 #include "door/vendax_actions.h"
 

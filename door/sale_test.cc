@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "door/sample_node.h"
 #include "door/vendax_actions.h"
 #include "doorsvc/exit_info.h"
+#include "doorsvc/message_base_reader.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "shared/config_record.h"
@@ -226,6 +228,8 @@ TEST(Sale, OrderPaths) {
   const Case cases[] = {
       {"quit at the list", none, true, {{"", "P"}, {"Your choice : ", "q"}}, {},
        {"Performing Transaction"}, {}},
+      {"no catalogue at all", [](SaleRun& t) { RemoveFile(t.door_dir_ + kItemFileName); }, true,
+       {{"", "P"}, {"Your choice : ", "1N"}, {"", "Q"}}, {}, {}, {"(Q)uit to the main menu"}},
       {"quit at the item's confirmation", none, false,
        {{"", "P"}, {"Your choice : ", "1"}, {"Buy this one?", "Q"}}, {}, {}, {}},
       {"Enter at the card types", none, true,
@@ -263,6 +267,16 @@ TEST(Sale, OrderPaths) {
            {"Card number (digits only):", std::string(kVisa) + "\r"},
            {"Card was verified as a valid VISA Card Number.", ""}} + kExpiryAndConfirm + kPhone +
            kVoucherYes,
+       {"  4111111111111111               Expiry Date"}, {}, {}},
+      {"an earlier N does not mark a later valid number", none, true,
+       ToCardNumber("1", "V") + Number(kBadLuhn) + std::vector<Step>{
+           {"type the number again? ", "N"},
+           {"Expiry date (MM/YY):", "12/29\r"},
+           {"Is all of this right?", "N"},  // the details once more
+           {"Name of the card holder", "alex morgan\r"},
+           {"Card number (digits only):", std::string(kVisa) + "\r"},
+           {"Card was verified as a valid VISA Card Number.", ""}} + kExpiryAndConfirm +
+           kPhone + kVoucherYes,
        {"  4111111111111111               Expiry Date"}, {}, {}},
       {"twelve digits never verify", none, true,
        ToCardNumber("1", "M") + Number("411111111113") + std::vector<Step>{
@@ -579,6 +593,152 @@ TEST(Sale, ThankYouScreens) {
     run.h().Send(" ");
     EXPECT_EQ(run.QuitFromMenu(), 0);
     EXPECT_NE(run.Tra().find("\r\nTwelfth\r\n"), std::string::npos);
+  }
+}
+
+
+TEST(Sale, AnOrderThatCannotBeWrittenEndsTheRunAndUpgradesNothing) {
+  SaleRun run;
+  // Something in the way of VENDAX.TRA: the block cannot be appended.
+  ASSERT_TRUE(std::filesystem::create_directory(run.door_dir_ + "VENDAX.TRA"));
+  const std::string exit_info = run.ExitInfo();
+  run.StartAtMenu();
+  ASSERT_TRUE(run.Play(ToCardNumber("1", "V") + Number(kVisa) + kExpiryAndConfirm + kPhone +
+                       std::vector<Step>{{"-=|=- Sales Voucher -=|=-", ""},
+                                         {"Is all of this right?", "Y"}}));
+  const int code = run.h().Join();
+  EXPECT_NE(code, 0);
+  EXPECT_NE(code, testing::kAborted);
+  EXPECT_EQ(run.ExitInfo(), exit_info) << "upgraded without an order on file";
+  EXPECT_NE(run.h().dir().Read("VDX-001.ERR").find("Error : " + std::to_string(code)),
+            std::string::npos)
+      << run.h().dir().Read("VDX-001.ERR");
+}
+
+
+TEST(Sale, OrderMessagesFromTheSampleTemplates) {
+  struct Posted {
+    std::string to, from;
+    std::vector<std::string> lines;  // text lines the message holds
+  };
+  struct Case {
+    std::string name;
+    int16_t msg_area;
+    std::vector<Step> steps;
+    std::vector<Posted> posted;
+  };
+  const Case cases[] = {
+      {"an order", 1, VisaOrder(),
+       {{"Alex Morgan", "Orla Penwick",
+         {"Dear Alex,", "Thank you for buying Full Membership", "on Saturday January 8, 1994.",
+          "Your security level is now 200 (it was 100) and your subscription",
+          "runs until 02-07-94 (it ran until )."}},
+        {"Orla Penwick", "Vendax",
+         {"New order from Alex Morgan of Port Saint Mary",
+          "on Saturday January 8, 1994 at 12:00:30 p.m.",
+          "Card holder : ALEX MORGAN", "Card number : 411111******1111", "Phone       : 555 0101",
+          "TOTAL           27.50", "MarkUp           2.50  (10.00%)"}},
+        {"Alex Morgan", "Orla Penwick", {"Sold to  : Alex Morgan", "TOTAL           27.50"}}}},
+      {"an order without a message area", 0, VisaOrder(), {}},
+      {"a listed card", 1,
+       ToCardNumber("1", "V") + Number("4000 0000 0000 0002") +
+           std::vector<Step>{{"-- Press a key to go on --", " "}},
+       {{"Orla Penwick", "Vendax",
+         {"Card number : 4000 00** **** 0002", "Caller      : Alex Morgan of Port Saint Mary"}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SaleRun run;
+    run.SetConfig([&](ConfigRecord& config) { config.MsgArea = c.msg_area; });
+    ItemRecord item = Item("Full Membership", 2500);
+    item.MarkUp = Real48::FromCents(1000);
+    item.SecLevel = 200;
+    item.ExpiryDays = 30;
+    item.ThankMsg = item.SysopMsg = item.ReceiptMsg = true;
+    run.SetItems({item});
+    run.StartAtMenu();
+    ASSERT_TRUE(run.Play(c.steps));
+    EXPECT_EQ(run.QuitFromMenu(), 0);
+    MessageBaseContents base;
+    ASSERT_TRUE(ReadMessageBase(run.node_ + "MSGBASE/", &base).ok());
+    EXPECT_TRUE(MessageBaseFaults(base).empty());
+    ASSERT_EQ(base.messages.size(), c.posted.size());
+    for (size_t i = 0; i < c.posted.size(); ++i) {
+      const Posted& want = c.posted[i];
+      const StoredMessage& got = base.messages[i];
+      EXPECT_EQ(got.header.WhoTo, want.to) << i;
+      EXPECT_EQ(got.header.WhoFrom, want.from) << i;
+      const std::vector<std::string> lines = MessageTextLines(got.text);
+      for (const std::string& line : want.lines) {
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end())
+            << "message " << i << " lacks \"" << line << "\"";
+      }
+      EXPECT_EQ(got.text.find("4111111111111111"), std::string::npos) << "a full card number";
+    }
+  }
+}
+
+
+TEST(Sale, TitleBoxAndItemListOnTheScreen) {
+  for (const bool ansi : {true, false}) {
+    SCOPED_TRACE(ansi ? "ANSI" : "plain");
+    SaleRun run(ansi);
+    run.StartAtMenu();
+    run.h().Send("P");
+    ASSERT_TRUE(run.h().WaitForText("Your choice : "));
+    ASSERT_TRUE(run.h().WaitIdle());
+    const CellScreen screen = run.h().Screen();
+    std::vector<std::string> rows;
+    for (int row = 1; row <= 9; ++row) rows.push_back(Utf8FromCp437(screen.RowText(row)));
+    std::string bar;
+    for (int i = 0; i < 78; ++i) bar += ansi ? "═" : "=";
+    const std::string title = "-=|=- Items Offered To Members -=|=-";
+    const std::string item1 =
+        "   (1) Full Membership                                          $     25.00";
+    const std::string item2 =
+        "   (2) Gold Membership                                          $     50.00";
+    if (ansi) {
+      EXPECT_EQ(rows[0], "╔" + bar + "╗");
+      EXPECT_EQ(rows[1], "║" + std::string(21, ' ') + title + std::string(21, ' ') + "║");
+      EXPECT_EQ(rows[2], "╚" + bar + "╝");
+      EXPECT_EQ(rows[3], "");
+      EXPECT_EQ(rows[4], item1);
+      EXPECT_EQ(rows[5], item2);
+      EXPECT_EQ(rows[7], "   (Q)uit to the main menu");
+    } else {
+      EXPECT_EQ(rows[0], "==" + bar);
+      EXPECT_EQ(rows[1], std::string(22, ' ') + title);
+      EXPECT_EQ(rows[2], "==" + bar);
+      EXPECT_EQ(rows[3], "");
+      EXPECT_EQ(rows[4], item1);
+    }
+    run.h().Send("Q");
+    EXPECT_EQ(run.QuitFromMenu(), 0);
+  }
+}
+
+
+TEST(Sale, ACallerWhoHangsUpMidwayLeavesNoOrder) {
+  struct Case {
+    std::string name;
+    std::vector<Step> steps;  // then the carrier drops
+  };
+  const Case cases[] = {
+      {"at the card number", ToCardNumber("1", "V")},
+      {"at the voucher", ToCardNumber("1", "V") + Number(kVisa) + kExpiryAndConfirm + kPhone +
+                             std::vector<Step>{{"-=|=- Sales Voucher -=|=-", ""}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SaleRun run;
+    const std::string exit_info = run.ExitInfo();
+    run.StartAtMenu();
+    ASSERT_TRUE(run.Play(c.steps));
+    ASSERT_TRUE(run.h().WaitIdle());
+    run.h().DropCarrier();
+    EXPECT_EQ(run.h().Join(), 1);
+    EXPECT_FALSE(FileExists(run.door_dir_ + "VENDAX.TRA"));
+    EXPECT_EQ(run.ExitInfo(), exit_info);
   }
 }
 

@@ -37,13 +37,6 @@ bool NamesItsPlace(std::string_view path) {
                            (path.size() > 1 && path[1] == ':'));
 }
 
-// The netmail credit the BBS's own record layout holds.
-int64_t CreditLimit(const BbsVersionFlags& flags) {
-  if (!flags.converted_from) return kRa200CreditLimit;
-  return *flags.converted_from == ExitInfoLayout::kSbbs117 ? kSbbsCreditLimit
-                                                           : kWordCreditLimit;
-}
-
 }  // namespace
 
 std::string LongDate(const DateTime& when) {
@@ -120,7 +113,7 @@ std::string ReceiptsDirectory(std::string_view receipts_path, const std::string&
 }
 
 void ProcessTransaction(Door& door, const TemplatePoster& post) {
-  using namespace colour;
+  using namespace pc;
   const ItemRecord* selected = door.order().SelectedItem();
   if (selected == nullptr) return;
   const ItemRecord item = *selected;
@@ -144,7 +137,7 @@ void ProcessTransaction(Door& door, const TemplatePoster& post) {
 
   card.previous_subscription_date = session.exit_info.SubscriptionDate();
   const UpgradeNotes notes =
-      ApplyUpgrades(item, now, CreditLimit(door.flags()), &session.exit_info);
+      ApplyUpgrades(item, now, NetmailCreditLimit(door.flags()), &session.exit_info);
   if (notes.subscription_held) {
     door.log().Line("Subscription date held at " + session.exit_info.SubscriptionDate());
   }

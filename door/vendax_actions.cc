@@ -1,8 +1,10 @@
 #include "door/vendax_actions.h"
 
 #include "door/item_selection.h"
+#include "door/page_sysop.h"
 #include "door/sales_voucher.h"
 #include "door/transaction.h"
+#include "doorsvc/sysop_chat.h"
 
 namespace vdx {
 
@@ -27,5 +29,9 @@ bool VendaxActions::ShowVoucher(Door& door) { return vdx::ShowVoucher(door); }
 void VendaxActions::ProcessTransaction(Door& door) {
   vdx::ProcessTransaction(door, template_poster_);
 }
+
+void VendaxActions::PageSysop(Door& door) { vdx::PageSysop(door); }
+
+void VendaxActions::SysopChat(Door& door) { vdx::SysopChat(door.console(), door.status_line()); }
 
 }  // namespace vdx

@@ -5,6 +5,8 @@
 
 #include "door/card_entry.h"
 #include "door/door_main.h"
+#include "door/message_writer.h"
+#include "door/query_editor.h"
 
 namespace vdx {
 
@@ -16,10 +18,29 @@ class VendaxActions : public MenuActions {
   bool SelectItem(Door& door) override;
   bool ShowVoucher(Door& door) override;
   void ProcessTransaction(Door& door) override;
+  // "Y" and Alt-C: paging the sysop and the sysop's chat.
+  void PageSysop(Door& door) override;
+  void SysopChat(Door& door) override;
+
+  // The query message editor and the message writer.
+  QueryMessageResult EditQueryMessage(Door& door) override {
+    return vdx::EditQueryMessage(door, messages_);
+  }
+  void PostMessage(Door& door, int line_count, std::string_view to,
+                   std::string_view from) override {
+    messages_.PostMessage(door, line_count, to, from);
+  }
+
+  // The message writer with the run's text and subject buffers.
+  MessageWriter& messages() { return messages_; }
 
  private:
+  MessageWriter messages_;
   // Posts the order's message templates and BADCARDS.MSG.
-  TemplatePoster template_poster_;
+  TemplatePoster template_poster_ = [this](Door& door, std::string_view file_name,
+                                           std::string_view to_name, std::string_view from_name) {
+    messages_.PostTemplate(door, file_name, to_name, from_name);
+  };
 };
 
 }  // namespace vdx

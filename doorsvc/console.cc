@@ -338,7 +338,10 @@ void Console::NewLine() {
 }
 
 void Console::KeepCursorAboveStatus() {
-  if (!status_line_shown_) return;
+  if (status_line_shown_) ScrollAboveStatus();
+}
+
+void Console::ScrollAboveStatus() {
   CellScreen& s = screen();
   if (s.CursorRow() < 24) return;
   const int col = s.CursorCol();

@@ -218,6 +218,8 @@ class Console {
   void Sleep(int ms);
   // While the status line is shown: scrolls lines 1-23 so the cursor stays above line 24.
   void KeepCursorAboveStatus();
+  // The same whether or not the status line is shown (the chat keeps lines 24 and 25 free).
+  void ScrollAboveStatus();
   // Redraws the status line when it is shown.
   void RedrawStatus();
   // Draws the local screen on the terminal now.

@@ -68,6 +68,10 @@ DoorSwitches ParseSwitches(const std::vector<std::string>& args) {
       sw.stdio = true;
     } else if (UpperCase(arg) == "/UTF8") {
       sw.utf8 = true;
+      sw.cp437 = false;
+    } else if (UpperCase(arg) == "/CP437") {
+      sw.cp437 = true;
+      sw.utf8 = false;
     } else if (StartsWithNoCase(arg, "/H")) {
       sw.handle_fd = DescriptorOf(arg);
     }
@@ -77,7 +81,9 @@ DoorSwitches ParseSwitches(const std::vector<std::string>& args) {
 
 std::unique_ptr<CallerLine> OpenSwitchedLine(const DoorSwitches& switches, int port,
                                              std::string* error) {
-  const LineEncoding encoding = switches.utf8 ? LineEncoding::kUtf8 : LineEncoding::kCp437;
+  const LineEncoding encoding = switches.utf8    ? LineEncoding::kUtf8
+                                : switches.cp437 ? LineEncoding::kCp437
+                                                 : LineEncoding::kAuto;
   if (switches.handle_fd >= 0) return OpenDescriptorLine(switches.handle_fd, encoding, error);
   if (switches.stdio) return OpenStdioLine(encoding, error);
   return OpenSerialLine(port + 1, encoding, error, switches.hardware_flow_control);

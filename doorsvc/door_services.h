@@ -11,6 +11,8 @@
 //   /H<fd>    the caller's line is the inherited descriptor fd (a socket or a tty)
 //   /STDIO    the caller's line is standard input and output (no local terminal then)
 //   /UTF8     the caller's terminal speaks UTF-8
+//   /CP437    the caller's terminal speaks CP437
+//             (neither: a telnet caller is asked its terminal type, other lines are CP437)
 // Environment: TK_DEBUG, OUTBUFF (ON: no output drain wait), RASEM (semaphore directory).
 
 #include <functional>
@@ -41,6 +43,7 @@ struct DoorSwitches {
   int handle_fd = -1;             // /H<fd>; -1 when not given
   bool stdio = false;             // /STDIO
   bool utf8 = false;              // /UTF8
+  bool cp437 = false;             // /CP437 (the later of the two wins)
   bool hardware_flow_control = true;  // CTS/RTS on a serial port; off with OUTBUFF=ON
 
   // Whether the command line names the caller's line (/H or /STDIO).

@@ -132,7 +132,7 @@ TEST(DoorServicesTest, ParseSwitches) {
   struct Case {
     std::vector<std::string> args;
     int fd;
-    bool stdio, utf8;
+    bool stdio, utf8, cp437 = false;
   } cases[] = {
       {{"C:\\RA\\NODE1", "1"}, -1, false, false},
       {{"node", "1", "/H5"}, 5, false, false},
@@ -142,6 +142,9 @@ TEST(DoorServicesTest, ParseSwitches) {
       {{"node", "1", "/stdio"}, -1, true, false},
       {{"/home/bbs/node1", "/stdio"}, -1, false, false},  // both positional
       {{"/H5", "1", "/N2"}, -1, false, false},
+      {{"node", "1", "/cp437"}, -1, false, false, true},
+      {{"node", "1", "/UTF8", "/CP437"}, -1, false, false, true},
+      {{"node", "1", "/CP437", "/utf8"}, -1, false, true, false},
   };
   for (const Case& c : cases) {
     const DoorSwitches sw = ParseSwitches(c.args);
@@ -149,6 +152,7 @@ TEST(DoorServicesTest, ParseSwitches) {
     EXPECT_EQ(sw.handle_fd, c.fd) << line;
     EXPECT_EQ(sw.stdio, c.stdio) << line;
     EXPECT_EQ(sw.utf8, c.utf8) << line;
+    EXPECT_EQ(sw.cp437, c.cp437) << line;
     EXPECT_EQ(sw.line_given(), c.fd >= 0 || c.stdio) << line;
   }
 }

@@ -7,6 +7,7 @@
 #include "doorsvc/door_services.h"
 #include "doorsvc/door_strings.h"
 #include "doorsvc/session_end.h"
+#include "doorsvc/text_lines.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
@@ -58,22 +59,6 @@ unsigned char SmallLetter(unsigned char c) {
 }
 
 namespace {
-
-// The lines of a text file: CR LF or LF ends a line, chr(26) ends the file.
-std::vector<std::string> TextLines(std::string_view bytes) {
-  if (size_t eof = bytes.find('\x1A'); eof != std::string_view::npos) bytes = bytes.substr(0, eof);
-  std::vector<std::string> lines;
-  size_t pos = 0;
-  while (pos < bytes.size()) {
-    size_t end = bytes.find('\n', pos);
-    if (end == std::string_view::npos) end = bytes.size();
-    std::string_view line = bytes.substr(pos, end - pos);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.emplace_back(line);
-    pos = end + 1;
-  }
-  return lines;
-}
 
 std::string Cut(std::string_view text, size_t max) { return std::string(text.substr(0, max)); }
 

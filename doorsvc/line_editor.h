@@ -39,6 +39,9 @@ class LineEditor {
 
   // The start of the next InputWrap line.
   const std::string& wrap_carry() const { return wrap_carry_; }
+  // Sets it (at most 35 characters), so that the next InputWrap starts with the text already
+  // typed, as when a line is edited.
+  void SetWrapCarry(std::string_view text) { wrap_carry_ = std::string(text.substr(0, 35)); }
   // Lets control characters and 128-255 into lines (nothing in the door sets it).
   void AllowControlCharacters(bool allowed) { control_chars_allowed_ = allowed; }
 

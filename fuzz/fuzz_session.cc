@@ -28,8 +28,12 @@ constexpr int64_t kStuckAfterMs = int64_t{6} * 60 * 60 * 1000;
 
 class ScratchDirectory {
  public:
+  // In memory when the system has a tmpfs for it: the door syncs every file it replaces.
   ScratchDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vdx-fuzz-XXXXXX").string();
+    const std::filesystem::path base = access("/dev/shm", W_OK) == 0
+                                           ? std::filesystem::path("/dev/shm")
+                                           : std::filesystem::temp_directory_path();
+    std::string pattern = (base / "vdx-fuzz-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
       std::perror("mkdtemp");
       std::abort();
@@ -188,6 +192,11 @@ FuzzRun FuzzSession::Run(const FuzzSessionOptions& options,
     }
     body(s);
   });
+  // VDX_FUZZ_ECHO=1 shows what the caller saw, to see where an input leads.
+  if (std::getenv("VDX_FUZZ_ECHO") != nullptr) {
+    std::fwrite(run.output.data(), 1, run.output.size(), stderr);
+    std::fprintf(stderr, "\n[exit code %d]\n", run.exit_code);
+  }
   return run;
 }
 

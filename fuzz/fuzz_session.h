@@ -4,6 +4,8 @@
 // carrier, and a waiter that moves the clock instead of blocking, so every time-out of the
 // door comes at once. Files live in a scratch directory that is emptied before every run.
 //
+// With VDX_FUZZ_ECHO set, what the caller saw is shown on standard error after each run.
+//
 // A door that keeps waiting while hours of virtual time pass is stuck: the run aborts, which
 // the fuzzer reports like a crash.
 

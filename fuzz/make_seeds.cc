@@ -147,5 +147,25 @@ int main(int argc, char** argv) {
   seeds.Add("key_decoder", "utf8", "\xc3\xa9\xe2\x96\x88\xf0\x9f\x98\x80\xc3");
   seeds.Add("key_decoder", "cp437", JoinParts({"\x82\x8a\xdb\x1b[A", "\x01"}));
 
+  // The sysop's bad-card list and numbers.
+  const std::string bad_cards =
+      "; cards reported stolen\r\n4111-1111-1111-1111\r\n5500 0000 0000 0004\r\n"
+      "3400/0000\\0000009\r\n601100*\r\n*\r\n\r\n\x1a" "4012888888881881\r\n";
+  for (const char* number : {"4111 1111 1111 1111", "6011000990139424", "4012888888881881",
+                             "4111111111111112", "12345", ""}) {
+    seeds.Add("bad_cards", std::string("number-") + std::to_string(std::string(number).size()) +
+                               number[0], JoinParts({bad_cards, number}));
+  }
+
+  // Whole sessions: the caller's keys for the menu, the help screens, and orders.
+  const std::string card = "alex morgan\r4111 1111 1111 1111\r12/29\rY555 0101\rY";
+  seeds.Add("door_session", "menu", " H\r1\r2\rW\r\rQ");
+  seeds.Add("door_session", "hang-up", " L");
+  seeds.Add("door_session", "order", " P1YVY" + card + "Y  Q");
+  seeds.Add("door_session", "order-shipped", " P2YMY" + card + "12 Harbour Road\rPort Saint Mary\r\rYY  Q");
+  seeds.Add("door_session", "order-refused", " P1YVYalex morgan\r4111111111111112\rN  Q");
+  seeds.Add("door_session", "order-plain", JoinParts({" P1YVY" + card + "Y  Q", "\x01"}));
+  seeds.Add("door_session", "order-utf8", JoinParts({" P1YVY" + card + "Y  Q", "\x02"}));
+
   return seeds.ok() ? 0 : 1;
 }

@@ -16,11 +16,14 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
+#include "platform/caller_key_filter.h"
 #include "platform/cp437.h"
 #include "platform/key_decoder.h"
 #include "platform/telnet_filter.h"
+#include "platform/terminal_type.h"
 
 namespace vdx {
 namespace {
@@ -125,7 +128,43 @@ class FdLine : public CallerLine {
   bool InputReady() override {
     if (in_pos_ < in_.size()) return true;
     ReadAvailable();
+    if (in_pos_ == in_.size()) {
+      std::string keys;
+      keys_.Settle(NowMs(), &keys);
+      Deliver(keys);
+    }
     return in_pos_ < in_.size();
+  }
+
+  int HeldInputDueMs() const override { return keys_.MsUntilDue(NowMs()); }
+
+  // Asks a telnet client for its terminal type and waits (in poll) at most limit_ms for the
+  // answer; a Unix terminal's name switches the line to UTF-8. Keys typed meanwhile are kept.
+  void AskTerminalType(int limit_ms) {
+    const int64_t deadline = NowMs() + limit_ms;
+    WriteSome(kDoTerminalType);
+    bool asked_name = false;
+    while (!gone_ && !input_ended_ && !telnet_.terminal_type()) {
+      const TelnetInputFilter::Answer answer = telnet_.terminal_type_answer();
+      if (answer == TelnetInputFilter::Answer::kWont) break;
+      if (answer == TelnetInputFilter::Answer::kWill && !asked_name) {
+        WriteSome(std::string_view(kSendTerminalType, sizeof kSendTerminalType - 1));
+        asked_name = true;
+      }
+      const int64_t left = deadline - NowMs();
+      if (left <= 0) break;
+      pollfd p = {s_.in_fd, POLLIN, 0};
+      if (poll(&p, 1, static_cast<int>(left)) < 0 && errno != EINTR) break;
+      ReadAvailable();
+    }
+    const std::optional<std::string>& type = telnet_.terminal_type();
+    if (!type || EncodingForTerminalType(*type) != LineEncoding::kUtf8) return;
+    // The keys read so far were taken as CP437; from now on, and for them, UTF-8.
+    const std::string raw = in_.substr(in_pos_);
+    in_.clear();
+    in_pos_ = 0;
+    s_.utf8 = true;
+    Deliver(raw);
   }
 
   unsigned char ReadChar() override {
@@ -238,11 +277,18 @@ class FdLine : public CallerLine {
         telnet_.Feed(got, &filtered);
         got = filtered;
       }
-      if (s_.utf8) {
-        utf8_.Feed(got, &in_);
-      } else {
-        in_.append(got);
-      }
+      std::string keys;
+      keys_.Feed(got, NowMs(), &keys);
+      Deliver(keys);
+    }
+  }
+
+  // The caller's keys, as CP437 bytes, to be read.
+  void Deliver(std::string_view keys) {
+    if (s_.utf8) {
+      utf8_.Feed(keys, &in_);
+    } else {
+      in_.append(keys);
     }
   }
 
@@ -301,6 +347,7 @@ class FdLine : public CallerLine {
 
   LineSetup s_;
   TelnetInputFilter telnet_;
+  CallerKeyFilter keys_;
   Utf8InputDecoder utf8_;
   std::string in_;      // CP437 bytes received, not yet read
   size_t in_pos_ = 0;
@@ -371,6 +418,15 @@ bool TakeOver(int fd, bool serial_port, LineSetup* setup, std::string* error,
   return true;
 }
 
+// The line taken over; a telnet caller of a line whose character set is to be found is
+// asked its terminal type first.
+std::unique_ptr<CallerLine> Started(LineSetup setup, LineEncoding encoding) {
+  const bool ask = setup.telnet && encoding == LineEncoding::kAuto;
+  auto line = std::make_unique<FdLine>(std::move(setup));
+  if (ask) line->AskTerminalType(kTerminalTypeWaitMs);
+  return line;
+}
+
 }  // namespace
 
 std::unique_ptr<CallerLine> OpenDescriptorLine(int fd, LineEncoding encoding,
@@ -401,7 +457,7 @@ std::unique_ptr<CallerLine> OpenDescriptorLine(int fd, LineEncoding encoding,
   setup.utf8 = encoding == LineEncoding::kUtf8;
   if (kind != Kind::kSocket) IgnoreSigpipe();
   if (!TakeOver(fd, /*serial_port=*/false, &setup, error)) return nullptr;
-  return std::make_unique<FdLine>(std::move(setup));
+  return Started(std::move(setup), encoding);
 }
 
 std::unique_ptr<CallerLine> OpenDescriptorLine(int fd, LineEncoding encoding, std::string* error) {
@@ -436,7 +492,7 @@ std::unique_ptr<CallerLine> OpenStdioLine(LineEncoding encoding, std::string* er
   setup.saved.push_back(out);
   if (!TakeOver(STDIN_FILENO, false, &setup, error)) return nullptr;
   fcntl(STDOUT_FILENO, F_SETFL, fcntl(STDOUT_FILENO, F_GETFL) | O_NONBLOCK);
-  return std::make_unique<FdLine>(std::move(setup));
+  return Started(std::move(setup), encoding);
 }
 
 std::unique_ptr<CallerLine> OpenSerialLine(int port_number, LineEncoding encoding,

@@ -9,7 +9,8 @@
 //
 // Bytes are CP437 both ways. A line opened for a UTF-8 caller translates output to UTF-8 and
 // UTF-8 input back to CP437. A telnet line drops IAC commands, turns CR LF and CR NUL into
-// one CR and doubles 0xFF on output. The line never produces two-byte PC keys.
+// one CR and doubles 0xFF on output. The line never produces two-byte PC keys: the escape
+// sequences of the caller's function and cursor keys are dropped whole (CallerKeyFilter).
 
 #include <cstddef>
 #include <memory>
@@ -27,6 +28,9 @@ class CallerLine {
   virtual bool InputReady() = 0;
   // The next character; only after InputReady said true.
   virtual unsigned char ReadChar() = 0;
+  // Milliseconds until input held back (an Esc not yet told from the start of a key's
+  // sequence) is decided without more input; -1 when nothing is held. Waits end then.
+  virtual int HeldInputDueMs() const { return -1; }
 
   // Hands bytes to the line without blocking and returns how many it took (0 while the line
   // takes nothing). Never a zero-length system write; SIGPIPE never kills the door.
@@ -51,7 +55,12 @@ class CallerLine {
   virtual int OutputPollFd() const { return PollFd(); }
 };
 
-enum class LineEncoding { kCp437, kUtf8 };
+// kAuto: a telnet caller is asked its terminal type (TERMINAL-TYPE) when the line is
+// opened, waiting at most kTerminalTypeWaitMs for the answer, and gets UTF-8 when it names a
+// Unix terminal (platform/terminal_type.h); CP437 when it names another or does not answer,
+// and on every line that is not telnet (where nothing is asked and nothing waited for).
+enum class LineEncoding { kCp437, kUtf8, kAuto };
+inline constexpr int kTerminalTypeWaitMs = 1500;
 
 // Opens the line on an inherited descriptor. nullptr with *error set when the descriptor is
 // not open or not usable as a line.

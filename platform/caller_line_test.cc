@@ -13,8 +13,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
+#include "platform/caller_key_filter.h"
 #include "platform/cp437.h"
+#include "platform/telnet_filter.h"
 #include "tests/testkit/temp_dir.h"
 
 namespace vdx {
@@ -389,6 +392,115 @@ TEST(SerialLine, MissingPortsAreReported) {
   }
   unsetenv("VENDAX_COM8");
   unsetenv("VENDAX_COM9");
+}
+
+}  // namespace
+}  // namespace vdx
+
+namespace vdx {
+namespace {
+
+// The caller's function and cursor keys are dropped whole on every kind of line; a lone Esc
+// reaches the door once its time is up, and the line's wait knows when that is.
+TEST(SocketLine, FunctionKeySequencesAreDroppedAndALoneEscArrivesLate) {
+  for (const LineProtocol protocol : {LineProtocol::kPlain, LineProtocol::kTelnet}) {
+    for (const LineEncoding encoding : {LineEncoding::kCp437, LineEncoding::kUtf8}) {
+      SCOPED_TRACE(::testing::Message() << (protocol == LineProtocol::kTelnet ? "telnet" : "plain")
+                                        << (encoding == LineEncoding::kUtf8 ? " UTF-8" : ""));
+      SocketPair s;
+      auto line = Open(s.door(), encoding, protocol);
+      ASSERT_TRUE(line);
+      WriteAll(s.caller(), "\x1bOP\x1b[11~\x1b[A" "1");
+      EXPECT_EQ(ReadLine(*line), "1");
+      WriteAll(s.caller(), "\x1b");
+      pollfd p = {line->PollFd(), POLLIN, 0};
+      ASSERT_EQ(poll(&p, 1, 5000), 1);
+      EXPECT_FALSE(line->InputReady()) << "an Esc that may start a sequence is held";
+      const int due = line->HeldInputDueMs();
+      EXPECT_GT(due, 0);
+      EXPECT_LE(due, CallerKeyFilter::kLoneEscMs);
+      poll(nullptr, 0, due + 5);
+      ASSERT_TRUE(line->InputReady());
+      EXPECT_EQ(line->ReadChar(), 27);
+      EXPECT_EQ(line->HeldInputDueMs(), -1);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vdx
+
+namespace vdx {
+namespace {
+
+// What a telnet client does when asked for its terminal type.
+struct Client {
+  const char* name;
+  std::string answer_to_do;    // sent once DO TERMINAL-TYPE arrives
+  std::string answer_to_send;  // sent once SB TERMINAL-TYPE SEND arrives
+  bool want_utf8;
+};
+
+// Plays the client on its end of the pair until the line is open: answers what it is asked.
+void PlayClient(int fd, const Client& client, std::string* received) {
+  bool answered_do = false, answered_send = false;
+  for (int rounds = 0; rounds < 50; ++rounds) {
+    pollfd p = {fd, POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    char buf[256];
+    const ssize_t n = read(fd, buf, sizeof buf);
+    if (n <= 0) return;
+    received->append(buf, static_cast<size_t>(n));
+    if (!answered_do && received->find(kDoTerminalType) != std::string::npos) {
+      answered_do = true;
+      if (!client.answer_to_do.empty()) WriteAll(fd, client.answer_to_do);
+      if (client.answer_to_send.empty()) return;  // nothing more is asked of it
+    }
+    if (!answered_send && received->find(kSendTerminalType) != std::string::npos) {
+      answered_send = true;
+      if (!client.answer_to_send.empty()) WriteAll(fd, client.answer_to_send);
+      return;
+    }
+  }
+}
+
+TEST(SocketLine, ATelnetCallerIsAskedItsTerminalTypeForTheCharacterSet) {
+  const std::string will = "\xFF\xFB\x18";
+  const Client clients[] = {
+      {"xterm", will, "\xFF\xFA\x18\x00XTERM-256COLOR\xFF\xF0"s, true},
+      {"tmux", will, "\xFF\xFA\x18\x00tmux-256color\xFF\xF0"s, true},
+      {"putty", will, "\xFF\xFA\x18\x00xterm\xFF\xF0"s, true},
+      {"syncterm", will, "\xFF\xFA\x18\x00syncterm\xFF\xF0"s, false},
+      {"ansi", will, "\xFF\xFA\x18\x00" "ANSI\xFF\xF0"s, false},
+      {"refuses", "\xFF\xFC\x18", "", false},
+      {"silent", "", "", false},
+  };
+  for (const Client& client : clients) {
+    SCOPED_TRACE(client.name);
+    SocketPair s;
+    std::string received;
+    std::thread caller([&] { PlayClient(s.caller(), client, &received); });
+    // A key typed while the door asks is kept, in the character set chosen.
+    WriteAll(s.caller(), "\xC3\xA9");  // "é" in UTF-8
+    auto line = Open(s.door(), LineEncoding::kAuto, LineProtocol::kTelnet);
+    caller.join();
+    ASSERT_TRUE(line);
+    EXPECT_EQ(received.substr(0, 3), kDoTerminalType);
+    EXPECT_EQ(received.find(kSendTerminalType) != std::string::npos,
+              client.answer_to_do == will);
+    EXPECT_EQ(ReadLine(*line), client.want_utf8 ? "\x82" : "\xC3\xA9");
+    EXPECT_EQ(line->Send("\xFE"), 1u);
+    EXPECT_EQ(ReadNow(s.caller()), client.want_utf8 ? "■" : "\xFE");
+  }
+}
+
+TEST(SocketLine, OnlyATelnetLineIsAskedItsTerminalType) {
+  SocketPair s;
+  auto line = Open(s.door(), LineEncoding::kAuto, LineProtocol::kPlain);
+  ASSERT_TRUE(line);
+  EXPECT_EQ(ReadNow(s.caller()), "") << "nothing asked, so nothing waited for";
+  EXPECT_EQ(line->Send("\xFE"), 1u);
+  EXPECT_EQ(ReadNow(s.caller()), "\xFE");
 }
 
 }  // namespace

@@ -25,8 +25,8 @@ class PollWaiter : public InputWaiter {
     const bool line_up = line_ && line_->Carrier();
     if (line_ && !line_up && want_output) return;
 
-    if (console_) {
-      const int due = console_->HeldKeyDueMs();
+    for (const int due : {console_ ? console_->HeldKeyDueMs() : -1,
+                          line_up ? line_->HeldInputDueMs() : -1}) {
       if (due >= 0) timeout_ms = timeout_ms < 0 ? due : std::min(timeout_ms, due);
     }
 

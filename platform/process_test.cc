@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -91,6 +92,55 @@ TEST(RunProgram, InterruptsReachTheChildOnly) {
   raise(SIGINT);
   EXPECT_TRUE(BreakReceived());
   ClearSignals();
+}
+
+TEST(RunProgram, ChildStartsWithDefaultHangUpAndNoBlockedSignals) {
+  // This process ignores SIGHUP and blocks SIGUSR1 and SIGTERM; the child has neither.
+  struct sigaction ignore = {}, old_hup = {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGHUP, &ignore, &old_hup);
+  sigset_t blocked, old_mask;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, SIGUSR1);
+  sigaddset(&blocked, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &blocked, &old_mask);
+  const RunResult hup = Sh("kill -HUP $$");
+  // grep reads its own status directly: a shell would set its mask up itself.
+  const RunResult mask = RunProgram(
+      "/bin/grep", {"grep", "-q", "^SigBlk:[[:space:]]*0*$", "/proc/self/status"});
+  pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
+  sigaction(SIGHUP, &old_hup, nullptr);
+  EXPECT_EQ(hup.status, kKilledBySignal + SIGHUP);
+  EXPECT_EQ(mask.status, 0) << "the child inherited blocked signals";
+}
+
+TEST(BlockingForScope, ClearsNonBlockingForTheScopeOnly) {
+  int fds[2];
+  ASSERT_EQ(pipe2(fds, O_NONBLOCK), 0);
+  {
+    BlockingForScope blocking(fds[1]);
+    EXPECT_EQ(fcntl(fds[1], F_GETFL) & O_NONBLOCK, 0);
+    EXPECT_NE(fcntl(fds[0], F_GETFL) & O_NONBLOCK, 0) << "another descriptor changed";
+  }
+  EXPECT_NE(fcntl(fds[1], F_GETFL) & O_NONBLOCK, 0) << "the mode is not back";
+  {
+    BlockingForScope none(-1);  // no line: nothing to do
+  }
+  close(fds[0]);
+  close(fds[1]);
+}
+
+TEST(CurrentDirectory, ComesBackAfterAChange) {
+  const std::optional<std::string> here = CurrentDirectory();
+  ASSERT_TRUE(here.has_value());
+  TempDir dir;
+  ASSERT_EQ(ChangeDirectory(dir.path()), 0);
+  EXPECT_EQ(std::filesystem::path(*CurrentDirectory()),
+            std::filesystem::canonical(dir.path()));
+  EXPECT_EQ(ChangeDirectory(dir.File("missing")), 2);
+  EXPECT_EQ(ChangeDirectory(*here), 0);
+  EXPECT_EQ(CurrentDirectory(), here);
 }
 
 TEST(SearchPath, FirstDirectoryWithAnyOfTheNamesWins) {

@@ -13,6 +13,7 @@ namespace {
 // Signal handlers can reach only process-wide state: these flags and the pipe.
 std::atomic<int> hangup{0};
 std::atomic<int> sysop_break{0};
+std::atomic<int> last_signal{0};
 std::atomic<int> wake_read{-1};
 std::atomic<int> wake_write{-1};
 static_assert(std::atomic<int>::is_always_lock_free, "flags must be safe in signal handlers");
@@ -28,13 +29,15 @@ void Wake() {
   errno = saved;
 }
 
-void OnHangup(int) {
+void OnHangup(int sig) {
   hangup.store(1);
+  last_signal.store(sig);
   Wake();
 }
 
-void OnBreak(int) {
+void OnBreak(int sig) {
   sysop_break.store(1);
+  last_signal.store(sig);
   Wake();
 }
 
@@ -66,9 +69,12 @@ bool HangupReceived() { return hangup.load() != 0; }
 
 bool BreakReceived() { return sysop_break.load() != 0; }
 
+int LastSignalNumber() { return last_signal.load(); }
+
 void ClearSignals() {
   hangup.store(0);
   sysop_break.store(0);
+  last_signal.store(0);
   DrainSignalWakeFd();
 }
 

@@ -10,6 +10,8 @@ namespace vdx {
 void InstallSignalHandlers();
 bool HangupReceived();
 bool BreakReceived();
+// The number of the last of those signals received (SIGHUP, SIGTERM or SIGINT); 0 for none.
+int LastSignalNumber();
 void ClearSignals();  // tests
 // Read end of the wake-up pipe (readable after a signal), or -1 before installation.
 int SignalWakeFd();

@@ -34,7 +34,9 @@ TEST_F(SignalsTest, EachSignalSetsItsFlagAndWakesThePipe) {
   for (const auto& c : cases) {
     ClearSignals();
     ASSERT_FALSE(WakeFdReadable()) << c.sig;
+    EXPECT_EQ(LastSignalNumber(), 0);
     raise(c.sig);
+    EXPECT_EQ(LastSignalNumber(), c.sig);
     EXPECT_EQ(HangupReceived(), c.hangup) << c.sig;
     EXPECT_EQ(BreakReceived(), c.brk) << c.sig;
     EXPECT_TRUE(WakeFdReadable()) << c.sig;

@@ -4,7 +4,16 @@ namespace vdx {
 namespace {
 constexpr unsigned char kIac = 255, kDont = 254, kDo = 253, kWont = 252, kWill = 251,
                         kSb = 250, kSe = 240;
+constexpr unsigned char kIs = 0;
 }  // namespace
+
+void TelnetInputFilter::EndSubnegotiation() {
+  if (sub_.size() >= 2 && static_cast<unsigned char>(sub_[0]) == kTerminalType &&
+      static_cast<unsigned char>(sub_[1]) == kIs) {
+    terminal_type_ = sub_.substr(2, kMaxTerminalType);
+  }
+  sub_.clear();
+}
 
 void TelnetInputFilter::Feed(std::string_view in, std::string* out) {
   for (unsigned char b : in) {
@@ -28,26 +37,37 @@ void TelnetInputFilter::Feed(std::string_view in, std::string* out) {
           out->push_back(static_cast<char>(b));
         } else if (b == kWill || b == kWont || b == kDo || b == kDont) {
           state_ = State::kOption;
+          verb_ = b;
         } else if (b == kSb) {
           state_ = State::kSub;
+          sub_.clear();
         } else {
           state_ = State::kData;  // a two-byte command (NOP, AYT, GA, ...) or a stray SE
         }
         break;
       case State::kOption:
         state_ = State::kData;  // the option byte
+        if (b == kTerminalType && verb_ == kWill) answer_ = Answer::kWill;
+        if (b == kTerminalType && verb_ == kWont) answer_ = Answer::kWont;
         break;
       case State::kSub:
-        if (b == kIac) state_ = State::kSubIac;
+        if (b == kIac) {
+          state_ = State::kSubIac;
+        } else if (sub_.size() < kMaxTerminalType + 2) {
+          sub_.push_back(static_cast<char>(b));
+        }
         break;
       case State::kSubIac:
         if (b == kSe) {
           state_ = State::kData;
+          EndSubnegotiation();
         } else if (b == kIac) {
           state_ = State::kSub;  // an escaped 0xFF inside the subnegotiation
+          if (sub_.size() < kMaxTerminalType + 2) sub_.push_back(static_cast<char>(b));
         } else {
           // A command inside an unterminated subnegotiation: the peer broke it off, so the
           // command is taken as if it stood on its own.
+          sub_.clear();
           state_ = State::kIac;
           Feed(std::string_view(reinterpret_cast<const char*>(&b), 1), out);
         }

@@ -141,8 +141,11 @@ class CursesTerminal : public Terminal {
       }
       const int due = decoder_.MsUntilDue(now);
       if (due >= 0) wait = wait < 0 ? due : std::min(wait, due);
-      pollfd p = {in_fd_, POLLIN, 0};
-      poll(&p, 1, wait);  // a signal (a size change) ends it early: looked at above
+      pollfd p[2] = {{in_fd_, POLLIN, 0}, {wake_fd_, POLLIN, 0}};
+      // A signal (a size change) ends it early: looked at above.
+      if (poll(p, wake_fd_ >= 0 ? 2 : 1, wait) > 0 && wake_fd_ >= 0 && p[1].revents != 0) {
+        return std::nullopt;
+      }
     }
   }
 
@@ -154,6 +157,17 @@ class CursesTerminal : public Terminal {
     if (on == mouse_) return;
     mouse_ = on;
     if (!suspended_) WriteAll(out_fd_, on ? kMouseOn : kMouseOff);
+  }
+
+  void WakeOn(int fd) override { wake_fd_ = fd; }
+
+  void DiscardInput() override {
+    ReadAvailable();
+    // Far enough ahead that a held Esc is due too: everything comes out and is dropped.
+    constexpr int64_t kLater = int64_t{1} << 60;
+    while (decoder_.Next(kLater)) {
+    }
+    if (!gone_) tcflush(in_fd_, TCIFLUSH);
   }
 
   int InputFd() const override { return gone_ ? -1 : in_fd_; }
@@ -289,6 +303,7 @@ class CursesTerminal : public Terminal {
   }
 
   int in_fd_, out_fd_;
+  int wake_fd_ = -1;
   SCREEN* screen_;
   FILE* in_;
   FILE* out_;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/cell_screen.h"
 #include "platform/pc_key.h"
@@ -44,6 +45,17 @@ class Terminal {
   // Gives the terminal back to the shell, and takes it again (redrawing everything).
   virtual void Suspend() = 0;
   virtual void Resume() = 0;
+  // From now on a ReadEvent wait also ends (with no event) when fd becomes readable, as the
+  // wake-up pipe of the signal handlers does; fd is never read here. -1: no such descriptor.
+  virtual void WakeOn(int /*fd*/) {}
+  // Drops every key typed so far and not yet read: those already taken from the terminal
+  // and those still waiting in its input queue.
+  virtual void DiscardInput() {}
 };
+
+// Written on a terminal given back to the shell: white on black (PC 15/0), the screen cleared
+// in those colours, the cursor at the top left. And the terminal's own colours again.
+inline constexpr std::string_view kClearWhiteOnBlack = "\x1b[0;1;37;40m\x1b[H\x1b[2J";
+inline constexpr std::string_view kDefaultColours = "\x1b[0m";
 
 }  // namespace vdx

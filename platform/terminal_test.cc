@@ -184,6 +184,40 @@ TEST_F(PtyTerminal, GivesTheTerminalBackWhenSuspendedAndAtTheEnd) {
   EXPECT_EQ(after.c_iflag, before.c_iflag);
 }
 
+TEST_F(PtyTerminal, AReadableWakeDescriptorEndsAWaitWithoutAnEvent) {
+  auto term = OpenTerminal();
+  ASSERT_TRUE(term);
+  int wake[2];
+  ASSERT_EQ(pipe(wake), 0);
+  term->WakeOn(wake[0]);
+  ASSERT_EQ(write(wake[1], "!", 1), 1);
+  EXPECT_FALSE(term->ReadEvent(-1));  // would wait for ever without the wake-up
+  EXPECT_GE(term->InputFd(), 0) << "the terminal is still there";
+  char byte;
+  ASSERT_EQ(read(wake[0], &byte, 1), 1);
+  Type("k");
+  auto e = term->ReadEvent(5000);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->key, CharKey('k'));
+  close(wake[0]);
+  close(wake[1]);
+}
+
+TEST_F(PtyTerminal, DiscardInputDropsEveryKeyTypedSoFar) {
+  auto term = OpenTerminal();
+  ASSERT_TRUE(term);
+  Type("ab\x1b");
+  auto e = term->ReadEvent(5000);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->key, CharKey('a'));  // "b" and the Esc are taken in and held
+  term->DiscardInput();
+  EXPECT_FALSE(term->ReadEvent(200));
+  Type("c");
+  e = term->ReadEvent(5000);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->key, CharKey('c'));
+}
+
 TEST(Terminal, OpenRefusesWhatIsNotATerminal) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);

@@ -80,6 +80,14 @@ TEST_F(ExecWithSwapTest, ResolvesBareNameThenComThenExe) {
   }
 }
 
+TEST_F(ExecWithSwapTest, DosPathsAreMappedLikeEveryOtherPath) {
+  const ScopedEnv drive("VENDAX_DRIVE_C", dir_.path().c_str());
+  Script("ra/upd.exe", "exit 7");
+  EXPECT_EQ(Run("C:\\RA\\UPD.EXE"), 7);
+  EXPECT_EQ(Run("C:\\RA\\UPD"), 7);
+  EXPECT_EQ(Run("D:\\RA\\UPD.EXE"), kExecNotFound) << "an unmapped drive does not exist";
+}
+
 TEST_F(ExecWithSwapTest, ReturnsTheExitStatusWithTheEnvironmentInherited) {
   Script("UPDATE", "exit $VDX_EXIT_CODE");
   ScopedEnv code("VDX_EXIT_CODE", "42");

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "door/item_source.h"
 #include "doorsvc/exit_info.h"
+#include "doorsvc/message_base_reader.h"
 #include "tests/testkit/door_process.h"
 #include "tests/testkit/temp_dir.h"
 
@@ -111,6 +113,26 @@ TEST(SystemSale, OneCallerBuysEverySampleItemOverTelnet) {
   EXPECT_EQ(record.FlagsB(), 0x01);
   EXPECT_EQ(record.Attribute1(), ExitInfoRecord::kNoKillBit | ExitInfoRecord::kXferPriorityBit);
   EXPECT_EQ(record.Attribute2(), ExitInfoRecord::kPagePriorityBit);
+
+  // The messages each item asks for, in order: thank-you, sysop, receipt.
+  std::vector<ItemRecord> items;
+  std::string error;
+  ASSERT_TRUE(ParseItemSource(testing::SourceFile("dist/vendax_dat.txt"), &items, &error));
+  std::vector<std::string> expected_to;
+  for (const size_t index : {0, 1, 2, 3, 4, 10}) {
+    if (items[index].ThankMsg) expected_to.push_back("Alex Morgan");
+    if (items[index].SysopMsg) expected_to.push_back("Orla Penwick");
+    if (items[index].ReceiptMsg) expected_to.push_back("Alex Morgan");
+  }
+  MessageBaseContents base;
+  ASSERT_TRUE(ReadMessageBase(dir.path() + "node/MSGBASE/", &base).ok());
+  EXPECT_TRUE(MessageBaseFaults(base).empty());
+  std::vector<std::string> to;
+  for (const StoredMessage& message : base.messages) {
+    to.push_back(message.header.WhoTo);
+    EXPECT_EQ(message.text.find("4111111111111111"), std::string::npos) << message.text;
+  }
+  EXPECT_EQ(to, expected_to);
 
   const std::string log = dir.Read("door/VENDAX.LOG");
   size_t orders = 0;

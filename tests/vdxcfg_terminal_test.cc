@@ -3,13 +3,16 @@
 // the files it leaves read from the directory.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "shared/config_record.h"
 #include "shared/item_record.h"
@@ -39,18 +42,45 @@ std::string Shell(const std::string& command, int* status = nullptr) {
   return out;
 }
 
-// One tmux server of its own (its own socket), with one session running vdxcfg in dir.
+// One tmux server of its own (its own socket), with one session running vdxcfg in dir. env
+// holds arguments of env(1) for the program ("COMSPEC=/bin/sh", "-u COMSPEC"). The pane
+// shows a line of earlier shell output first; the terminal's modes (stty) are kept from
+// before the program started and after it ended, and its process id while it runs.
 class VdxcfgSession {
  public:
   VdxcfgSession(const std::string& dir, int columns = 80, int rows = 25,
                 const std::string& env = "") {
     socket_ = "vdxcfg-test-" + std::to_string(getpid()) + "-" + std::to_string(++counter_);
     const std::string program = std::string(VDX_BINARY_DIR) + "/vdxcfg";
-    const std::string inner =
-        "cd " + Quote(dir) + " && " + env + " " + Quote(program) + "; echo EXIT=$?; sleep 600";
+    const std::string run = "echo $$ > " + Quote(notes_.File("pid")) + "; exec env " + env +
+                            " " + Quote(program);
+    // The shell itself outlives a Ctrl-C meant for the program.
+    const std::string inner = "trap : INT; cd " + Quote(dir) + " && echo " + kEarlierOutput +
+                              "; stty -g > " + Quote(notes_.File("stty-before")) + "; sh -c " +
+                              Quote(run) + "; echo EXIT=$?; stty -g > " +
+                              Quote(notes_.File("stty-after")) + "; sleep 600";
     Tmux("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
          " -s cfg " + Quote("env TERM=xterm-256color sh -c " + Quote(inner)));
+    // A pane that never runs the program, whose modes are a terminal's own.
+    Tmux("new-window -d -t cfg " + Quote("sleep 600"));
   }
+  static constexpr const char* kEarlierOutput = "EARLIER-SHELL-OUTPUT";
+
+  // The pane's modes that a program may switch: mouse reporting, the alternate screen,
+  // cursor, keypad, insert, wrap and origin modes.
+  std::string Modes(int window = 0) {
+    return Tmux("display-message -p -t cfg:" + std::to_string(window) +
+                " '#{mouse_any_flag}#{mouse_button_flag}#{mouse_standard_flag}"
+                "#{mouse_sgr_flag}#{mouse_utf8_flag}#{alternate_on}#{cursor_flag}"
+                "#{keypad_flag}#{keypad_cursor_flag}#{insert_flag}#{wrap_flag}"
+                "#{origin_flag}'");
+  }
+  // The terminal settings before the program started and after it ended.
+  std::string SttyBefore() const { return notes_.Read("stty-before"); }
+  std::string SttyAfter() const { return notes_.Read("stty-after"); }
+  // The program's process id, once it has started.
+  pid_t Pid() const { return static_cast<pid_t>(std::atoi(notes_.Read("pid").c_str())); }
+
   ~VdxcfgSession() { Tmux("kill-server"); }
 
   std::string Screen() { return Tmux("capture-pane -p -t cfg"); }
@@ -91,8 +121,24 @@ class VdxcfgSession {
     return Shell("tmux -L " + socket_ + " -f /dev/null " + args + " 2>/dev/null");
   }
   static inline int counter_ = 0;
+  TempDir notes_;
   std::string socket_;
 };
+
+// From the menu: System -> Paths, the log file typed as typed, then shown as shown; the
+// Paths form stays open.
+::testing::AssertionResult EnterLogFile(VdxcfgSession& s, const std::string& typed,
+                                        const std::string& shown) {
+  s.Key("S");
+  if (auto r = s.WaitFor("Language Editor"); !r) return r;
+  s.Key("P");
+  if (auto r = s.WaitFor("LogFile Path/Name:"); !r) return r;
+  s.Key("Enter");
+  if (auto r = s.WaitFor("░░░░░░░░░░"); !r) return r;
+  s.Text(typed);
+  s.Key("Enter");
+  return s.WaitFor(shown);
+}
 
 class VdxcfgTerminalTest : public ::testing::Test {
  protected:
@@ -106,15 +152,7 @@ TEST_F(VdxcfgTerminalTest, CreatesTheConfigurationAndSavesAChangedSetting) {
   VdxcfgSession s(dir.path());
   ASSERT_TRUE(s.WaitFor("Vendax; Config 1.10"));
   EXPECT_EQ(dir.Read("VENDAX.CFG"), ConfigRecord::Defaults().Encode());
-  s.Key("S");
-  ASSERT_TRUE(s.WaitFor("Language Editor"));
-  s.Key("P");
-  ASSERT_TRUE(s.WaitFor("LogFile Path/Name:"));
-  s.Key("Enter");
-  ASSERT_TRUE(s.WaitFor("░░░░░░░░░░"));
-  s.Text("c:\\logs\\door*n.log");
-  s.Key("Enter");
-  ASSERT_TRUE(s.WaitFor("C:\\LOGS\\DOOR*N.LOG "));
+  ASSERT_TRUE(EnterLogFile(s, "c:\\logs\\door*n.log", "C:\\LOGS\\DOOR*N.LOG "));
   s.Key("Escape");
   ASSERT_TRUE(s.WaitGone("LogFile Path/Name:"));
   s.Key("Escape");
@@ -190,6 +228,99 @@ TEST_F(VdxcfgTerminalTest, SmallTerminalGetsAMessage) {
   ASSERT_TRUE(s.WaitFor("Vendax; Config 1.10"));
   s.Key("Escape");
   ASSERT_TRUE(s.WaitFor("EXIT=0"));
+}
+
+// The rows of a pane capture.
+std::vector<std::string> Rows(const std::string& screen) {
+  std::vector<std::string> rows;
+  size_t start = 0;
+  while (start < screen.size()) {
+    const size_t end = screen.find('\n', start);
+    rows.push_back(screen.substr(start, end == std::string::npos ? end : end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return rows;
+}
+
+TEST_F(VdxcfgTerminalTest, TheClosingLineStandsAloneOnTheClearedScreen) {
+  VdxcfgSession s(dir.path());
+  ASSERT_TRUE(s.WaitFor("Vendax; Config 1.10"));
+  s.Key("Escape");
+  ASSERT_TRUE(s.WaitFor("EXIT=0"));
+  const std::vector<std::string> rows = Rows(s.Screen());
+  ASSERT_GE(rows.size(), 3u);
+  EXPECT_EQ(rows[0], "■ Thanks for using the Vendax (Config) v1.10");
+  EXPECT_EQ(rows[1], "");
+  EXPECT_EQ(rows[2], "EXIT=0") << "the cursor waits on row 3";
+  EXPECT_EQ(s.Screen().find(VdxcfgSession::kEarlierOutput), std::string::npos);
+}
+
+// Ctrl-C, SIGTERM and SIGHUP end the program from the menu: the terminal is as it was before
+// the program started, and the sysop reads whether changed settings were lost.
+TEST_F(VdxcfgTerminalTest, ASignalGivesTheTerminalBackAndSaysWhatWasNotSaved) {
+  struct Case {
+    const char* name;
+    int sig;           // sent with kill(2); 0: Ctrl-C typed on the terminal
+    bool change_first; // change a setting before the end
+    const char* said;
+  };
+  const Case cases[] = {
+      {"Ctrl-C", 0, true, "VDXCFG ended by Ctrl-C: unsaved changes to the settings were not saved"},
+      {"SIGTERM", SIGTERM, true,
+       "VDXCFG ended by SIGTERM: unsaved changes to the settings were not saved"},
+      {"SIGHUP", SIGHUP, false, "VDXCFG ended by SIGHUP: nothing was left unsaved"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir here;
+    VdxcfgSession s(here.path());
+    ASSERT_TRUE(s.WaitFor("Vendax; Config 1.10"));
+    const std::string own_modes = s.Modes(1);
+    if (c.change_first) {
+      ASSERT_TRUE(EnterLogFile(s, "door.log", "DOOR.LOG "));
+    }
+    ASSERT_NE(s.Modes(), own_modes) << "the program switched the mouse on";
+    if (c.sig == 0) {
+      s.Key("C-c");
+    } else {
+      ASSERT_GT(s.Pid(), 1);
+      ASSERT_EQ(kill(s.Pid(), c.sig), 0);
+    }
+    const int sig = c.sig == 0 ? SIGINT : c.sig;
+    ASSERT_TRUE(s.WaitFor("EXIT=" + std::to_string(128 + sig)));
+    EXPECT_TRUE(s.WaitFor(c.said));
+    EXPECT_EQ(s.Modes(), own_modes);
+    EXPECT_EQ(s.SttyAfter(), s.SttyBefore());
+    EXPECT_NE(s.Screen().find(VdxcfgSession::kEarlierOutput), std::string::npos)
+        << "the normal screen is back";
+    EXPECT_EQ(here.Read("VENDAX.CFG"), ConfigRecord::Defaults().Encode());
+  }
+}
+
+TEST_F(VdxcfgTerminalTest, ExitInAnyCaseLeavesTheDefaultShell) {
+  for (const char* word : {"EXIT", "Exit", "exit"}) {
+    SCOPED_TRACE(word);
+    TempDir here;
+    VdxcfgSession s(here.path(), 80, 25, "-u COMSPEC -u ENV");
+    ASSERT_TRUE(s.WaitFor("Vendax; Config 1.10"));
+    s.Key("F");
+    ASSERT_TRUE(s.WaitFor("DOS Shell"));
+    s.Key("D");
+    ASSERT_TRUE(s.WaitFor("Type EXIT to return to VDXCFG.."));
+    const std::vector<std::string> rows = Rows(s.Screen());
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(rows[0], "");
+    EXPECT_EQ(rows[1], "Type EXIT to return to VDXCFG..") << "on a cleared screen";
+    EXPECT_EQ(s.Screen().find(VdxcfgSession::kEarlierOutput), std::string::npos);
+    s.Text(word);
+    s.Key("Enter");
+    ASSERT_TRUE(s.WaitFor("Vendax; Config 1.10"));
+    s.Key("Escape");
+    ASSERT_TRUE(s.WaitGone("DOS Shell"));
+    s.Key("Escape");
+    ASSERT_TRUE(s.WaitFor("EXIT=0"));
+  }
 }
 
 }  // namespace

@@ -88,6 +88,7 @@ InputEnd EditField(Toolkit& tk, int x, int y, int w, std::string& text, const Fi
   };
 
   for (;;) {
+    if (rules.shape) rules.shape(line);
     Draw(tk, x, y, w, line, pos);
     InputEvent e = tk.screen().NextEvent();
     if (e.kind == InputEvent::Kind::kMouse) {

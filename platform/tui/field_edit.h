@@ -18,6 +18,8 @@ struct FieldRules {
   std::function<bool(unsigned char)> accepts;
   // Upper-case (a-z) every character typed.
   bool upper = false;
+  // Run on the whole line before it is shown and after every change (may be empty).
+  std::function<void(std::string&)> shape;
   // Run on an accepted end with the edited text: a message refuses it.
   std::function<std::optional<std::string>(const std::string&)> check;
 };

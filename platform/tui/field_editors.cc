@@ -9,14 +9,20 @@ namespace {
 
 bool Printable(unsigned char c) { return c >= 32 && c != 127 && c != 255; }
 
-InputEnd EditText(Toolkit& tk, int x, int y, int w, std::string& s, bool upper) {
+void UpperCase(std::string& line) {
+  for (char& c : line) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  }
+}
+
+// A DOS path is upper-cased; one beginning with "/" stays as typed.
+void UpperCaseDosPath(std::string& line) {
+  if (line.empty() || line.front() != '/') UpperCase(line);
+}
+
+InputEnd EditText(Toolkit& tk, int x, int y, int w, std::string& s, FieldRules rules) {
   std::string line = s;
-  if (upper)
-    for (char& c : line)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  FieldRules rules;
   rules.accepts = Printable;
-  rules.upper = upper;
   InputEnd end = EditField(tk, x, y, w, line, rules);
   if (end.accepted()) s = line;
   DrawFieldValue(tk.cells(), x, y, w, s, tk.fields().field_attr);
@@ -26,11 +32,20 @@ InputEnd EditText(Toolkit& tk, int x, int y, int w, std::string& s, bool upper) 
 }  // namespace
 
 InputEnd ReadString(Toolkit& tk, int x, int y, int w, std::string& s) {
-  return EditText(tk, x, y, w, s, false);
+  return EditText(tk, x, y, w, s, FieldRules{});
 }
 
 InputEnd ReadUpperString(Toolkit& tk, int x, int y, int w, std::string& s) {
-  return EditText(tk, x, y, w, s, true);
+  FieldRules rules;
+  rules.upper = true;
+  rules.shape = UpperCase;  // the old contents too
+  return EditText(tk, x, y, w, s, rules);
+}
+
+InputEnd ReadPathString(Toolkit& tk, int x, int y, int w, std::string& s) {
+  FieldRules rules;
+  rules.shape = UpperCaseDosPath;
+  return EditText(tk, x, y, w, s, rules);
 }
 
 InputEnd ReadYesNo(Toolkit& tk, int x, int y, std::string_view prompt, bool& b) {

@@ -20,6 +20,11 @@ InputEnd ReadString(Toolkit& tk, int x, int y, int w, std::string& s);
 // As ReadString, upper-casing (a-z) the old contents and every character typed.
 InputEnd ReadUpperString(Toolkit& tk, int x, int y, int w, std::string& s);
 
+// For a path: as ReadUpperString, except that a path beginning with "/" (a path of this
+// system rather than a DOS one) keeps the case it is typed in. The rule follows the field's
+// first character as it is edited.
+InputEnd ReadPathString(Toolkit& tk, int x, int y, int w, std::string& s);
+
 // Shows prompt in the prompt colour at (x, y) and the answer "Y" or "N" after it in the
 // field colour, starting from b. Y or N (either case) answers at once; Enter accepts the
 // answer shown; no other key ends it except Esc or a click as the settings allow.

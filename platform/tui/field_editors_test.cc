@@ -94,6 +94,38 @@ TEST(TextFieldTest, EditsAsTheFormsExpect) {
   }
 }
 
+TEST(TextFieldTest, APathKeepsItsCaseWhenItBeginsWithASlash) {
+  struct Case {
+    std::string name, initial;
+    std::vector<Step> steps;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"a Unix path as typed", "", {T("/srv/Bbs"), K(kEnterKey)}, "/srv/Bbs"},
+      {"a DOS path upper-cased", "", {T("c:\\ra\\"), K(kEnterKey)}, "C:\\RA\\"},
+      {"a relative path upper-cased", "", {T("logs/door.log"), K(kEnterKey)},
+       "LOGS/DOOR.LOG"},
+      {"an old Unix path kept", "/srv/Bbs", {K(kEndKey), T("/In"), K(kEnterKey)},
+       "/srv/Bbs/In"},
+      {"an old DOS path upper-cased", "c:\\ra", {K(kEnterKey)}, "C:\\RA"},
+      {"the slash taken away: upper-cased from then", "/srv",
+       {K(kHomeKey), K(kDelKey), K(kEnterKey)}, "SRV"},
+      {"Esc keeps the old value as it was", "c:\\ra", {T("x"), K(kEscKey)}, "c:\\ra"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessScreen screen;
+    Toolkit tk(screen);
+    SetPickStyle(tk.fields());
+    SetFieldStyle(tk.fields());
+    Script(screen, c.steps);
+    std::string value = c.initial;
+    ReadPathString(tk, 5, 3, 20, value);
+    EXPECT_EQ(value, c.expected);
+    EXPECT_EQ(screen.Pending(), 0u);
+  }
+}
+
 TEST(TextFieldTest, ShowsFillCharactersInTheFieldColourWhileEditing) {
   HeadlessScreen screen;
   Toolkit tk(screen);

@@ -6,8 +6,8 @@
 
 namespace vdx::tui {
 
-TerminalScreen::TerminalScreen(Terminal& terminal, std::function<void()> on_gone)
-    : terminal_(terminal), on_gone_(std::move(on_gone)) {
+TerminalScreen::TerminalScreen(Terminal& terminal, std::function<void()> on_interrupt)
+    : terminal_(terminal), on_interrupt_(std::move(on_interrupt)) {
   terminal_.EnableMouse(true);
 }
 
@@ -54,15 +54,16 @@ void TerminalScreen::WaitUntilLargeEnough() {
 InputEvent TerminalScreen::Read() {
   for (;;) {
     if (std::optional<InputEvent> e = terminal_.ReadEvent(-1)) return *e;
-    if (terminal_.InputFd() < 0) {
-      if (on_gone_) on_gone_();
-      std::exit(1);
-    }
+    if (on_interrupt_) on_interrupt_();
+    if (terminal_.InputFd() < 0) std::exit(1);
     // Otherwise the wait was cut short (a signal): wait again.
   }
 }
 
-void TerminalScreen::Suspend() { terminal_.Suspend(); }
+void TerminalScreen::Suspend() {
+  terminal_.DiscardInput();
+  terminal_.Suspend();
+}
 
 void TerminalScreen::Resume() {
   terminal_.Resume();

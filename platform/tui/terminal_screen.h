@@ -13,16 +13,20 @@ namespace vdx::tui {
 
 class TerminalScreen : public TuiScreen {
  public:
-  // terminal must outlive this object. Switches the mouse on. When the terminal is gone
-  // (closed or hung up) no input can come any more: on_gone runs, and the process ends with
-  // exit code 1 if it returns (or is empty), as a hang-up ends a program.
-  explicit TerminalScreen(Terminal& terminal, std::function<void()> on_gone = {});
+  // terminal must outlive this object. Switches the mouse on. on_interrupt runs when a wait
+  // for input ends without input: the terminal is gone (closed or hung up), or the descriptor
+  // given to Terminal::WakeOn became readable (a signal arrived). It ends the program, or
+  // empties that descriptor and returns; when it returns and the terminal is gone, the
+  // process ends with exit code 1, as a hang-up ends a program.
+  explicit TerminalScreen(Terminal& terminal, std::function<void()> on_interrupt = {});
 
   CellScreen& Cells() override { return cells_; }
   void Present() override;
   InputEvent NextEvent() override;
   void Beep() override { terminal_.Bell(); }
   bool LargeEnough() const override { return terminal_.LargeEnough(); }
+  // Keys typed before the display is handed back are dropped: they never reach the program
+  // after it has taken the display again.
   void Suspend() override;
   void Resume() override;
 
@@ -33,7 +37,7 @@ class TerminalScreen : public TuiScreen {
   InputEvent Read();
 
   Terminal& terminal_;
-  std::function<void()> on_gone_;
+  std::function<void()> on_interrupt_;
   CellScreen cells_;
 };
 

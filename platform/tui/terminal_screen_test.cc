@@ -22,6 +22,10 @@ class FakeTerminal : public Terminal {
   void Draw(const CellScreen& screen) override { drawn.push_back(screen.RowText(1)); }
   std::optional<InputEvent> ReadEvent(int) override {
     if (gone) return std::nullopt;
+    if (interruptions > 0) {  // a signal cut the wait short
+      --interruptions;
+      return std::nullopt;
+    }
     if (script.empty()) {
       ADD_FAILURE() << "terminal read past its script";
       InputEvent esc;
@@ -36,7 +40,13 @@ class FakeTerminal : public Terminal {
   void Bell() override { ++bells; }
   void EnableMouse(bool on) override { mouse = on; }
   int InputFd() const override { return gone ? -1 : 0; }
-  void Suspend() override { ++suspends; }
+  void Suspend() override {
+    ++suspends;
+    if (typed_ahead) events_on_suspend = script.size();
+  }
+  void DiscardInput() override {
+    if (typed_ahead) script.clear();
+  }
   void Resume() override { ++resumes; }
 
   bool large_ = true;
@@ -45,6 +55,9 @@ class FakeTerminal : public Terminal {
   int bells = 0, suspends = 0, resumes = 0;
   bool mouse = false;
   bool gone = false;  // closed or hung up: no more events
+  int interruptions = 0;     // waits that end without an event before the script goes on
+  bool typed_ahead = false;  // the script holds keys typed ahead, which DiscardInput drops
+  size_t events_on_suspend = 0;
 };
 
 InputEvent Key(PcKey k) {
@@ -110,6 +123,31 @@ TEST(TerminalScreenTest, TooSmallShowsTheMessageUntilTheTerminalGrows) {
   EXPECT_EQ(screen2.NextEvent().key, kEnterKey);
   EXPECT_NE(small.drawn.front().find("too small"), std::string::npos);
   EXPECT_EQ(small.drawn.back(), "menu bar");
+}
+
+TEST(TerminalScreenTest, AnInterruptedWaitRunsTheHookAndWaitsOn) {
+  FakeTerminal term;
+  term.interruptions = 2;
+  term.script.push_back({Key(kEnterKey)});
+  int calls = 0;
+  TerminalScreen screen(term, [&] { ++calls; });
+  EXPECT_EQ(screen.NextEvent().key, kEnterKey);
+  EXPECT_EQ(calls, 2);
+}
+
+TEST(TerminalScreenTest, KeysTypedBeforeHandingTheDisplayBackAreDropped) {
+  FakeTerminal term;
+  term.typed_ahead = true;
+  term.script.push_back({Key(CharKey('l'))});
+  term.script.push_back({Key(CharKey('s'))});
+  TerminalScreen screen(term);
+  screen.Suspend();
+  EXPECT_EQ(term.suspends, 1);
+  EXPECT_EQ(term.events_on_suspend, 0u);  // gone before the display was handed back
+  screen.Resume();
+  term.typed_ahead = false;
+  term.script.push_back({Key(kEscKey)});
+  EXPECT_EQ(screen.NextEvent().key, kEscKey);
 }
 
 TEST(TerminalScreenDeathTest, GoneTerminalEndsTheProgramInsteadOfWaitingForEver) {

@@ -162,6 +162,17 @@ int FakeLocalConsole::Refreshes() const {
   return refreshes_;
 }
 
+std::vector<std::string> FakeLocalConsole::Notices() const {
+  Lock lock(hub_.mu);
+  return notices_;
+}
+
+void FakeLocalConsole::Notice(std::string_view line) {
+  if (!headless_) return;
+  Lock lock(hub_.mu);
+  notices_.emplace_back(line);
+}
+
 int FakeLocalConsole::Tones() const {
   Lock lock(hub_.mu);
   return tones_;
@@ -188,8 +199,19 @@ PcKey FakeLocalConsole::ReadKey() {
 }
 
 void FakeLocalConsole::Tone(int, int) {
+  std::function<void(int)> on_tone;
+  int count;
+  {
+    Lock lock(hub_.mu);
+    count = ++tones_;
+    on_tone = on_tone_;
+  }
+  if (on_tone) on_tone(count);
+}
+
+void FakeLocalConsole::OnTone(std::function<void(int count)> action) {
   Lock lock(hub_.mu);
-  ++tones_;
+  on_tone_ = std::move(action);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -239,6 +261,7 @@ SessionHarness::SessionHarness(SessionOptions options)
       local_(hub_),
       clock_(options_.start, local_),
       line_(hub_) {
+  local_.SetHeadless(options_.headless);
   DoorPlatform platform;
   platform.clock = &clock_;
   platform.local = &local_;

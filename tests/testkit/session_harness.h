@@ -110,7 +110,14 @@ class FakeLocalConsole : public LocalConsole {
   CellScreen Drawn() const;
   int Refreshes() const;
   int Tones() const;
+  // Runs action on the door's thread at every tone, with the number of tones so far: the
+  // sysop can answer at a given moment of a tune.
+  void OnTone(std::function<void(int count)> action);
   bool KeyPendingLocked() const { return !keys_.empty(); }
+  // A console without a terminal (set before the run): Headless() says so, and notices are
+  // kept, one line each, for Notices().
+  void SetHeadless(bool headless) { headless_ = headless; }
+  std::vector<std::string> Notices() const;
 
   // LocalConsole (door thread).
   CellScreen& Screen() override { return screen_; }
@@ -121,15 +128,20 @@ class FakeLocalConsole : public LocalConsole {
   int PollFd() const override { return -1; }
   void Suspend() override {}
   void Resume() override { Refresh(); }
+  bool Headless() const override { return headless_; }
+  void Notice(std::string_view line) override;
 
  private:
   friend class SessionHarness;
   HarnessHub& hub_;
+  bool headless_ = false;
+  std::vector<std::string> notices_;
   CellScreen screen_;
   CellScreen drawn_;
   std::deque<PcKey> keys_;
   int refreshes_ = 0;
   int tones_ = 0;
+  std::function<void(int)> on_tone_;
 };
 
 // A waiter that blocks until the caller or the sysop types, the line takes output (when
@@ -176,6 +188,8 @@ struct SessionOptions {
   int minutes_left = 60;
   // Whether the line can be opened at all (false: OpenComm fails).
   bool line_available = true;
+  // A local console without a terminal (see FakeLocalConsole::SetHeadless).
+  bool headless = false;
   // The banner's pauses (they only move the virtual clock).
   bool banner_pauses = false;
   // The virtual clock's start.

@@ -1,0 +1,195 @@
+// The message writer on the in-process harness: the door runs on the sample node and, at
+// the sysop-page key, posts what the test asks; the test reads the message base and the
+// activity log afterwards.
+#include "door/message_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include "door/door_main.h"
+#include "door/vendax_actions.h"
+#include "doorsvc/door_services.h"
+#include "doorsvc/message_base_reader.h"
+#include "shared/config_record.h"
+#include "tests/testkit/sample_door_run.h"
+
+namespace vdx {
+namespace {
+
+// The program's actions, with "Y" running the test's step inside the door.
+class StepActions : public VendaxActions {
+ public:
+  void PageSysop(Door& door) override {
+    if (step) step(door, messages());
+  }
+  std::function<void(Door&, MessageWriter&)> step;
+};
+
+// The sample node's door, run up to the menu, where "Y" runs the step, then "Q".
+class WriterRun : public testing::SampleDoorRun {
+ public:
+  WriterRun() : SampleDoorRun(actions_) {}
+
+  void Run(std::function<void(Door&, MessageWriter&)> step) {
+    actions_.step = std::move(step);
+    StartAtMenu();
+    h().Send("Y");
+    EXPECT_EQ(QuitFromMenu(), 0);
+  }
+
+ private:
+  StepActions actions_;
+};
+
+// The text lines of a posted message, split at CR.
+std::vector<std::string> Lines(const StoredMessage& message) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (char c : message.text) {
+    if (c == '\r') {
+      lines.push_back(line);
+      line.clear();
+    } else {
+      line += c;
+    }
+  }
+  if (!line.empty()) lines.push_back(line + "<no CR>");
+  return lines;
+}
+
+TEST(MessageWriter, TemplateMessageHeaderKludgeAndTearLine) {
+  WriterRun run;
+  run.WriteDoorFile("THANKYOU.MSG", "Dear \x06W,\r\nthank you.\r\n\x1a" "after the end of the file");
+  run.Run([](Door& door, MessageWriter& writer) {
+    writer.PostTemplate(door, "THANKYOU.MSG", "aLEX mORGAN", "orla penwick");
+  });
+  const MessageBaseContents base = run.Base();
+  ASSERT_EQ(base.messages.size(), 1u);
+  const MsgHdrRecord& h = base.messages[0].header;
+  EXPECT_EQ(h.WhoTo, "Alex Morgan");
+  EXPECT_EQ(h.WhoFrom, "Orla Penwick");
+  EXPECT_EQ(h.Subject, "Vendax!");
+  EXPECT_EQ(h.Board, 1);
+  EXPECT_EQ(h.PostDate, "01-08-94");
+  EXPECT_EQ(h.PostTime, "12:00");
+  EXPECT_EQ(h.MsgAttr, 72);
+  EXPECT_EQ(h.PrevReply + h.NextReply + h.TimesRead + h.DestNet + h.DestNode + h.OrigNet +
+                h.OrigNode + h.DestZone + h.OrigZone + h.Cost + h.NetAttr,
+            0);
+  EXPECT_EQ(Lines(base.messages[0]),
+            (std::vector<std::string>{"\x01PID: VENDAX; - 1.10", "Dear Alex,", "thank you.", "",
+                                      "", "--- VENDAX - 1.10"}));
+  EXPECT_TRUE(run.Logged("Posting template message (THANKYOU.MSG)"));
+  EXPECT_TRUE(run.Logged("Writing Message for \"Alex Morgan\" in Msg Area 1"));
+}
+
+TEST(MessageWriter, EmptyAndMissingTemplates) {
+  WriterRun run;
+  run.WriteDoorFile("SYSOP.MSG", "");
+  run.Run([](Door& door, MessageWriter& writer) {
+    writer.PostTemplate(door, "MISSING.MSG", "Alex Morgan", "Orla Penwick");
+    writer.PostTemplate(door, "SYSOP.MSG", "Orla Penwick", "Vendax");
+  });
+  const MessageBaseContents base = run.Base();
+  ASSERT_EQ(base.messages.size(), 1u) << "a missing template posts nothing";
+  EXPECT_EQ(Lines(base.messages[0]),
+            (std::vector<std::string>{"\x01PID: VENDAX; - 1.10", "", "", "--- VENDAX - 1.10"}));
+  for (const std::string& text : run.LogTexts()) {
+    EXPECT_EQ(text.find("MISSING.MSG"), std::string::npos) << text;
+  }
+}
+
+TEST(MessageWriter, LongTemplateLinesLoseTheirBreakAndLongTemplatesAreCut) {
+  WriterRun run;
+  std::string long_template = std::string(79, 'a') + "\r\n" + std::string(80, 'b') + "\r\n" +
+                              std::string(90, 'c') + "\n";
+  for (int i = 4; i <= 300; ++i) long_template += "line " + std::to_string(i) + "\r\n";
+  run.WriteDoorFile("SYSOP.MSG", long_template);
+  run.Run([](Door& door, MessageWriter& writer) {
+    writer.PostTemplate(door, "SYSOP.MSG", "Orla Penwick", "Vendax");
+  });
+  const MessageBaseContents base = run.Base();
+  ASSERT_EQ(base.messages.size(), 1u);
+  const std::vector<std::string> lines = Lines(base.messages[0]);
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[1], std::string(79, 'a'));
+  EXPECT_EQ(lines[2], std::string(80, 'b') + std::string(80, 'c') + "line 4")
+      << "lines of 80 and more run into the next";
+  EXPECT_EQ(lines[3], "line 5");
+  // The kludge, 207 template lines with lines 2 to 4 run together, the empty line,
+  // PostMessage's empty line and the tear line.
+  EXPECT_EQ(lines.size(), 1u + 207 - 2 + 3);
+  EXPECT_EQ(lines[lines.size() - 4], "line 207");
+  EXPECT_EQ(lines.back(), "--- VENDAX - 1.10");
+  EXPECT_TRUE(run.Logged("Template SYSOP.MSG cut to 207 of its 300 lines"));
+}
+
+// What PostMessage logs for each way a post can go.
+TEST(MessageWriter, OutcomesInTheActivityLog) {
+  struct Case {
+    const char* what;
+    std::function<void(WriterRun&)> setup;
+    std::vector<std::string> logged;  // after "Posting template message (...)"
+    size_t messages;
+  };
+  const Case cases[] = {
+      {"posted", [](WriterRun&) {}, {"Writing Message for \"Orla Penwick\" in Msg Area 1"}, 1},
+      {"MsgArea 0: nothing posted or logged",
+       [](WriterRun& r) { r.SetConfig([](ConfigRecord& c) { c.MsgArea = 0; }); }, {}, 0},
+      {"MsgArea outside 1-200",
+       [](WriterRun& r) { r.SetConfig([](ConfigRecord& c) { c.MsgArea = 201; }); },
+       {"ERROR Writing Message to Message Base", "Reason : Msg Area 201 is not 1-200"}, 0},
+      {"no BBS recognised", [](WriterRun& r) { r.options.env.clear(); },
+       {"ERROR Writing Message to Message Base", "Reason : RA or QBBS not True"}, 0},
+      {"MSGINFO.BBS missing",
+       [](WriterRun& r) { std::filesystem::remove(r.message_base + "MSGINFO.BBS"); },
+       {"ERROR Writing Message to Message Base", "Reason : MSGINFO.BBS not found"}, 0},
+      {"MSGTOIDX.BBS missing",
+       [](WriterRun& r) { std::filesystem::remove(r.message_base + "MSGTOIDX.BBS"); },
+       {"ERROR Writing Message to Message Base", "Reason : MSGTOIDX.BBS not found"}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriterRun run;
+    run.WriteDoorFile("SYSOP.MSG", "An order.\r\n");
+    c.setup(run);
+    run.Run([](Door& door, MessageWriter& writer) {
+      writer.PostTemplate(door, "SYSOP.MSG", "orla penwick", "Vendax");
+    });
+    const std::vector<std::string> texts = run.LogTexts();
+    std::vector<std::string> after;
+    for (size_t i = 0; i < texts.size(); ++i) {
+      if (texts[i] != "Posting template message (SYSOP.MSG)") continue;
+      for (size_t j = i + 1; j < texts.size() && texts[j] != "Exiting Vendax!"; ++j) {
+        after.push_back(texts[j]);
+      }
+    }
+    EXPECT_EQ(after, c.logged);
+    MessageBaseContents base;
+    if (ReadMessageBase(run.message_base, &base).ok()) {
+      EXPECT_EQ(base.messages.size(), c.messages);
+    }
+  }
+}
+
+TEST(MessageWriter, LockedBaseIsLoggedAndTheDoorCarriesOn) {
+  WriterRun run;
+  run.Run([&run](Door& door, MessageWriter& writer) {
+    // Another node is posting: it holds the writers' lock.
+    File other;
+    ASSERT_EQ(other.Open(run.message_base + "MSGINFO.BBS", OpenMode::kReadWrite), kIoOk);
+    ASSERT_TRUE(other.TryLock(407, 1));
+    writer.subject() = "Question";
+    writer.line(1) = "Hello\r";
+    writer.PostMessage(door, 1, "Orla Penwick", "Alex Morgan");
+    EXPECT_EQ(writer.last_result(), kPostLocked);
+  });
+  EXPECT_TRUE(run.Logged("Reason : Unable to lock Message Base"));
+  EXPECT_TRUE(run.Base().messages.empty());
+}
+
+}  // namespace
+}  // namespace vdx

@@ -1,0 +1,322 @@
+#include "door/page_sysop.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "door/door_main.h"
+#include "door/paging_hours.h"
+#include "door/vendax_actions.h"
+#include "doorsvc/door_services.h"
+#include "doorsvc/exit_info.h"
+#include "platform/cp437.h"
+#include "platform/files.h"
+#include "platform/pc_key.h"
+#include "tests/testkit/door_process.h"
+#include "tests/testkit/session_harness.h"
+
+namespace vdx {
+namespace {
+
+using testing::SessionHarness;
+using testing::SessionOptions;
+
+constexpr char kOutside[] = "You have attempted to page outside paging hours!";
+constexpr char kExceeded[] = "You have exceeded the maximum amount of pages per call.";
+constexpr char kLater[] = "The system operator has been paged and will break in";
+constexpr char kReasonPrompt[] = "Why would you like to chat to the sysop?";
+constexpr char kPaging[] = "Paging System Operator For A Chat... Won't be a sec....";
+constexpr char kAnyKey[] = "Press [any key] to Continue...";
+
+// Wednesday 5 January 1994.
+DateTime Wednesday(int hour, int minute) { return DateTime{1994, 1, 5, hour, minute, 0, 0, 3}; }
+
+int Count(std::string_view text, std::string_view what) {
+  int n = 0;
+  for (size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// The door with its real actions on the sample node (a remote caller), paging rules and tune
+// as the test sets them.
+class PageRun {
+ public:
+  explicit PageRun(DateTime start = Wednesday(12, 0)) {
+    node_ = files_.path() + "node/";
+    std::string failed;
+    EXPECT_TRUE(testing::MakeRemoteSampleNode(files_, &failed)) << failed;
+    options_.connect = false;
+    options_.start = start;
+    options_.args = {node_, "1"};
+    options_.env = {{"RA", node_}};
+  }
+
+  // Wednesday's paging hours (every other day closed) and the page limit.
+  void SetPagingRules(std::string_view start, std::string_view end, int max_pages) {
+    std::string record(kConfigRaSize, '\0');
+    record[595 + 18] = static_cast<char>(start.size());
+    record.replace(595 + 18 + 1, start.size(), start);
+    record[637 + 18] = static_cast<char>(end.size());
+    record.replace(637 + 18 + 1, end.size(), end);
+    record[1485] = static_cast<char>(max_pages);
+    SetNodeFile("CONFIG.RA", record);
+  }
+  void SetNodeFile(std::string_view name, std::string_view bytes) {
+    files_.Write("node/" + std::string(name), bytes);
+  }
+  void RemoveNodeFile(std::string_view name) { RemoveFile(node_ + std::string(name)); }
+
+  ExitInfoRecord Record() {
+    ExitInfoRecord record;
+    EXPECT_TRUE(ReadExitInfo(node_ + "EXITINFO.BBS", &record).ok());
+    return record;
+  }
+  void SetPagesThisCall(int pages) {
+    ExitInfoRecord record = Record();
+    record.SetPagesThisCall(static_cast<uint16_t>(pages));
+    ASSERT_TRUE(WriteExitInfo(node_ + "EXITINFO.BBS", record).ok());
+  }
+
+  void StartAtMenu() {
+    harness_ = std::make_unique<SessionHarness>(options_);
+    harness_->Start([this](DoorServices& s) {
+      door_.emplace(s, actions_, files_.path() + "door/");
+      door_->Main();
+    });
+    ASSERT_TRUE(harness_->WaitForText("< Press any key to continue >"));
+    harness_->Send(" ");
+    ASSERT_TRUE(harness_->WaitForText("Your choice: "));
+    ASSERT_TRUE(harness_->WaitIdle());
+  }
+
+  // "Y", and the reason when the prompt comes.
+  void Page(std::string_view reason) {
+    h().Send("Y");
+    ASSERT_TRUE(h().WaitForText(kReasonPrompt));
+    ASSERT_TRUE(h().WaitIdle());
+    h().Send(std::string(reason) + "\r");
+  }
+  // The any-key prompt answered, back at the menu.
+  void BackToMenu() {
+    ASSERT_TRUE(h().WaitForText(kAnyKey));
+    h().Send(" ");
+    ASSERT_TRUE(h().WaitForText("Your choice: "));
+    ASSERT_TRUE(h().WaitIdle());
+  }
+  int Quit() {
+    h().Send("Q");
+    return h().Join();
+  }
+
+  SessionHarness& h() { return *harness_; }
+  std::string ActivityLog() { return files_.Read("door/VENDAX.LOG"); }
+
+ private:
+  testing::TempDir files_;
+  std::string node_;
+  SessionOptions options_;
+  std::unique_ptr<SessionHarness> harness_;
+  VendaxActions actions_;
+  std::optional<Door> door_;
+};
+
+TEST(PageSysopTest, WithinTheHoursTheTunePlaysAndThePageIsCounted) {
+  PageRun run;
+  run.SetPagingRules("08:00", "22:00", 3);
+  run.SetNodeFile("PAGE.RA", "TONE 880 10\r\nWAIT 500\r\nTONE 440 10\r\n");
+  run.SetPagesThisCall(1);
+  run.StartAtMenu();
+  run.Page("the ~B order");
+  ASSERT_TRUE(run.h().WaitForText(kPaging));
+  ASSERT_TRUE(run.h().WaitForText(kLater));
+  ASSERT_TRUE(run.h().WaitIdle());
+  // The page box is the sysop's alone.
+  EXPECT_EQ(run.h().Output().find("SysOp Page"), std::string::npos);
+  EXPECT_EQ(run.h().local().Tones(), 2);
+  run.BackToMenu();
+  // The reason on the status line's layout 6, as typed.
+  run.h().Press(ExtKey(scan::kF6));
+  ASSERT_TRUE(run.h().WaitIdle());
+  EXPECT_EQ(run.h().Screen().RowText(25), " the ~B order");
+  EXPECT_EQ(run.Quit(), 0);
+  const ExitInfoRecord record = run.Record();
+  EXPECT_EQ(record.PagesThisCall(), 2);
+  EXPECT_TRUE(record.WantChat());
+  EXPECT_NE(run.ActivityLog().find("SysOp Paged : \"the ~B order\""), std::string::npos);
+}
+
+TEST(PageSysopTest, ThePageBoxOnTheLocalScreen) {
+  PageRun run;
+  run.SetPagingRules("00:00", "23:59", 3);
+  run.SetNodeFile("PAGE.RA", "TONE 880 10\r\n");
+  run.StartAtMenu();
+  CellScreen box;
+  run.h().local().OnTone([&](int) { box = run.h().local().Screen(); });
+  run.Page("help");
+  run.BackToMenu();
+  EXPECT_EQ(run.Quit(), 0);
+  EXPECT_EQ(Utf8FromCp437(box.RowText(10).substr(39)), "╒" + std::string("═══════════════") + "╡ SysOp Page ╞╕");
+  EXPECT_EQ(Utf8FromCp437(box.RowText(12).substr(39)), "│ (C) To break in for a chat! │");
+  EXPECT_EQ(Utf8FromCp437(box.RowText(13).substr(39)), "│ (A) To terminate the page   │");
+  EXPECT_EQ(Utf8FromCp437(box.RowText(15).substr(39)), "╘═════════════════════════════╛");
+  EXPECT_EQ(box.At(11, 55).attr, 0x19);  // light blue on blue, cleared inside
+  EXPECT_EQ(box.At(11, 55).ch, ' ');
+}
+
+TEST(PageSysopTest, TheSysopAnswersAtTheLocalKeyboardOnly) {
+  struct Case {
+    const char* name;
+    PcKey key;          // pressed at the second tone
+    bool from_caller;   // typed by the caller instead
+    bool chat;          // the chat starts
+    int tones;          // tones sounded
+  } cases[] = {
+      {"C breaks in", CharKey('c'), false, true, 2},
+      {"A ends the tune", CharKey('A'), false, false, 2},
+      {"F7 is not A", ExtKey(scan::kF7), false, false, 4},
+      {"the caller's C does nothing", CharKey('C'), true, false, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PageRun run;
+    run.SetPagingRules("00:00", "23:59", 3);
+    run.SetNodeFile("PAGE.RA", "TONE 880 10\r\nTONE 660 10\r\nTONE 880 10\r\nTONE 660 10\r\n");
+    run.StartAtMenu();
+    run.h().local().OnTone([&](int count) {
+      if (count != 2) return;
+      if (c.from_caller) {
+        run.h().line().PushInput("C");
+      } else {
+        run.h().local().Press(c.key);
+      }
+    });
+    run.Page("chat please");
+    if (c.chat) {
+      ASSERT_TRUE(run.h().WaitForText("SysOp Breaking In For A Chat!"));
+      run.h().Press(CharKey(27));
+      ASSERT_TRUE(run.h().WaitForText("SysOp Chat ended. "));
+      ASSERT_TRUE(run.h().WaitForText("Your choice: "));
+    } else {
+      run.BackToMenu();
+    }
+    EXPECT_EQ(run.h().local().Tones(), c.tones);
+    EXPECT_EQ(run.Quit(), 0);
+    EXPECT_EQ(Count(run.h().Output(), kLater), c.chat ? 0 : 1);
+    EXPECT_EQ(run.Record().PagesThisCall(), 1);
+  }
+}
+
+TEST(PageSysopTest, PagingHoursByTheClock) {
+  struct Case {
+    const char* start;
+    const char* end;
+    DateTime now;
+    bool in_hours;
+  } cases[] = {
+      {"08:00", "22:00", Wednesday(22, 0), true},
+      {"08:00", "22:00", Wednesday(22, 1), false},
+      {"08:00", "22:00", Wednesday(7, 59), false},
+      {"22:00", "02:00", Wednesday(23, 0), false},
+      // Thursday: the entry for Wednesday does not count.
+      {"00:00", "23:59", DateTime{1994, 1, 6, 12, 0, 0, 0, 4}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.start) + "-" + c.end + " at " + std::to_string(c.now.hour) +
+                 ":" + std::to_string(c.now.minute) + " day " + std::to_string(c.now.weekday));
+    PageRun run(c.now);
+    run.SetPagingRules(c.start, c.end, 3);
+    run.StartAtMenu();
+    run.h().Send("Y");
+    ASSERT_TRUE(run.h().WaitForText(c.in_hours ? kReasonPrompt : kOutside));
+    if (c.in_hours) {
+      run.h().Send("\r");  // no reason: no page, no prompt
+      ASSERT_TRUE(run.h().WaitForText("Your choice: "));
+    } else {
+      run.BackToMenu();
+    }
+    EXPECT_EQ(run.Quit(), 0);
+    const ExitInfoRecord record = run.Record();
+    EXPECT_EQ(record.PagesThisCall(), 0);  // no tune either way
+    EXPECT_TRUE(record.WantChat());
+    EXPECT_EQ(run.h().local().Tones(), 0);
+    EXPECT_EQ(run.ActivityLog().find("SysOp paged outside paging hours") != std::string::npos,
+              !c.in_hours);
+  }
+}
+
+TEST(PageSysopTest, ThePageLimit) {
+  // At most 2 pages: allowed while 0, 1 or 2 were made, refused with 3.
+  PageRun run;
+  run.SetPagingRules("00:00", "23:59", 2);
+  run.SetNodeFile("PAGE.RA", "TONE 880 1\r\n");
+  run.SetPagesThisCall(1);
+  run.StartAtMenu();
+  for (int page = 0; page < 2; ++page) {
+    run.Page("again");
+    run.BackToMenu();
+  }
+  run.h().Send("Y");
+  ASSERT_TRUE(run.h().WaitForText(kExceeded));
+  ASSERT_TRUE(run.h().WaitForText("Try leaving the system operator a message."));
+  run.BackToMenu();
+  EXPECT_EQ(run.Quit(), 0);
+  EXPECT_EQ(run.Record().PagesThisCall(), 3);
+  EXPECT_EQ(Count(run.h().Output(), kReasonPrompt), 2);
+}
+
+TEST(PageSysopTest, UnreadableConfigIsOutsideTheHours) {
+  struct Case {
+    const char* name;
+    std::string config;  // empty: no CONFIG.RA at all
+  } cases[] = {
+      {"missing", ""},
+      {"short", std::string(kConfigRaSize - 1, '\0')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PageRun run;
+    if (c.config.empty()) {
+      run.RemoveNodeFile("CONFIG.RA");
+    } else {
+      run.SetNodeFile("CONFIG.RA", c.config);
+    }
+    run.SetPagesThisCall(200);  // no limit without the file
+    run.StartAtMenu();
+    run.h().Send("Y");
+    ASSERT_TRUE(run.h().WaitForText(kOutside));
+    run.BackToMenu();
+    EXPECT_EQ(run.Quit(), 0);
+    EXPECT_TRUE(run.Record().WantChat());
+    const std::string log = run.ActivityLog();
+    EXPECT_NE(log.find("Error Reading CONFIG.RA for Page Times!"), std::string::npos);
+    EXPECT_NE(log.find("SysOp paged outside paging hours"), std::string::npos);
+  }
+}
+
+TEST(PageSysopTest, WithoutATuneThePageStillGoesThroughWithOneBell) {
+  PageRun run;
+  run.SetPagingRules("00:00", "23:59", 3);
+  run.RemoveNodeFile("PAGE.RA");
+  run.StartAtMenu();
+  run.Page("no tune");
+  run.BackToMenu();
+  EXPECT_EQ(run.Quit(), 0);
+  EXPECT_EQ(run.h().local().Tones(), 1);
+  EXPECT_EQ(run.Record().PagesThisCall(), 1);
+}
+
+TEST(PageSysopTest, TheCarrierIsWatchedWhileTheTunePlays) {
+  PageRun run;
+  run.SetPagingRules("00:00", "23:59", 3);
+  run.SetNodeFile("PAGE.RA", "TONE 880 10\r\nWAIT 3000\r\nWAIT 3000\r\nTONE 660 10\r\n");
+  run.StartAtMenu();
+  run.h().local().OnTone([&](int) { run.h().DropCarrier(); });
+  run.Page("gone");
+  EXPECT_EQ(run.h().Join(), 1);
+  EXPECT_EQ(run.h().local().Tones(), 1);
+}
+
+}  // namespace
+}  // namespace vdx

@@ -1,0 +1,83 @@
+#include "doorsvc/sysop_chat.h"
+
+#include <string>
+
+#include "doorsvc/console.h"
+#include "doorsvc/status_line.h"
+#include "platform/pc_colour.h"
+
+namespace vdx {
+namespace {
+
+constexpr int kSysopColour = pc::kLightGreen;
+constexpr int kCallerColour = pc::kLightCyan;
+constexpr int kNoticeColour = pc::kWhite;
+constexpr size_t kWrapAt = 75;
+
+constexpr unsigned char kEscape = 27;
+constexpr unsigned char kEnter = 13;
+constexpr unsigned char kBackspace = 8;
+
+// The shared chat line after a printable key, and what goes on the screen for it.
+void TypeChar(Console& console, std::string& line, unsigned char key, int colour) {
+  line += static_cast<char>(key);
+  if (line.size() <= kWrapAt) {
+    console.Print(pc::kBlack, colour, false, std::string(1, static_cast<char>(key)));
+    return;
+  }
+  // The unfinished word moves to the next line in one piece; a line without a blank breaks
+  // at the wrap column.
+  const size_t blank = line.rfind(' ');
+  std::string carry = blank == std::string::npos ? std::string(1, static_cast<char>(key))
+                                                 : line.substr(blank + 1);
+  // All but the key just typed are on the screen already.
+  for (size_t i = 1; i < carry.size(); ++i) console.EraseChar(' ');
+  console.NewLine();
+  console.Print(pc::kBlack, colour, false, carry);
+  line = std::move(carry);
+}
+
+}  // namespace
+
+void SysopChat(Console& console, SysopStatusLine& status) {
+  const bool sysop_keys_were_on = status.sysop_keys_enabled();
+  status.SetSysopKeysEnabled(false);
+  const HotkeyState saved = console.keys().hotkeys();
+  console.keys().RestoreHotKeys(HotkeyState{});
+
+  console.AnsiGoto(23, 1);
+  console.PrintLn(pc::kBlack, kNoticeColour, false, "SysOp Breaking In For A Chat! ");
+  console.KeepCursorAboveStatus();
+  console.NewLine();
+
+  std::string line;
+  for (;;) {
+    const unsigned char key = console.GetKey();
+    const bool sysop = console.key_from_local();
+    const int colour = sysop ? kSysopColour : kCallerColour;
+    if (key == kEscape) {
+      if (sysop) break;
+    } else if (key == kEnter) {
+      console.NewLine();
+      line.clear();
+    } else if (key == kBackspace) {
+      if (!line.empty()) {
+        console.EraseChar(' ');
+        line.pop_back();
+      }
+    } else if (key >= 32 && key <= 126) {
+      TypeChar(console, line, key, colour);
+    }
+    console.ScrollAboveStatus();
+  }
+
+  console.LocalPrint(pc::kBlack, kNoticeColour, false, " ");
+  console.NewLine();
+  console.Print(pc::kBlack, kNoticeColour, false, "SysOp Chat ended. ");
+
+  console.keys().RestoreHotKeys(saved);
+  status.SetSysopKeysEnabled(sysop_keys_were_on);
+  console.RedrawStatus();
+}
+
+}  // namespace vdx

@@ -1,0 +1,84 @@
+// cmake --install on this build: the programs, the sysop's tools, the shipped files and the
+// manual pages land under the prefix, and the installed programs run.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "tests/testkit/temp_dir.h"
+
+namespace vdx {
+namespace {
+
+using vdx::testing::TempDir;
+
+std::string Output(const std::string& command, int* exit_code) {
+  std::string out;
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return out;
+  std::array<char, 4096> buf;
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+  const int status = pclose(p);
+  *exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return out;
+}
+
+bool Executable(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IXUSR);
+}
+
+TEST(InstallTest, PutsEverythingUnderThePrefix) {
+  int code = -1;
+  Output("command -v cmake >/dev/null", &code);
+  if (code != 0) GTEST_SKIP() << "cmake is not on PATH";
+  TempDir prefix;
+  const std::string log = Output("cmake --install '" + std::string(VDX_BINARY_DIR) +
+                                     "' --prefix '" + prefix.path() + "' 2>&1",
+                                 &code);
+  ASSERT_EQ(code, 0) << log;
+
+  for (const char* program : {"vendax", "vdxcfg", "make_vendax_lan", "make_vendax_dat"}) {
+    EXPECT_TRUE(Executable(prefix.File("bin/") + program)) << program;
+  }
+  // The shipped files as the build gathered them (built or copied), the text source as it is.
+  struct Shipped {
+    const char* name;
+    bool from_source;
+  };
+  const Shipped shipped[] = {{"VENDAX.LAN", false},  {"VENDAX.DAT", false},
+                             {"VDXMAIN.ANS", false}, {"VDXMAIN.ASC", false},
+                             {"VDXHELP.ANS", false}, {"THANKYOU.MSG", false},
+                             {"BADCARDS.LST", false}, {"vendax_lan.txt", true}};
+  for (const Shipped& f : shipped) {
+    const std::string expected =
+        f.from_source ? vdx::testing::SourceFile(std::string("dist/") + f.name)
+                      : Output("cat '" + std::string(VDX_BINARY_DIR) + "/dist/" + f.name + "'",
+                               &code);
+    const std::string installed = prefix.Read(std::string("share/vendax/") + f.name);
+    EXPECT_FALSE(installed.empty()) << f.name;
+    EXPECT_EQ(installed, expected) << f.name;
+  }
+  EXPECT_EQ(prefix.Read("share/vendax/Makefile"), "") << "nothing of the build tree";
+
+  // The manual pages, with what a sysop looks them up for.
+  for (const char* page : {"vendax.1", "vdxcfg.1"}) {
+    const std::string text = prefix.Read(std::string("share/man/man1/") + page);
+    for (const char* section : {".SH SYNOPSIS", ".SH ENVIRONMENT", ".SH FILES",
+                                ".SH \"EXIT STATUS\""}) {
+      EXPECT_NE(text.find(section), std::string::npos) << page << " " << section;
+    }
+  }
+
+  const std::string version = Output("'" + prefix.File("bin/vdxcfg") + "' --version", &code);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(version, "vdxcfg (Vendax Config) 1.10\n");
+}
+
+}  // namespace
+}  // namespace vdx

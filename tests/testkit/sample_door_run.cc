@@ -1,0 +1,79 @@
+#include "tests/testkit/sample_door_run.h"
+
+#include <gtest/gtest.h>
+
+#include "doorsvc/door_services.h"
+#include "tests/testkit/door_process.h"
+
+namespace vdx::testing {
+
+SampleDoorRun::SampleDoorRun(MenuActions& actions) : actions_(actions) {
+  node = files.path() + "node/";
+  door_dir = files.path() + "door/";
+  message_base = node + "MSGBASE/";
+  std::string failed;
+  EXPECT_TRUE(MakeRemoteSampleNode(files, &failed)) << failed;
+  options.connect = false;
+  options.args = {node, "1"};
+  options.env = {{"RA", node}};
+}
+
+void SampleDoorRun::SetConfig(const std::function<void(ConfigRecord&)>& change) {
+  ConfigRecord config;
+  ASSERT_TRUE(LoadConfig(door_dir + "VENDAX.CFG", &config).ok());
+  change(config);
+  ASSERT_TRUE(SaveConfig(door_dir + "VENDAX.CFG", config).ok());
+}
+
+void SampleDoorRun::WriteDoorFile(const std::string& name, std::string_view bytes) {
+  files.Write("door/" + name, bytes);
+}
+
+void SampleDoorRun::StartAtMenu() {
+  harness_ = std::make_unique<SessionHarness>(options);
+  harness_->Start([this](DoorServices& s) {
+    door_.emplace(s, actions_, door_dir);
+    door_->Main();
+  });
+  ASSERT_TRUE(harness_->WaitForText("< Press any key to continue >"));
+  harness_->Send(" ");
+  ASSERT_TRUE(harness_->WaitForText("Your choice: "));
+}
+
+int SampleDoorRun::QuitFromMenu() {
+  EXPECT_TRUE(harness_->WaitForText("Your choice: "));
+  harness_->Send("Q");
+  return harness_->Join();
+}
+
+std::vector<std::string> SampleDoorRun::LogTexts() const {
+  std::vector<std::string> texts;
+  const std::string log = files.Read("door/VENDAX.LOG");
+  size_t at = 0;
+  while (at < log.size()) {
+    size_t end = log.find("\r\n", at);
+    if (end == std::string::npos) end = log.size();
+    const std::string line = log.substr(at, end - at);
+    if (const size_t id = line.find(" VDXR "); id != std::string::npos) {
+      texts.push_back(line.substr(id + 6));
+    }
+    at = end + 2;
+  }
+  return texts;
+}
+
+bool SampleDoorRun::Logged(std::string_view text) const {
+  for (const std::string& t : LogTexts()) {
+    if (t == text) return true;
+  }
+  return false;
+}
+
+MessageBaseContents SampleDoorRun::Base() const {
+  MessageBaseContents base;
+  EXPECT_TRUE(ReadMessageBase(message_base, &base).ok());
+  for (const std::string& fault : MessageBaseFaults(base)) ADD_FAILURE() << fault;
+  return base;
+}
+
+}  // namespace vdx::testing
