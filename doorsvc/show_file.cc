@@ -10,10 +10,9 @@
 #include "doorsvc/door_strings.h"
 #include "doorsvc/drop_files.h"
 #include "doorsvc/local_ansi.h"
-#include "doorsvc/session_end.h"
 #include "platform/caller_line.h"
 #include "platform/clock.h"
-#include "platform/files.h"
+#include "platform/file_system.h"
 #include "platform/local_console.h"
 
 namespace vdx {
@@ -28,7 +27,7 @@ constexpr char kEsc = 27;
 // end. A read error ends the reading; error() tells it.
 class ScreenReader {
  public:
-  explicit ScreenReader(File& file) : file_(file), buffer_(kBufferSize) {}
+  explicit ScreenReader(OpenFile& file) : file_(file), buffer_(kBufferSize) {}
 
   // The next piece of a line; *line_ends is false for a piece that the rest of its line
   // follows. False at the end of the file.
@@ -90,7 +89,8 @@ class ScreenReader {
   bool Fill() {
     if (error_ != kIoOk) return false;
     size_t got = 0;
-    error_ = file_.Read(buffer_.data(), buffer_.size(), &got);
+    error_ = file_.ReadAt(offset_, buffer_.data(), buffer_.size(), &got);
+    if (error_ == kIoOk) offset_ += got;
     pos_ = 0;
     len_ = error_ == kIoOk ? got : 0;
     return len_ > 0;
@@ -102,7 +102,8 @@ class ScreenReader {
     return buffer_[pos_];
   }
 
-  File& file_;
+  OpenFile& file_;
+  uint64_t offset_ = 0;  // of the next buffer in the file
   std::vector<char> buffer_;
   size_t pos_ = 0;
   size_t len_ = 0;
@@ -162,15 +163,16 @@ class Display {
       session_.flag_texts[set] = BitText(session_.exit_info.Flags(set));
     }
 
-    const std::string path = ScreenFilePath(name, directory, console_.ansi_mode());
-    File file;
-    if (file.Open(path, OpenMode::kRead) != kIoOk) {
+    const std::string path =
+        ScreenFilePath(services_.files(), name, directory, console_.ansi_mode());
+    std::unique_ptr<OpenFile> file;
+    if (services_.files().Open(path, OpenMode::kRead, &file) != kIoOk) {
       console_.Print(0, 1, false, "ShowFile Error: missing file: ");
       console_.PrintLn(0, 5, false, path);
       return kIoOk;
     }
     if (text_colour_ != 0) console_.SetColour(0, text_colour_, false);
-    ScreenReader reader(file);
+    ScreenReader reader(*file);
     std::string_view piece;
     bool line_ends = false;
     bool stopped = false;
@@ -189,7 +191,7 @@ class Display {
     console_.Flush();
     if (reader.error() != kIoOk) return reader.error();
     if (stopped) return kIoOk;
-    file.Close();
+    file->Close();
     console_.RedrawStatus();
     return kIoOk;
   }
@@ -434,12 +436,13 @@ class Display {
 
 }  // namespace
 
-std::string ScreenFilePath(std::string_view name, std::string_view directory, bool ansi) {
+std::string ScreenFilePath(FileSystem& files, std::string_view name, std::string_view directory,
+                           bool ansi) {
   std::string dir(directory);
   if (!dir.empty() && dir.back() != '\\' && dir.back() != '/') dir += '\\';
   std::string file(name);
   if (file.find('.') == std::string::npos) {
-    file += ansi && FileExists(dir + file + ".ANS") ? ".ANS" : ".ASC";
+    file += ansi && files.FileExists(dir + file + ".ANS") ? ".ANS" : ".ASC";
   }
   return UpperCase(dir + file);
 }

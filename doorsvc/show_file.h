@@ -19,6 +19,7 @@
 namespace vdx {
 
 class DoorServices;
+class FileSystem;
 struct SessionValues;
 
 // Pause kinds.
@@ -44,6 +45,7 @@ constexpr int kPauseMore = 2;    // "More? (Y,n) "
 
 // The path ShowFile opens: name as given when it has an extension, else with ".ANS" (ANSI
 // callers, when that file exists) or ".ASC"; behind directory; upper-cased.
-std::string ScreenFilePath(std::string_view name, std::string_view directory, bool ansi);
+std::string ScreenFilePath(FileSystem& files, std::string_view name, std::string_view directory,
+                           bool ansi);
 
 }  // namespace vdx

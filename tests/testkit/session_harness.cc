@@ -260,6 +260,12 @@ SessionHarness::SessionHarness(SessionOptions options)
     : options_(std::move(options)),
       local_(hub_),
       clock_(options_.start, local_),
+      disk_([this](std::string_view name) -> std::optional<std::string> {
+        auto it = options_.env.find(std::string(name));
+        if (it == options_.env.end()) return std::nullopt;
+        return it->second;
+      }),
+      faults_(disk_, &clock_),
       line_(hub_) {
   local_.SetHeadless(options_.headless);
   DoorPlatform platform;
@@ -276,11 +282,7 @@ SessionHarness::SessionHarness(SessionOptions options)
   platform.make_waiter = [this](CallerLine* line, LocalConsole*) -> std::unique_ptr<InputWaiter> {
     return std::make_unique<FakeWaiter>(*this, line ? &line_ : nullptr);
   };
-  platform.getenv = [this](std::string_view name) -> std::optional<std::string> {
-    auto it = options_.env.find(std::string(name));
-    if (it == options_.env.end()) return std::nullopt;
-    return it->second;
-  };
+  platform.files = &faults_;
   platform.hangup_received = [this] {
     Lock lock(hub_.mu);
     return hangup_;

@@ -35,6 +35,7 @@
 #include "platform/clock.h"
 #include "platform/io_wait.h"
 #include "platform/local_console.h"
+#include "tests/testkit/faulty_file_system.h"
 #include "tests/testkit/temp_dir.h"
 
 namespace vdx::testing {
@@ -252,6 +253,10 @@ class SessionHarness {
   // was drawn before it).
   std::vector<CellScreen> ScreensAtSleeps() const { return clock_.ScreensAtSleeps(); }
   const TempDir& dir() const { return dir_; }
+  // The door's files: the disk, with the options' environment, through a file system that
+  // fails what a test asks it to fail (on the virtual clock). Arm it before Start or from the
+  // door's thread.
+  FaultyFileSystem& files() { return faults_; }
   // The door's services; touch them only before Start or after Join.
   DoorServices& services() { return *services_; }
 
@@ -267,6 +272,8 @@ class SessionHarness {
   HarnessHub hub_;
   FakeLocalConsole local_;
   SleepWatchingClock clock_;
+  RealFileSystem disk_;
+  FaultyFileSystem faults_;
   // The door gets a forwarding handle, so the line stays readable after the door let go.
   FakeCallerLine line_;
   std::unique_ptr<DoorServices> services_;
