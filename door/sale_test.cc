@@ -717,5 +717,30 @@ TEST(Sale, TitleBoxAndItemListOnTheScreen) {
   }
 }
 
+
+TEST(Sale, ACallerWhoHangsUpMidwayLeavesNoOrder) {
+  struct Case {
+    std::string name;
+    std::vector<Step> steps;  // then the carrier drops
+  };
+  const Case cases[] = {
+      {"at the card number", ToCardNumber("1", "V")},
+      {"at the voucher", ToCardNumber("1", "V") + Number(kVisa) + kExpiryAndConfirm + kPhone +
+                             std::vector<Step>{{"-=|=- Sales Voucher -=|=-", ""}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SaleRun run;
+    const std::string exit_info = run.ExitInfo();
+    run.StartAtMenu();
+    ASSERT_TRUE(run.Play(c.steps));
+    ASSERT_TRUE(run.h().WaitIdle());
+    run.h().DropCarrier();
+    EXPECT_EQ(run.h().Join(), 1);
+    EXPECT_FALSE(FileExists(run.door_dir_ + "VENDAX.TRA"));
+    EXPECT_EQ(run.ExitInfo(), exit_info);
+  }
+}
+
 }  // namespace
 }  // namespace vdx
