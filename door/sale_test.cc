@@ -288,6 +288,22 @@ TEST(Sale, OrderPaths) {
            {"Card was verified as a valid VISA Card Number.", ""}} + kExpiryAndConfirm +
            kPhone + kVoucherYes,
        {"Card Type   : MasterCard\r\n"}, {}, {}},
+      {"BankCard", none, true,
+       ToCardNumber("1", "B") + Number("5555 5555 5555 4444") + std::vector<Step>{
+           {"Card was verified as a valid BankCard/MasterCard Number.", ""}} + kExpiryAndConfirm +
+           kPhone + kVoucherYes,
+       {"Card Type   : BankCard\r\n"}, {}, {}},
+      {"Diners Club", none, false,
+       ToCardNumber("1", "D") + Number("3056 930902 5904") + std::vector<Step>{
+           {"valid American Express/Diners Club Card Number.", ""}} + kExpiryAndConfirm +
+           kPhone + kVoucherYes,
+       {"  30569309025904  ", "Card Type   : Diners Club Card\r\n"}, {}, {}},
+      {"a valid number of no known card is asked again", none, true,
+       ToCardNumber("1", "V") + Number("1000000000000008") + std::vector<Step>{
+           {"Card number (digits only):", std::string(kVisa) + "\r"},
+           {"Card was verified as a valid VISA Card Number.", ""}} + kExpiryAndConfirm +
+           kPhone + kVoucherYes,
+       {"  4111111111111111 "}, {}, {}},
       {"American Express", none, false,
        ToCardNumber("1", "A") + Number("3782 822463 10005") + std::vector<Step>{
            {"valid American Express/Diners Club Card Number.", ""}} + kExpiryAndConfirm +
