@@ -54,7 +54,7 @@ class FailingPosts : public ::testing::Test {
 
   void ExpectWholeWith(size_t messages) {
     MessageBaseContents base;
-    ASSERT_TRUE(ReadMessageBase(testing::Disk(), Disk(), base_, &base).ok());
+    ASSERT_TRUE(ReadMessageBase(Disk(), base_, &base).ok());
     for (const std::string& fault : vdx::MessageBaseFaults(base)) ADD_FAILURE() << fault;
     EXPECT_EQ(base.messages.size(), messages);
   }
