@@ -155,6 +155,11 @@ void Door::StartUp() {
     session_.local_mode = false;
     console.SetLocalMode(false);
   }
+  // A local session needs someone at the local keyboard: without a terminal nobody could
+  // ever press a key.
+  if (console.local_mode() && services_.local().Headless()) {
+    EndSession(reason::kNoTerminal);
+  }
 
   // The caller's line; without one the door cannot go on.
   console.LocalPrintLn(kBlack, kWhite, false, "");
@@ -163,6 +168,7 @@ void Door::StartUp() {
   } else {
     console.local().Tone(800, 150);
     console.LocalPrintLn(kBlack, kWhite, false, Cp437FromUtf8("■ Fossil Not Found"));
+    StartUpNotice("Fossil Not Found: the caller's line cannot be opened");
     EndNormally();
   }
 
@@ -177,6 +183,7 @@ void Door::StartUp() {
     console.LocalPrintLn(kBlack, kWhite, false,
                          Cp437FromUtf8("■ Use the Vendax Config program to create!"));
     console.LocalPrintLn(kBlack, kWhite, false, "");
+    StartUpNotice("VENDAX.CFG not found in current directory");
     EndNormally();
   }
   if (!config.ok()) RunTimeError(config.io_error(), config.message());
@@ -186,6 +193,7 @@ void Door::StartUp() {
     console.LocalPrintLn(kBlack, kWhite, false,
                          Cp437FromUtf8("■ Please place this screen in the current directory"));
     console.LocalPrintLn(kBlack, kWhite, false, "");
+    StartUpNotice("VDXMAIN.ANS/ASC not found in current directory");
     EndNormally();
   }
 
@@ -202,6 +210,7 @@ void Door::StartUp() {
       console.LocalPrintLn(kBlack, kWhite, false, "Log File Path specified is invalid!");
       console.LocalPrintLn(kBlack, kWhite, false,
                            Cp437FromUtf8("■ Unable to read/write to : ") + path);
+      StartUpNotice("Log File Path specified is invalid! Unable to read/write to : " + path);
       EndNormally();
     }
     check.Close();
@@ -217,6 +226,7 @@ void Door::StartUp() {
     console.LocalPrintLn(kBlack, kWhite, false, "");
     console.LocalPrintLn(kBlack, kWhite, false,
                          Cp437FromUtf8("■ Unable to Open VENDAX.LAN, Language File."));
+    StartUpNotice("Unable to Open VENDAX.LAN, Language File.");
     EndNormally();
   }
 
@@ -332,6 +342,11 @@ void Door::ShowHelp(unsigned char key) {
   console.PromptKey(Text(30), kLightGreen);
 }
 
+void Door::StartUpNotice(std::string_view text) {
+  startup_failures_.emplace_back(text);
+  services_.local().Notice(Cp437FromUtf8("■ ") + std::string(text));
+}
+
 bool Door::ConvertExitInfoBack() {
   const RecordStatus back = ConvertBackIfConverted(bbs_path_, services_.debug_log(), flags_);
   if (!back.ok()) {
@@ -394,7 +409,11 @@ void Door::OnExit() {
       },
       services_.error_log_path(),
       services_.program_name().empty() ? std::string(kProgramName) : services_.program_name(),
-      services_.ThisNode(), exit_notes_};
+      services_.ThisNode(), exit_notes_, startup_failures_};
+  // Without a local screen the sysop reads the end on standard error.
+  if (console.local().Headless()) {
+    context.notice = [&console](std::string_view text) { console.local().Notice(text); };
+  }
   try {
     Trapexit(services_.session_end(), context);
   } catch (const SessionEnd&) {
@@ -425,7 +444,8 @@ std::optional<std::string> InformationRequested(const std::vector<std::string>& 
          "\n"
          "Exit codes: 0 normal end, 1 carrier lost, 2 time used up, 3 inactivity,\n"
          "4 no DORINFO1.DEF, 5 EXITINFO.BBS missing or not convertible, 6 directory error,\n"
-         "7 output stalled, 10 hung up with L, 255 Ctrl-Break; others a run-time error.\n";
+         "7 output stalled, 9 a local session without a terminal, 10 hung up with L,\n"
+         "255 Ctrl-Break; others a run-time error.\n";
 }
 
 int RunVendax(int argc, char** argv, MenuActions& actions) {

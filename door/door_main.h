@@ -161,6 +161,9 @@ class Door {
   // Turns EXITINFO.BBS back into the BBS's layout when it was converted at start; false when
   // that failed, now or before (the failure is kept for the error log).
   bool ConvertExitInfoBack();
+  // A start-up failure's message (a line of ASCII text): for the error log, and on standard
+  // error when there is no local screen to show it.
+  void StartUpNotice(std::string_view text);
   // The end of a run that went as it should: exit code 0, or 5 when EXITINFO.BBS could not be
   // converted back (the backup stays for the BBS or the sysop).
   [[noreturn]] void EndNormally();
@@ -185,6 +188,7 @@ class Door {
   Order order_;
   std::vector<std::string> exit_notes_;  // for the error log, whatever the exit code
   bool conversion_back_failed_ = false;
+  std::vector<std::string> startup_failures_;  // for the error log, whatever the exit code
   std::unique_ptr<SysopStatusLine> status_line_;
   bool exit_reported_ = false;
 };

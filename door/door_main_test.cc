@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "door/sample_node.h"
+#include "door/trapexit.h"
 #include "doorsvc/door_services.h"
 #include "doorsvc/door_strings.h"
 #include "platform/cp437.h"
@@ -143,21 +144,28 @@ TEST(Door, StartUpFailures) {
        "■ Exitinfo.Bbs file not found", "Cannot Find ExitInfo.Bbs"},
       {"RA names no directory", [](DoorRun& t) { t.options_.env["RA"] = "/no/such/ra"; }, 6,
        "■ Directory read/change error", "Directory Change/Read Error"},
+      {"backup of an old EXITINFO.BBS cannot be made",
+       [](DoorRun& t) {
+         t.files_.Write("node/EXITINFO.BBS", std::string(1493, '\0'));
+         std::filesystem::create_directory(t.node_ + "EXITINFO.110");
+       },
+       5, "■ Exitinfo.Bbs file not found", "Trying To Create "},
       {"no line", [](DoorRun& t) { t.options_.line_available = false; }, 0,
-       "■ Fossil Not Found", ""},
+       "■ Fossil Not Found", "Fossil Not Found: the caller's line cannot be opened"},
       {"no VENDAX.CFG", [](DoorRun& t) { RemoveFile(t.door_dir_ + "VENDAX.CFG"); }, 0,
-       "■ Use the Vendax Config program to create!", ""},
+       "■ Use the Vendax Config program to create!", "VENDAX.CFG not found in current directory"},
       {"no main screen",
        [](DoorRun& t) {
          RemoveFile(t.door_dir_ + "VDXMAIN.ANS");
          RemoveFile(t.door_dir_ + "VDXMAIN.ASC");
        },
-       0, "■ Please place this screen in the current directory", ""},
+       0, "■ Please place this screen in the current directory",
+       "VDXMAIN.ANS/ASC not found in current directory"},
       {"log path unusable",
        [](DoorRun& t) { t.SetConfig([](ConfigRecord& c) { c.LogFile = "NOWHERE/X.LOG"; }); }, 0,
-       "■ Unable to read/write to : ", ""},
+       "■ Unable to read/write to : ", "Log File Path specified is invalid! Unable to read/write"},
       {"no VENDAX.LAN", [](DoorRun& t) { RemoveFile(t.door_dir_ + "VENDAX.LAN"); }, 0,
-       "■ Unable to Open VENDAX.LAN, Language File.", ""},
+       "■ Unable to Open VENDAX.LAN, Language File.", "Unable to Open VENDAX.LAN, Language File."},
       {"short VENDAX.CFG",
        [](DoorRun& t) { t.files_.Write("door/VENDAX.CFG", std::string(700, '\0')); }, 100,
        "I/O ERROR : Disk read error, read past eof on Typed File", "VENDAX.CFG is too short"},
@@ -180,20 +188,39 @@ TEST(Door, StartUpFailures) {
        },
        106, "I/O ERROR : Bad numeric format", "(security level): \"abc\" is not a number"},
   };
+  // Every failure is in the error log; without a local screen (a headless door, a remote
+  // caller on COM1) the sysop reads it on standard error as well.
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    DoorRun run;
-    c.damage(run);
-    run.StartDoor();
-    EXPECT_EQ(run.Join(), c.exit_code);
-    EXPECT_NE(run.LocalScreen().find(c.screen_text), std::string::npos) << run.LocalScreen();
-    if (c.error_log.empty()) {
-      EXPECT_FALSE(FileExists(run.h().dir().File("VDX-001.ERR")));
-    } else {
+    for (const bool headless : {false, true}) {
+      SCOPED_TRACE(c.name + (headless ? " headless" : ""));
+      DoorRun run;
+      run.options_.headless = headless;
+      c.damage(run);
+      run.StartDoor();
+      EXPECT_EQ(run.Join(), c.exit_code);
+      EXPECT_NE(run.LocalScreen().find(c.screen_text), std::string::npos) << run.LocalScreen();
       EXPECT_NE(run.ErrorLog().find(c.error_log), std::string::npos) << run.ErrorLog();
+      EXPECT_EQ(WithoutSequences(run.h().Output()), "") << "the caller saw something";
+      std::string notices;
+      for (const std::string& line : run.h().local().Notices()) notices += Utf8FromCp437(line) + "\n";
+      const std::string wanted = c.exit_code == 0 ? c.error_log : c.screen_text;
+      EXPECT_EQ(notices.find(wanted) != std::string::npos, headless) << notices;
     }
-    EXPECT_EQ(WithoutSequences(run.h().Output()), "") << "the caller saw something";
   }
+}
+
+TEST(Door, ALocalSessionWithoutATerminalEndsAtOnce) {
+  DoorRun run;
+  run.files_.Write("node/DORINFO1.DEF", SampleDorinfo(false));  // COM0
+  run.options_.headless = true;
+  run.StartDoor();
+  EXPECT_EQ(run.Join(), reason::kNoTerminal);
+  EXPECT_NE(run.ErrorLog().find("Local Session Without A Terminal"), std::string::npos)
+      << run.ErrorLog();
+  const std::vector<std::string> notices = run.h().local().Notices();
+  ASSERT_FALSE(notices.empty());
+  EXPECT_EQ(Utf8FromCp437(notices[0]), "■ Local session without a terminal: nobody can use it");
+  EXPECT_EQ(run.ActivityLog(), "") << "the door went on";
 }
 
 TEST(Door, OpeningScreenMenuAndQuit) {

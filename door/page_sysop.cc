@@ -105,9 +105,9 @@ std::vector<TuneStep> LoadPageTune(Door& door, const std::string& sys_dir) {
 
 PagingCheck InPagingHours(Door& door) {
   PagingCheck check;
-  const std::string sys_dir = GetSysDir(door.services(), door.flags());
+  check.sys_dir = GetSysDir(door.services(), door.flags());
   PagingRules rules;
-  const RecordStatus status = ReadPagingRules(sys_dir + kConfigRaName, &rules);
+  const RecordStatus status = ReadPagingRules(check.sys_dir + kConfigRaName, &rules);
   if (!status.ok()) {
     door.services().Debug(status.message());
     door.log().Line("Error Reading CONFIG.RA for Page Times!");
@@ -172,8 +172,7 @@ void PageSysop(Door& door) {
                       "Paging System Operator For A Chat... Won't be a sec....");
       door.log().Line("SysOp Paged : \"" + reason + "\"");
       DrawPageBox(console.screen());
-      const std::string sys_dir = GetSysDir(door.services(), door.flags());
-      const unsigned char answer = PlayPageTune(console, LoadPageTune(door, sys_dir));
+      const unsigned char answer = PlayPageTune(console, LoadPageTune(door, check.sys_dir));
       record.SetPagesThisCall(static_cast<uint16_t>(record.PagesThisCall() + 1));
       console.ClearScreen();
       if (answer == 'C') {

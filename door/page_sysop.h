@@ -5,6 +5,7 @@
 // for a chat, "A" ends the page. Outside the hours the caller is told the sysop will break in
 // later. The page count and the wish to chat go back to the BBS in EXITINFO.BBS.
 
+#include <string>
 #include <vector>
 
 #include "door/page_tune.h"
@@ -19,6 +20,7 @@ struct PagingCheck {
   bool config_read = false;  // CONFIG.RA could be read (only then is there a page limit)
   bool in_hours = false;
   int max_pages = 0;
+  std::string sys_dir;  // the BBS system directory, where PAGE.RA is too
 };
 
 // Reads CONFIG.RA in the BBS system directory and tells whether now is within today's paging

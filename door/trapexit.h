@@ -13,6 +13,12 @@
 
 namespace vdx {
 
+namespace reason {
+// A local session (COM0, no line on the command line) without a terminal: nobody could ever
+// press a key, so the run ends at once.
+inline constexpr int kNoTerminal = 9;
+}  // namespace reason
+
 class Clock;
 class DebugLog;
 
@@ -42,15 +48,27 @@ struct TrapexitContext {
   // Problems met on the way out (EXITINFO.BBS not converted back): written to the error log
   // and the local screen whatever the exit code.
   std::vector<std::string> notes;
+  // A start-up failure that ended the run, already shown when it happened: written to the
+  // error log whatever the exit code.
+  std::vector<std::string> log_lines = {};
+  // Where the sysop also sees what is shown when there is no local screen (standard error);
+  // empty when the local screen is watched. Gets every line but those of a normal end.
+  std::function<void(std::string_view text)> notice = {};
 };
+
+// The text as one line of a log: control bytes (CR, LF, chr(11), Esc, NUL, ...) copied from a
+// damaged file are shown as "<0D>", so an entry stays one line and no escape sequence reaches
+// a terminal that shows the log.
+std::string LogSafe(std::string_view text);
 
 // Reports the end. Exit code 0: "Closing Data Files" and "Normal Termination" on the local
 // screen, nothing logged. Other reasons: their entry in the error log (created with its
 // header when missing), their local text, a 500 ms wait. Run-time errors: the error number,
 // location, class and text (and the detail, when the end carries one) on the local screen
 // and in the error log. Notes are shown on the local screen and logged after the reason,
-// even on a normal end. A log that cannot be written is reported on the local screen; the
-// exit code is never changed.
+// even on a normal end, and so are log lines. An end's detail is logged after its reason. A
+// log that cannot be written is reported on the local screen, and one that did not exist
+// before is not left behind part-written; the exit code is never changed.
 void Trapexit(const SessionEnd& end, TrapexitContext& context);
 
 }  // namespace vdx

@@ -379,8 +379,9 @@ void ConvertForward(ExitInfoLayout layout, std::string_view bbs_path, DebugLog& 
   const std::string path = std::string(bbs_path) + "EXITINFO.BBS";
   const std::string backup = std::string(bbs_path) + "EXITINFO." + ext;
   auto fail = [&](IoError error, std::string_view action, std::string_view file_text) {
-    log.Log(ErrorLine(error, action, bbs_path, file_text));
-    EndSession(5);
+    const std::string line = ErrorLine(error, action, bbs_path, file_text);
+    log.Log(line);
+    EndSession(5, line);  // the error log tells the cause too
   };
 
   log.Log("Opening " + name + " ExitInfo.Bbs");

@@ -6,6 +6,10 @@ namespace vdx {
 
 void EndSession(int exit_code) { throw SessionEnd{exit_code, 0, {}}; }
 
+void EndSession(int exit_code, std::string detail) {
+  throw SessionEnd{exit_code, 0, {}, std::move(detail)};
+}
+
 namespace {
 // A stable location: the source line, as two groups of four hexadecimal digits.
 std::string LocationText(const std::source_location& where) {

@@ -20,6 +20,9 @@ struct SessionEnd {
 
 // Ends the run with a termination reason's exit code (0, 1, 2, 3, 4, 5, 6, 7, 10, 255).
 [[noreturn]] void EndSession(int exit_code);
+// The same, saying what caused it ("Error 5 Trying To Create ...EXITINFO.110") for the error
+// log.
+[[noreturn]] void EndSession(int exit_code, std::string detail);
 
 // Ends the run with a fatal run-time error (2 file not found, 100 read past end, ...).
 [[noreturn]] void RunTimeError(int number,

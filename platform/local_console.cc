@@ -38,6 +38,10 @@ class HeadlessConsole : public LocalConsole {
   int PollFd() const override { return -1; }
   void Suspend() override {}
   void Resume() override {}
+  bool Headless() const override { return true; }
+  void Notice(std::string_view line) override {
+    WriteAll(STDERR_FILENO, Utf8FromCp437(line, /*keep_controls=*/false) + "\n");
+  }
 
  private:
   Clock& clock_;
@@ -139,6 +143,8 @@ class OwningConsole : public LocalConsole {
   int HeldKeyDueMs() const override { return inner_->HeldKeyDueMs(); }
   void Suspend() override { inner_->Suspend(); }
   void Resume() override { inner_->Resume(); }
+  bool Headless() const override { return inner_->Headless(); }
+  void Notice(std::string_view line) override { inner_->Notice(line); }
 
  private:
   std::unique_ptr<Clock> clock_;

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/cell_screen.h"
 #include "platform/clock.h"
@@ -40,6 +41,12 @@ class LocalConsole {
   // Gives the terminal back (for a child program) and takes it again, redrawing the screen.
   virtual void Suspend() = 0;
   virtual void Resume() = 0;
+
+  // Whether there is no terminal: nobody watches the screen or types at the keyboard.
+  virtual bool Headless() const { return false; }
+  // A line (CP437) the sysop must not miss: a headless console writes it to standard error
+  // in UTF-8; one on a terminal has it on the screen already.
+  virtual void Notice(std::string_view line) { (void)line; }
 };
 
 // The rows of the screen in use, for a terminal that no longer shows the cell screen: rows 1

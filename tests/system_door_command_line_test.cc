@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "door/sample_node.h"
 #include "platform/files.h"
 #include "tests/testkit/door_process.h"
 #include "tests/testkit/temp_dir.h"
@@ -74,6 +75,49 @@ TEST(SystemDoorCommandLine, LogsGoInTheDoorDirectoryNotBesideTheProgram) {
   EXPECT_NE(dir.Read("door/DEBUG007.TKD").find("Trapexit Begin"), std::string::npos);
   EXPECT_FALSE(FileExists(dir.File("bin/VDX-007.ERR")));
   EXPECT_FALSE(FileExists(dir.File("bin/DEBUG007.TKD")));
+}
+
+// COM0 and no terminal: nobody could ever press a key. The run ends at once, saying so on
+// standard error and in the error log.
+TEST(SystemDoorCommandLine, ALocalSessionWithoutATerminalEndsAtOnce) {
+  testing::TempDir dir;
+  std::string failed;
+  ASSERT_TRUE(testing::MakeRemoteSampleNode(dir, &failed)) << failed;
+  dir.Write("node/DORINFO1.DEF", SampleDorinfo(/*remote=*/false));
+  testing::DoorProcessOptions options;
+  options.line = false;
+  testing::DoorProcess door(dir, options);
+  EXPECT_EQ(door.Wait(), 9);
+  EXPECT_NE(door.Stderr().find("■ Local session without a terminal: nobody can use it\n"),
+            std::string::npos)
+      << door.Stderr();
+  EXPECT_NE(door.ErrorLog().find("Local Session Without A Terminal"), std::string::npos)
+      << door.ErrorLog();
+}
+
+// Headless, a start-up failure goes to standard error as well as to the error log, and the
+// exit code stays the normal end's.
+TEST(SystemDoorCommandLine, HeadlessStartUpFailuresReachStandardErrorAndTheErrorLog) {
+  struct Case {
+    const char* name;
+    const char* remove;  // in door/
+    const char* told;
+  } cases[] = {
+      {"no VENDAX.CFG", "door/VENDAX.CFG", "■ VENDAX.CFG not found in current directory"},
+      {"no VENDAX.LAN", "door/VENDAX.LAN", "■ Unable to Open VENDAX.LAN, Language File."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir dir;
+    std::string failed;
+    ASSERT_TRUE(testing::MakeRemoteSampleNode(dir, &failed)) << failed;
+    ASSERT_EQ(RemoveFile(dir.File(c.remove)), kIoOk);
+    testing::DoorProcess door(dir, false);
+    EXPECT_EQ(door.Wait(), 0);
+    EXPECT_NE(door.Stderr().find(c.told), std::string::npos) << door.Stderr();
+    EXPECT_NE(door.ErrorLog().find(std::string(c.told).substr(4)), std::string::npos)
+        << door.ErrorLog();
+  }
 }
 
 }  // namespace

@@ -162,6 +162,17 @@ int FakeLocalConsole::Refreshes() const {
   return refreshes_;
 }
 
+std::vector<std::string> FakeLocalConsole::Notices() const {
+  Lock lock(hub_.mu);
+  return notices_;
+}
+
+void FakeLocalConsole::Notice(std::string_view line) {
+  if (!headless_) return;
+  Lock lock(hub_.mu);
+  notices_.emplace_back(line);
+}
+
 int FakeLocalConsole::Tones() const {
   Lock lock(hub_.mu);
   return tones_;
@@ -237,6 +248,7 @@ SessionHarness::SessionHarness(SessionOptions options)
       clock_(options_.start),
       local_(hub_),
       line_(hub_) {
+  local_.SetHeadless(options_.headless);
   DoorPlatform platform;
   platform.clock = &clock_;
   platform.local = &local_;

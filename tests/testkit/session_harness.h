@@ -114,6 +114,10 @@ class FakeLocalConsole : public LocalConsole {
   // sysop can answer at a given moment of a tune.
   void OnTone(std::function<void(int count)> action);
   bool KeyPendingLocked() const { return !keys_.empty(); }
+  // A console without a terminal (set before the run): Headless() says so, and notices are
+  // kept, one line each, for Notices().
+  void SetHeadless(bool headless) { headless_ = headless; }
+  std::vector<std::string> Notices() const;
 
   // LocalConsole (door thread).
   CellScreen& Screen() override { return screen_; }
@@ -124,10 +128,14 @@ class FakeLocalConsole : public LocalConsole {
   int PollFd() const override { return -1; }
   void Suspend() override {}
   void Resume() override { Refresh(); }
+  bool Headless() const override { return headless_; }
+  void Notice(std::string_view line) override;
 
  private:
   friend class SessionHarness;
   HarnessHub& hub_;
+  bool headless_ = false;
+  std::vector<std::string> notices_;
   CellScreen screen_;
   CellScreen drawn_;
   std::deque<PcKey> keys_;
@@ -165,6 +173,8 @@ struct SessionOptions {
   int minutes_left = 60;
   // Whether the line can be opened at all (false: OpenComm fails).
   bool line_available = true;
+  // A local console without a terminal (see FakeLocalConsole::SetHeadless).
+  bool headless = false;
   // The banner's pauses (they only move the virtual clock).
   bool banner_pauses = false;
   // The virtual clock's start.
