@@ -19,7 +19,8 @@ constexpr size_t kBufferSize = 4096;
 constexpr char kEsc = 27;
 
 // Reads a screen file line by line through a 4096-byte buffer. CR LF and LF end a line,
-// chr(26) ends the file. A line over 255 characters or a NUL byte ends the run.
+// chr(26) ends the file. A line over 255 characters or a NUL byte ends the run. The last line
+// of a file may run to its very end without a line end (RunsToTheEnd).
 class ScreenReader {
  public:
   ScreenReader(File& file, std::string path) : file_(file), path_(std::move(path)) {}
@@ -32,6 +33,7 @@ class ScreenReader {
     for (;;) {
       if (pos_ == len_ && !Fill()) {
         done_ = true;
+        to_the_end_ = any && (line->empty() || line->back() != '\r');
         if (!line->empty() && line->back() == '\r') line->pop_back();
         return any;
       }
@@ -55,6 +57,10 @@ class ScreenReader {
     }
   }
 
+  // Whether the line last returned ran to the end of the file with no line end (and no
+  // chr(26)) after it.
+  bool RunsToTheEnd() const { return to_the_end_; }
+
   [[noreturn]] void Damaged(std::string_view what) {
     RunTimeError(kInvalidFormat, path_ + " line " + std::to_string(number_) + " " +
                                      std::string(what));
@@ -75,6 +81,7 @@ class ScreenReader {
   size_t pos_ = 0;
   size_t len_ = 0;
   bool done_ = false;
+  bool to_the_end_ = false;
   int number_ = 0;  // the line being read, or the one last returned
 };
 
@@ -192,7 +199,9 @@ class Display {
         return false;
       }
     }
-    run += "\r\n";
+    // A last line with no line end in the file gets none either: a screen can leave the
+    // cursor after its closing prompt ("Your choice: "), as the sysop drew it.
+    if (!reader.RunsToTheEnd()) run += "\r\n";
     Send(run);
     return !HotkeyStop();
   }
