@@ -9,7 +9,7 @@
 namespace vdx {
 namespace {
 
-using namespace colour;
+using namespace pc;
 
 constexpr size_t kNumberMax = 30;
 constexpr size_t kTypeNameMax = 25;

@@ -15,7 +15,7 @@
 namespace vdx {
 
 void RunItemProgram(Door& door, std::string_view external) {
-  using namespace colour;
+  using namespace pc;
   Console& console = door.console();
   const std::optional<std::string> here = CurrentDirectory();
   console.ClearScreen();

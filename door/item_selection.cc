@@ -45,7 +45,7 @@ class ItemList {
 
  private:
   void Draw() {
-    using namespace colour;
+    using namespace pc;
     static constexpr const char* kBaseKeys[] = {"NQ", "Q", "PQ"};
     keys_ = KeySetOf(kBaseKeys[page_mode_]);
     TitleBox(console_, door_.Text(1));
@@ -72,7 +72,7 @@ class ItemList {
 
   // "(" + the text's first character + ")" and the rest, as the quit and paging options.
   void PageOption(std::string_view opening, std::string_view text, bool line_end) {
-    using namespace colour;
+    using namespace pc;
     console_.Print(kBlack, kYellow, false, opening);
     console_.Print(kBlack, kLightCyan, false, text.substr(0, 1));
     console_.Print(kBlack, kYellow, false, ")");
@@ -85,7 +85,7 @@ class ItemList {
   }
 
   int WaitForKey() {
-    using namespace colour;
+    using namespace pc;
     unsigned char key;
     do {
       key = UpCase(console_.GetKey());
@@ -149,7 +149,7 @@ bool SelectItem(Door& door, const TemplatePoster& post) {
     answer = 0;
     if (result == kItemPicked) {
       const std::string confirm = door.Text(6);
-      console.Print(colour::kBlack, colour::kLightBlue, false, confirm);
+      console.Print(pc::kBlack, pc::kLightBlue, false, confirm);
       answer = ReadAnswer(console, "NQY");
       if (answer == 'N') {
         if (console.ansi_mode()) {

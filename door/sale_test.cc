@@ -228,6 +228,8 @@ TEST(Sale, OrderPaths) {
   const Case cases[] = {
       {"quit at the list", none, true, {{"", "P"}, {"Your choice : ", "q"}}, {},
        {"Performing Transaction"}, {}},
+      {"no catalogue at all", [](SaleRun& t) { RemoveFile(t.door_dir_ + kItemFileName); }, true,
+       {{"", "P"}, {"Your choice : ", "1N"}, {"", "Q"}}, {}, {}, {"(Q)uit to the main menu"}},
       {"quit at the item's confirmation", none, false,
        {{"", "P"}, {"Your choice : ", "1"}, {"Buy this one?", "Q"}}, {}, {}, {}},
       {"Enter at the card types", none, true,
@@ -673,6 +675,70 @@ TEST(Sale, OrderMessagesFromTheSampleTemplates) {
       }
       EXPECT_EQ(got.text.find("4111111111111111"), std::string::npos) << "a full card number";
     }
+  }
+}
+
+
+TEST(Sale, TitleBoxAndItemListOnTheScreen) {
+  for (const bool ansi : {true, false}) {
+    SCOPED_TRACE(ansi ? "ANSI" : "plain");
+    SaleRun run(ansi);
+    run.StartAtMenu();
+    run.h().Send("P");
+    ASSERT_TRUE(run.h().WaitForText("Your choice : "));
+    ASSERT_TRUE(run.h().WaitIdle());
+    const CellScreen screen = run.h().Screen();
+    std::vector<std::string> rows;
+    for (int row = 1; row <= 9; ++row) rows.push_back(Utf8FromCp437(screen.RowText(row)));
+    std::string bar;
+    for (int i = 0; i < 78; ++i) bar += ansi ? "═" : "=";
+    const std::string title = "-=|=- Items Offered To Members -=|=-";
+    const std::string item1 =
+        "   (1) Full Membership                                          $     25.00";
+    const std::string item2 =
+        "   (2) Gold Membership                                          $     50.00";
+    if (ansi) {
+      EXPECT_EQ(rows[0], "╔" + bar + "╗");
+      EXPECT_EQ(rows[1], "║" + std::string(21, ' ') + title + std::string(21, ' ') + "║");
+      EXPECT_EQ(rows[2], "╚" + bar + "╝");
+      EXPECT_EQ(rows[3], "");
+      EXPECT_EQ(rows[4], item1);
+      EXPECT_EQ(rows[5], item2);
+      EXPECT_EQ(rows[7], "   (Q)uit to the main menu");
+    } else {
+      EXPECT_EQ(rows[0], "==" + bar);
+      EXPECT_EQ(rows[1], std::string(22, ' ') + title);
+      EXPECT_EQ(rows[2], "==" + bar);
+      EXPECT_EQ(rows[3], "");
+      EXPECT_EQ(rows[4], item1);
+    }
+    run.h().Send("Q");
+    EXPECT_EQ(run.QuitFromMenu(), 0);
+  }
+}
+
+
+TEST(Sale, ACallerWhoHangsUpMidwayLeavesNoOrder) {
+  struct Case {
+    std::string name;
+    std::vector<Step> steps;  // then the carrier drops
+  };
+  const Case cases[] = {
+      {"at the card number", ToCardNumber("1", "V")},
+      {"at the voucher", ToCardNumber("1", "V") + Number(kVisa) + kExpiryAndConfirm + kPhone +
+                             std::vector<Step>{{"-=|=- Sales Voucher -=|=-", ""}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SaleRun run;
+    const std::string exit_info = run.ExitInfo();
+    run.StartAtMenu();
+    ASSERT_TRUE(run.Play(c.steps));
+    ASSERT_TRUE(run.h().WaitIdle());
+    run.h().DropCarrier();
+    EXPECT_EQ(run.h().Join(), 1);
+    EXPECT_FALSE(FileExists(run.door_dir_ + "VENDAX.TRA"));
+    EXPECT_EQ(run.ExitInfo(), exit_info);
   }
 }
 

@@ -12,7 +12,7 @@
 namespace vdx {
 namespace {
 
-using namespace colour;
+using namespace pc;
 
 constexpr int kLabelWidth = 45;
 constexpr int kNameWidth = 52;

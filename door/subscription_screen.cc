@@ -10,7 +10,7 @@
 namespace vdx {
 
 void ShowSubscriptionScreen(Door& door, int slot, int page) {
-  using namespace colour;
+  using namespace pc;
   Console& console = door.console();
   console.NewLine();
   const std::string own = "SUB" + std::to_string(page * 10 + slot);

@@ -6,7 +6,7 @@
 namespace vdx {
 
 void TitleBox(Console& console, std::string_view title) {
-  using namespace colour;
+  using namespace pc;
   console.ClearScreen();
   const std::string header = "-=|=- " + std::string(title) + " -=|=-";
   if (console.ansi_mode()) {
@@ -31,7 +31,7 @@ void TitleBox(Console& console, std::string_view title) {
 }
 
 void OptionLine(Console& console, int indent, std::string_view text, KeySet* keys) {
-  using namespace colour;
+  using namespace pc;
   if (indent > 0) console.Print(kBlack, kWhite, false, Replicate(indent, ' '));
   console.Print(kBlack, kYellow, false, "(");
   console.Print(kBlack, kLightCyan, false, text.substr(0, 1));
@@ -48,7 +48,7 @@ unsigned char ReadAnswer(Console& console, std::string_view answers) {
 }
 
 std::string InputField(Console& console, int width) {
-  using namespace colour;
+  using namespace pc;
   console.Print(kBlack, kYellow, false, "(");
   console.Print(kBlack, kLightCyan, false, Replicate(width, '-'));
   console.PrintLn(kBlack, kYellow, false, ")");
@@ -60,9 +60,9 @@ void PrintCentred(Console& console, int foreground, bool blink, std::string_view
                   bool line_end) {
   const std::string centred = Centre(text, 80);
   if (line_end) {
-    console.PrintLn(colour::kBlack, foreground, blink, centred);
+    console.PrintLn(pc::kBlack, foreground, blink, centred);
   } else {
-    console.Print(colour::kBlack, foreground, blink, centred);
+    console.Print(pc::kBlack, foreground, blink, centred);
   }
 }
 

@@ -7,22 +7,9 @@
 #include <string_view>
 
 #include "doorsvc/console.h"
+#include "platform/pc_colour.h"
 
 namespace vdx {
-
-// The PC text colours by number, as the purchase screens use them.
-namespace colour {
-constexpr int kBlack = 0;
-constexpr int kBlue = 1;
-constexpr int kCyan = 3;
-constexpr int kLightGrey = 7;
-constexpr int kLightBlue = 9;
-constexpr int kLightGreen = 10;
-constexpr int kLightCyan = 11;
-constexpr int kLightRed = 12;
-constexpr int kYellow = 14;
-constexpr int kWhite = 15;
-}  // namespace colour
 
 // Clears the screen and draws the header "-=|=- title -=|=-": in ANSI mode inside a
 // double-lined box on rows 1 to 3 (the next output starts on row 5), otherwise between two

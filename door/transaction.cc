@@ -113,7 +113,7 @@ std::string ReceiptsDirectory(std::string_view receipts_path, const std::string&
 }
 
 void ProcessTransaction(Door& door, const TemplatePoster& post) {
-  using namespace colour;
+  using namespace pc;
   const ItemRecord* selected = door.order().SelectedItem();
   if (selected == nullptr) return;
   const ItemRecord item = *selected;
