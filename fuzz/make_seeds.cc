@@ -2,6 +2,7 @@
 // files, made by the same code as the real ones, and a few inputs that reach each target's
 // harder paths. Usage: make_fuzz_seeds SOURCE_DIR OUT_DIR (OUT_DIR/<target>/ is made).
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 
 #include "door/sample_node.h"
 #include "doorsvc/exit_info.h"
+#include "doorsvc/hudson_records.h"
 #include "fuzz/fuzz_input.h"
 #include "shared/config_record.h"
 #include "shared/item_record.h"
@@ -156,6 +158,46 @@ int main(int argc, char** argv) {
     seeds.Add("bad_cards", std::string("number-") + std::to_string(std::string(number).size()) +
                                number[0], JoinParts({bad_cards, number}));
   }
+
+  seeds.Add("bad_cards", "dist", JoinParts({ReadFile(source / "dist" / "BADCARDS.LST"),
+                                            "4000 0012 3456 7899"}));
+
+  // Message templates, line by line, with a caller's record, an item and card details.
+  const std::string card_details =
+      "ALEX MORGAN\n4111 1111 1111 1111 - *FAILED*\n12/29\n555 0101\n06-30-94\nVISA Card\n"
+      "12 Harbour Road\nPort Saint Mary\nPSM 4";
+  for (const auto& entry : fs::directory_iterator(source / "dist")) {
+    if (entry.path().extension() != ".MSG") continue;
+    const std::string text = ReadFile(entry.path());
+    int number = 0;
+    for (size_t at = 0; at < text.size(); ++number) {
+      const size_t end = std::min(text.find('\n', at), text.size());
+      seeds.Add("template_codes", entry.path().stem().string() + "-" + std::to_string(number),
+                JoinParts({text.substr(at, end - at), card_details, exitinfo, item, "\x03"}));
+      at = end + 1;
+    }
+  }
+
+  // Hudson message base records: a header, the counters, a text.
+  vdx::MsgHdrRecord header;
+  header.MsgNum = 12;
+  header.StartBlock = 3;
+  header.NumBlocks = 2;
+  header.MsgAttr = vdx::MsgHdrRecord::kPrivateBit | vdx::MsgHdrRecord::kLocalBit;
+  header.Board = 1;
+  header.PostTime = "12:00";
+  header.PostDate = "01-08-94";
+  header.WhoTo = "Orla Quinn";
+  header.WhoFrom = "Vendax";
+  header.Subject = "New order";
+  seeds.Add("hudson_records", "header", header.Encode());
+  vdx::MsgInfoRecord info;
+  info.LowMsg = 1;
+  info.HighMsg = 12;
+  info.TotalMsgs = 12;
+  info.ActiveMsgs[0] = 12;
+  seeds.Add("hudson_records", "info", info.Encode());
+  seeds.Add("hudson_records", "text", std::string(300, 'x') + "\r" + std::string(300, 'y'));
 
   // Whole sessions: the caller's keys for the menu, the help screens, and orders.
   const std::string card = "alex morgan\r4111 1111 1111 1111\r12/29\rY555 0101\rY";

@@ -1,0 +1,42 @@
+// The records of a Hudson message base of any content: each of the five record types
+// decodes from any bytes, and what it encodes decodes to the same record; message text cut
+// into blocks reads back as the text.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "doorsvc/hudson_records.h"
+#include "fuzz/fuzz_check.h"
+
+using vdx::fuzz::Fail;
+
+namespace {
+
+template <typename Record>
+void CheckRoundTrip(std::string_view bytes, const char* name) {
+  const Record record = Record::Decode(bytes);
+  const std::string encoded = record.Encode();
+  if (encoded.size() != Record::kSize) Fail("%s: encoded %zu bytes", name, encoded.size());
+  if (!(Record::Decode(encoded) == record)) Fail("%s: the encoded record decodes differently", name);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  CheckRoundTrip<vdx::MsgInfoRecord>(bytes, "MSGINFO.BBS");
+  CheckRoundTrip<vdx::MsgIdxRecord>(bytes, "MSGIDX.BBS");
+  CheckRoundTrip<vdx::MsgToIdxRecord>(bytes, "MSGTOIDX.BBS");
+  CheckRoundTrip<vdx::MsgHdrRecord>(bytes, "MSGHDR.BBS");
+
+  std::string text;
+  for (const std::string& block : vdx::EncodeTextBlocks(bytes)) {
+    if (block.size() != vdx::kMsgTxtBlockSize) Fail("a text block of %zu bytes", block.size());
+    text += vdx::DecodeTextBlock(block);
+  }
+  if (text != bytes) Fail("the text read back from its blocks differs");
+  vdx::DecodeTextBlock(bytes.substr(0, vdx::kMsgTxtBlockSize));
+  return 0;
+}
