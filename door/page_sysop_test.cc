@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <optional>
 #include <string>
 
 #include "door/door_main.h"
@@ -14,14 +12,13 @@
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/pc_key.h"
-#include "tests/testkit/door_process.h"
+#include "tests/testkit/sample_door_run.h"
 #include "tests/testkit/session_harness.h"
 
 namespace vdx {
 namespace {
 
 using testing::SessionHarness;
-using testing::SessionOptions;
 
 constexpr char kOutside[] = "You have attempted to page outside paging hours!";
 constexpr char kExceeded[] = "You have exceeded the maximum amount of pages per call.";
@@ -43,15 +40,7 @@ int Count(std::string_view text, std::string_view what) {
 // as the test sets them.
 class PageRun {
  public:
-  explicit PageRun(DateTime start = Wednesday(12, 0)) {
-    node_ = files_.path() + "node/";
-    std::string failed;
-    EXPECT_TRUE(testing::MakeRemoteSampleNode(files_, &failed)) << failed;
-    options_.connect = false;
-    options_.start = start;
-    options_.args = {node_, "1"};
-    options_.env = {{"RA", node_}};
-  }
+  explicit PageRun(DateTime start = Wednesday(12, 0)) { run_.options.start = start; }
 
   // Wednesday's paging hours (every other day closed) and the page limit.
   void SetPagingRules(std::string_view start, std::string_view end, int max_pages) {
@@ -64,31 +53,24 @@ class PageRun {
     SetNodeFile("CONFIG.RA", record);
   }
   void SetNodeFile(std::string_view name, std::string_view bytes) {
-    files_.Write("node/" + std::string(name), bytes);
+    run_.files.Write("node/" + std::string(name), bytes);
   }
-  void RemoveNodeFile(std::string_view name) { RemoveFile(node_ + std::string(name)); }
+  void RemoveNodeFile(std::string_view name) { RemoveFile(run_.node + std::string(name)); }
 
   ExitInfoRecord Record() {
     ExitInfoRecord record;
-    EXPECT_TRUE(ReadExitInfo(node_ + "EXITINFO.BBS", &record).ok());
+    EXPECT_TRUE(ReadExitInfo(run_.node + "EXITINFO.BBS", &record).ok());
     return record;
   }
   void SetPagesThisCall(int pages) {
     ExitInfoRecord record = Record();
     record.SetPagesThisCall(static_cast<uint16_t>(pages));
-    ASSERT_TRUE(WriteExitInfo(node_ + "EXITINFO.BBS", record).ok());
+    ASSERT_TRUE(WriteExitInfo(run_.node + "EXITINFO.BBS", record).ok());
   }
 
   void StartAtMenu() {
-    harness_ = std::make_unique<SessionHarness>(options_);
-    harness_->Start([this](DoorServices& s) {
-      door_.emplace(s, actions_, files_.path() + "door/");
-      door_->Main();
-    });
-    ASSERT_TRUE(harness_->WaitForText("< Press any key to continue >"));
-    harness_->Send(" ");
-    ASSERT_TRUE(harness_->WaitForText("Your choice: "));
-    ASSERT_TRUE(harness_->WaitIdle());
+    run_.StartAtMenu();
+    ASSERT_TRUE(h().WaitIdle());
   }
 
   // "Y", and the reason when the prompt comes.
@@ -110,16 +92,12 @@ class PageRun {
     return h().Join();
   }
 
-  SessionHarness& h() { return *harness_; }
-  std::string ActivityLog() { return files_.Read("door/VENDAX.LOG"); }
+  SessionHarness& h() { return run_.h(); }
+  bool Logged(std::string_view text) const { return run_.Logged(text); }
 
  private:
-  testing::TempDir files_;
-  std::string node_;
-  SessionOptions options_;
-  std::unique_ptr<SessionHarness> harness_;
   VendaxActions actions_;
-  std::optional<Door> door_;
+  testing::SampleDoorRun run_{actions_};
 };
 
 TEST(PageSysopTest, WithinTheHoursTheTunePlaysAndThePageIsCounted) {
@@ -144,7 +122,7 @@ TEST(PageSysopTest, WithinTheHoursTheTunePlaysAndThePageIsCounted) {
   const ExitInfoRecord record = run.Record();
   EXPECT_EQ(record.PagesThisCall(), 2);
   EXPECT_TRUE(record.WantChat());
-  EXPECT_NE(run.ActivityLog().find("SysOp Paged : \"the ~B order\""), std::string::npos);
+  EXPECT_TRUE(run.Logged("SysOp Paged : \"the ~B order\""));
 }
 
 TEST(PageSysopTest, ThePageBoxOnTheLocalScreen) {
@@ -241,8 +219,7 @@ TEST(PageSysopTest, PagingHoursByTheClock) {
     EXPECT_EQ(record.PagesThisCall(), 0);  // no tune either way
     EXPECT_TRUE(record.WantChat());
     EXPECT_EQ(run.h().local().Tones(), 0);
-    EXPECT_EQ(run.ActivityLog().find("SysOp paged outside paging hours") != std::string::npos,
-              !c.in_hours);
+    EXPECT_EQ(run.Logged("SysOp paged outside paging hours"), !c.in_hours);
   }
 }
 
@@ -289,9 +266,8 @@ TEST(PageSysopTest, UnreadableConfigIsOutsideTheHours) {
     run.BackToMenu();
     EXPECT_EQ(run.Quit(), 0);
     EXPECT_TRUE(run.Record().WantChat());
-    const std::string log = run.ActivityLog();
-    EXPECT_NE(log.find("Error Reading CONFIG.RA for Page Times!"), std::string::npos);
-    EXPECT_NE(log.find("SysOp paged outside paging hours"), std::string::npos);
+    EXPECT_TRUE(run.Logged("Error Reading CONFIG.RA for Page Times!"));
+    EXPECT_TRUE(run.Logged("SysOp paged outside paging hours"));
   }
 }
 

@@ -1,0 +1,64 @@
+// The door's own sysop keys in a whole session: what the sysop presses at the local keyboard
+// acts, the same bytes from the caller never do.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "door/vendax_actions.h"
+#include "doorsvc/door_services.h"
+#include "platform/pc_key.h"
+#include "tests/testkit/sample_door_run.h"
+
+namespace vdx {
+namespace {
+
+std::string Nul(char scan_code) { return std::string(1, '\0') + scan_code; }
+
+TEST(DoorSysopKeysTest, LocalKeysActCallerBytesDoNot) {
+  struct Case {
+    const char* name;
+    std::vector<PcKey> pressed;
+    std::string sent;  // by the caller
+    int minutes_change;
+    bool chat;
+  } cases[] = {
+      {"nothing", {}, "", 0, false},
+      {"up twice", {ExtKey(scan::kUp), ExtKey(scan::kUp)}, "", 4, false},
+      {"down", {ExtKey(scan::kDown)}, "", -2, false},
+      {"alt-c, then Esc", {ExtKey(scan::kAltC), CharKey(27)}, "", 0, true},
+      // Alt-C's bytes from the caller: a NUL, dropped, and "." (no menu key). The bytes of the
+      // arrows would be the menu's "H" and "P".
+      {"the caller's alt-c", {}, Nul(static_cast<char>(scan::kAltC)), 0, false},
+  };
+  int plain = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VendaxActions actions;
+    testing::SampleDoorRun run(actions);
+    run.StartAtMenu();
+    ASSERT_TRUE(run.h().WaitIdle());
+    for (const PcKey& key : c.pressed) {
+      run.h().Press(key);
+      ASSERT_TRUE(run.h().WaitIdle());
+    }
+    if (!c.sent.empty()) {
+      run.h().Send(c.sent);
+      ASSERT_TRUE(run.h().WaitIdle());
+    }
+    // The status line shows the time left at once.
+    const std::string time_row = run.h().Screen().RowText(25);
+    run.h().Send("Q");
+    EXPECT_EQ(run.h().Join(), 0);
+    const int minutes = run.h().services().console().minutes_left();
+    if (c.pressed.empty() && c.sent.empty()) plain = minutes;
+    EXPECT_EQ(minutes, plain + c.minutes_change);
+    EXPECT_NE(time_row.find("Time : " + std::to_string(minutes) + " Min"), std::string::npos)
+        << time_row;
+    EXPECT_EQ(run.h().Output().find("SysOp Breaking In") != std::string::npos, c.chat);
+  }
+}
+
+}  // namespace
+}  // namespace vdx
