@@ -147,6 +147,7 @@ void Door::StartUp() {
   BbsEnvironment env;
   env.quick = services_.GetEnv("QUICK").value_or("");
   env.sbbs = services_.GetEnv("SBBS").value_or("");
+  RemoveStaleTempFiles();
   DetectBbsVersion(bbs_path_, env, services_.debug_log(), flags_);
 
   GetDorinfo("1", bbs_path_, services_, flags_, &session_);
@@ -340,6 +341,19 @@ void Door::ShowHelp(unsigned char key) {
   if (help->clear_first && !console.ansi_mode()) console.ClearScreen();
   Show(help->name, kLightBlue, kPauseMore, kLightCyan);
   console.PromptKey(Text(30), kLightGreen);
+}
+
+void Door::RemoveStaleTempFiles() {
+  const std::string node = AddBackslash(bbs_path_);
+  int removed = vdx::RemoveStaleTempFiles(node + "EXITINFO.BBS");
+  for (const ExitInfoLayout layout : {ExitInfoLayout::kRa110, ExitInfoLayout::kQbbs275,
+                                      ExitInfoLayout::kQbbs276, ExitInfoLayout::kQbbs280,
+                                      ExitInfoLayout::kSbbs117}) {
+    removed += vdx::RemoveStaleTempFiles(node + "EXITINFO." + LayoutInfo(layout).extension);
+  }
+  if (removed > 0) {
+    services_.Debug("Removed " + std::to_string(removed) + " temporary files of an earlier run");
+  }
 }
 
 void Door::StartUpNotice(std::string_view text) {

@@ -161,6 +161,9 @@ class Door {
   // Turns EXITINFO.BBS back into the BBS's layout when it was converted at start; false when
   // that failed, now or before (the failure is kept for the error log).
   bool ConvertExitInfoBack();
+  // Removes the temporary files a killed run left beside the files the door replaces whole
+  // (EXITINFO.BBS and its backups in the drop-file directory): no other run uses them.
+  void RemoveStaleTempFiles();
   // A start-up failure's message (a line of ASCII text): for the error log, and on standard
   // error when there is no local screen to show it.
   void StartUpNotice(std::string_view text);

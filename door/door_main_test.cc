@@ -493,6 +493,19 @@ TEST(Door, FailedConversionBackEndsWithFiveKeepsTheBackupAndIsLogged) {
   }
 }
 
+TEST(Door, TemporaryFilesOfAKilledRunAreRemovedAtStart) {
+  DoorRun run;
+  const char* stale[] = {".EXITINFO.BBS.tmp0123456789abcdef", ".exitinfo.110.tmpfedcba9876543210",
+                         ".EXITINFO.117.tmp00000000000000ff"};
+  for (const char* name : stale) run.files_.Write(std::string("node/") + name, "half");
+  run.files_.Write("node/.DORINFO1.DEF.tmp0123456789abcdef", "not one the door makes");
+  run.StartAtMenu();
+  for (const char* name : stale) EXPECT_FALSE(FileExists(run.node_ + name)) << name;
+  EXPECT_TRUE(FileExists(run.node_ + ".DORINFO1.DEF.tmp0123456789abcdef"));
+  run.h().Send("Q");
+  EXPECT_EQ(run.Join(), 0);
+}
+
 TEST(Door, ALineOnTheCommandLineWinsOverComZero) {
   // DORINFO1.DEF says COM0, but the BBS handed the caller's line over with /H: the caller
   // gets the session.

@@ -164,6 +164,33 @@ std::string TempNameFor(const std::string& host) {
   return dir + "." + name + suffix;
 }
 
+// Whether name is one TempNameFor gives for a file named target (in any case).
+bool IsTempNameFor(std::string_view name, std::string_view target) {
+  constexpr std::string_view kMark = ".tmp";
+  constexpr size_t kDigits = 16;
+  if (name.size() != 1 + target.size() + kMark.size() + kDigits || name[0] != '.') return false;
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  for (size_t i = 0; i < target.size(); ++i) {
+    if (lower(name[1 + i]) != lower(target[i])) return false;
+  }
+  if (name.substr(1 + target.size(), kMark.size()) != kMark) return false;
+  for (char c : name.substr(name.size() - kDigits)) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return true;
+}
+
+// The file ReplaceFile replaces for the path: a symbolic link followed.
+std::optional<std::string> ReplaceTarget(std::string_view path) {
+  std::optional<std::string> target = ResolveForCreate(path);
+  if (!target) return std::nullopt;
+  if (char* real = realpath(target->c_str(), nullptr)) {
+    *target = real;
+    free(real);
+  }
+  return target;
+}
+
 bool FitsOffset(uint64_t value) {
   return value <= static_cast<uint64_t>(std::numeric_limits<off_t>::max());
 }
@@ -402,13 +429,9 @@ IoError ReadWholeFile(std::string_view path, std::string* contents) {
 }
 
 IoError ReplaceFile(std::string_view path, std::string_view contents, mode_t mode_bits) {
-  std::optional<std::string> target = ResolveForCreate(path);
-  if (!target) return kIoPathNotFound;
   // Replace the file a symbolic link points to, not the link.
-  if (char* real = realpath(target->c_str(), nullptr)) {
-    *target = real;
-    free(real);
-  }
+  std::optional<std::string> target = ReplaceTarget(path);
+  if (!target) return kIoPathNotFound;
   struct stat old;
   const bool exists = stat(target->c_str(), &old) == 0;
   if (exists && S_ISDIR(old.st_mode)) return kIoAccessDenied;
@@ -438,6 +461,24 @@ IoError ReplaceFile(std::string_view path, std::string_view contents, mode_t mod
   }
   SyncDirectoryOf(*target);
   return kIoOk;
+}
+
+int RemoveStaleTempFiles(std::string_view path) {
+  const std::optional<std::string> target = ReplaceTarget(path);
+  if (!target) return 0;
+  const auto [dir, name] = SplitHost(*target);
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return 0;
+  std::vector<std::string> stale;
+  while (const dirent* entry = readdir(d)) {
+    if (IsTempNameFor(entry->d_name, name)) stale.emplace_back(entry->d_name);
+  }
+  closedir(d);
+  int removed = 0;
+  for (const std::string& temp : stale) {
+    if (unlink((dir + temp).c_str()) == 0) ++removed;
+  }
+  return removed;
 }
 
 IoError AppendBlock(std::string_view path, std::string_view block, mode_t mode_bits, bool durable) {

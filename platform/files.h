@@ -121,6 +121,12 @@ IoError ReadWholeFile(std::string_view path, std::string* contents);
 // file is untouched and the temporary file removed.
 IoError ReplaceFile(std::string_view path, std::string_view contents, mode_t mode_bits = 0644);
 
+// Removes the temporary files that ReplaceFile makes beside the file the path names (a dot,
+// the file's name in any case, ".tmp" and 16 hexadecimal digits) and finds there: left by a
+// run that was killed half-way. Only for a time when nothing can be replacing that file.
+// Returns how many it removed.
+int RemoveStaleTempFiles(std::string_view path);
+
 // Appends the block to the file (created with mode_bits when missing) in one write with
 // O_APPEND, so concurrent appenders never interleave inside a block, and a block is in the
 // file whole or not at all. durable also flushes it to disk before returning.

@@ -272,6 +272,36 @@ TEST_F(FilesTest, FailedReplaceLeavesTheOldFileAndNoTempFile) {
   EXPECT_EQ(Listing(dir_.File("Node")), (std::vector<std::string>{"ADIR", "EXITINFO.BBS"}));
 }
 
+TEST_F(FilesTest, StaleTempFilesOfAKilledReplaceAreRemoved) {
+  dir_.Write("Node/EXITINFO.BBS", "old contents");
+  // A run killed half-way through a replace: the file-size limit's signal ends it.
+  const int rc = InChild([] {
+    struct rlimit none = {0, 0};
+    setrlimit(RLIMIT_CORE, &none);
+    struct rlimit limit = {10, 10};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    signal(SIGXFSZ, SIG_DFL);
+    return ReplaceFile("C:\\NODE\\EXITINFO.BBS", std::string(100, 'n'));
+  });
+  ASSERT_EQ(rc, 128 + SIGXFSZ);
+  const std::vector<std::string> left = Listing(dir_.File("Node"));
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_EQ(left[0].substr(0, 17), ".EXITINFO.BBS.tmp");
+  // Of the names beside it only those of its own temporary files go.
+  dir_.Write("Node/.exitinfo.bbs.tmp00112233445566ff", "");    // the name in another case
+  dir_.Write("Node/.EXITINFO.BBS.tmp0011", "");                // too short
+  dir_.Write("Node/.EXITINFO.BBS.tmp00112233445566FF", "");    // not our digits
+  dir_.Write("Node/.EXITINFO.110.tmp00112233445566ff", "");    // another file's
+  dir_.Write("Node/.EXITINFO.BBS.tmp00112233445566ff.x", "");  // longer
+  EXPECT_EQ(RemoveStaleTempFiles("C:\\NODE\\exitinfo.bbs"), 2);
+  EXPECT_EQ(Listing(dir_.File("Node")),
+            (std::vector<std::string>{".EXITINFO.110.tmp00112233445566ff", ".EXITINFO.BBS.tmp0011",
+                                      ".EXITINFO.BBS.tmp00112233445566FF",
+                                      ".EXITINFO.BBS.tmp00112233445566ff.x", "EXITINFO.BBS"}));
+  EXPECT_EQ(dir_.Read("Node/EXITINFO.BBS"), "old contents");
+  EXPECT_EQ(RemoveStaleTempFiles("C:\\NOWHERE\\EXITINFO.BBS"), 0);
+}
+
 TEST_F(FilesTest, AppendBlockCreatesWithModeAndNeverLeavesAPartialBlock) {
   ASSERT_EQ(AppendBlock("C:\\VENDAX.TRA", "first\r\n", 0600, true), kIoOk);
   EXPECT_EQ(ModeOf(dir_.File("VENDAX.TRA")), 0600u);
