@@ -144,6 +144,14 @@ TEST(Trapexit, UnwritableLogIsReportedOnScreen) {
   Trapexit(SessionEnd{2, 0, {}}, context);
   ASSERT_FALSE(run.screen.empty());
   EXPECT_NE(run.screen[0].find("Unable to write the error log"), std::string::npos);
+  // Without a local screen the sysop reads it on standard error, even after a normal end
+  // whose start-up failure could not be logged.
+  std::vector<std::string> noticed;
+  context.notice = [&](std::string_view text) { noticed.emplace_back(text); };
+  context.log_lines = {"VENDAX.LAN missing"};
+  Trapexit(SessionEnd{0, 0, {}}, context);
+  ASSERT_EQ(noticed.size(), 1u);
+  EXPECT_NE(noticed[0].find("Unable to write the error log"), std::string::npos);
 }
 
 TEST(Trapexit, ControlBytesFromDamagedFilesAreShownEscaped) {

@@ -148,7 +148,7 @@ void DoorServices::Initialise(const std::vector<std::string>& args) {
   start_time_ = TimeText(now);
   if (debug_.enabled()) {
     console_->LocalPrintLn(0, 15, false,
-                           "Debugging Log enabled - DEBUG" + switches_.this_node + ".TKD");
+                           "Debugging Log enabled - " + DebugLogPath("", switches_.this_node));
     if (platform_.banner_pauses) clock_.SleepMs(2000);
   }
   Debug("InitTarkle End");

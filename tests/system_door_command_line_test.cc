@@ -120,5 +120,20 @@ TEST(SystemDoorCommandLine, HeadlessStartUpFailuresReachStandardErrorAndTheError
   }
 }
 
+// DORINFO1.DEF says COM0, but the BBS hands the caller's line over with /H: the caller gets
+// the session, rather than a local one that sits out the caller's time.
+TEST(SystemDoorCommandLine, ALineOnTheCommandLineWinsOverComZero) {
+  testing::TempDir dir;
+  std::string failed;
+  ASSERT_TRUE(testing::MakeRemoteSampleNode(dir, &failed)) << failed;
+  dir.Write("node/DORINFO1.DEF", SampleDorinfo(/*remote=*/false));
+  testing::DoorProcess door(dir, false);
+  ASSERT_TRUE(door.WaitFor("< Press any key to continue >")) << door.output();
+  ASSERT_TRUE(door.Send(" "));
+  ASSERT_TRUE(door.WaitFor("Your choice: ")) << door.output();
+  ASSERT_TRUE(door.Send("Q"));
+  EXPECT_EQ(door.Wait(), 0);
+}
+
 }  // namespace
 }  // namespace vdx
