@@ -33,6 +33,7 @@
 #include "doorsvc/door_services.h"
 #include "platform/caller_line.h"
 #include "platform/clock.h"
+#include "platform/file_system.h"
 #include "platform/local_console.h"
 
 namespace {
@@ -346,7 +347,8 @@ void Cost() {
     const std::vector<std::string> parts = Payload(chunk);
     for (bool echo : {true, false}) {
       std::unique_ptr<vdx::LocalConsole> local = vdx::MakeHeadlessConsole(clock);
-      vdx::DebugLog debug(clock);
+      vdx::RealFileSystem files;
+      vdx::DebugLog debug(clock, files);
       vdx::Console c(clock, *local, debug);
       c.SetLocalMode(false);
       c.SetMinutesLeft(600);

@@ -18,6 +18,7 @@
 #include "doorsvc/debug_log.h"
 #include "doorsvc/message_base.h"
 #include "platform/clock.h"
+#include "platform/file_system.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ std::string MakeBase(int count) {
 }
 
 // Nanoseconds per post, over posts posts into the base.
-double TimePosts(const std::string& dir, int posts, DebugLog& debug) {
+double TimePosts(FileSystem& files, const std::string& dir, int posts, DebugLog& debug) {
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < posts; ++i) {
     MessageLines lines;
@@ -67,7 +68,7 @@ double TimePosts(const std::string& dir, int posts, DebugLog& debug) {
     MsgHdrRecord header;
     header.Board = 1;
     header.WhoTo = "Alex Morgan";
-    if (PostMsg(header, lines, 2, dir, true, debug) != kPosted) {
+    if (PostMsg(files, header, lines, 2, dir, true, debug) != kPosted) {
       std::fprintf(stderr, "post failed in %s\n", dir.c_str());
       std::exit(2);
     }
@@ -87,13 +88,14 @@ int main(int argc, char** argv) {
   const int posts = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
   constexpr int kRounds = 9;
   VirtualClock clock;
-  DebugLog debug(clock);  // off, as in a door run without /DEBUG
+  RealFileSystem files;
+  DebugLog debug(clock, files);  // off, as in a door run without /DEBUG
   const std::string small = MakeBase(10);
   const std::string large = MakeBase(30000);
   std::vector<double> small_ns, large_ns;
   for (int round = 0; round < kRounds; ++round) {
-    small_ns.push_back(TimePosts(small, posts, debug));
-    large_ns.push_back(TimePosts(large, posts, debug));
+    small_ns.push_back(TimePosts(files, small, posts, debug));
+    large_ns.push_back(TimePosts(files, large, posts, debug));
   }
   const double s = Median(small_ns);
   const double l = Median(large_ns);

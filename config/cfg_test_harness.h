@@ -19,6 +19,7 @@
 #include "platform/tui/headless_screen.h"
 #include "platform/tui/keys.h"
 #include "platform/tui/toolkit.h"
+#include "tests/testkit/faulty_file_system.h"
 #include "tests/testkit/temp_dir.h"
 
 namespace vdx::testing {
@@ -47,7 +48,7 @@ inline int RunWithoutRoot(const std::function<int()>& body) {
 
 class CfgHarness {
  public:
-  CfgHarness() : tk(screen), ctx(tk, dir.path()) { SetUpToolkit(tk); }
+  CfgHarness() : tk(screen), faults(disk), ctx(tk, faults, dir.path()) { SetUpToolkit(tk); }
 
   // Queues keys, typed text (UTF-8, sent as CP437) and checks on the screen.
   void Keys(std::initializer_list<PcKey> keys) {
@@ -89,6 +90,8 @@ class CfgHarness {
   TempDir dir;
   tui::HeadlessScreen screen;
   tui::Toolkit tk;
+  RealFileSystem disk;
+  FaultyFileSystem faults;  // what the program's files go through; fails what a test asks
   ConfigContext ctx;
 };
 

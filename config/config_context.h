@@ -7,20 +7,22 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/file_system.h"
 #include "platform/tui/toolkit.h"
 #include "shared/config_record.h"
 
 namespace vdx {
 
 struct ConfigContext {
-  explicit ConfigContext(tui::Toolkit& toolkit, std::string directory = "")
-      : tk(toolkit), data_dir(std::move(directory)) {}
+  ConfigContext(tui::Toolkit& toolkit, FileSystem& file_system, std::string directory = "")
+      : tk(toolkit), files(file_system), data_dir(std::move(directory)) {}
 
   // The path of a data file (VENDAX.CFG, VENDAX.DAT, VENDAX.LAN) in the data directory.
   std::string DataPath(std::string_view name) const { return data_dir + std::string(name); }
   CellScreen& cells() { return tk.cells(); }
 
   tui::Toolkit& tk;
+  FileSystem& files;          // every file the program reads and writes
   std::string data_dir;       // "" (the current directory) or a directory ending in "/"
   std::string shipped_dir;    // where the shipped VENDAX.LAN is to be had ("" unknown)
   ConfigRecord working;       // what the settings forms edit

@@ -78,14 +78,16 @@ void SetUpToolkit(tui::Toolkit& tk) {
 }
 
 ProgramEnd RunConfigProgram(tui::Toolkit& tk, const ConfigProgramOptions& options) {
-  ConfigContext ctx(tk, options.data_dir);
+  RealFileSystem disk;
+  ConfigContext ctx(tk, options.files ? *options.files : disk, options.data_dir);
   ctx.shipped_dir = options.shipped_dir;
   CellScreen& s = tk.cells();
   s.Clear(tui::Attr(7, 0));
   SetUpToolkit(tk);
 
   bool created = false;
-  if (RecordStatus st = LoadOrCreateConfig(ctx.DataPath(kConfigFileName), &ctx.working, &created);
+  if (RecordStatus st =
+          LoadOrCreateConfig(ctx.files, ctx.DataPath(kConfigFileName), &ctx.working, &created);
       !st.ok()) {
     return Fatal(st);
   }

@@ -13,10 +13,12 @@
 
 namespace vdx {
 
+class FileSystem;
 struct ConfigContext;
 
 struct ConfigProgramOptions {
   std::string data_dir;  // where VENDAX.CFG, .DAT and .LAN lie: "" = the current directory
+  FileSystem* files = nullptr;  // the files; empty: the disk and the process environment
   std::string shipped_dir;  // where the installed files (VENDAX.LAN ...) are, to name them
   ShellRunner shell;     // runs the command interpreter for File -> DOS Shell
   std::optional<DesqviewVersion> desqview;  // a multitasker to name in the Info box

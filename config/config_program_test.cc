@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <functional>
 
 #include "config/cfg_test_harness.h"
 #include "config/save_on_exit.h"
@@ -28,6 +29,7 @@ class ConfigProgramTest : public ::testing::Test, public CfgHarness {
  protected:
   ConfigProgramTest() {
     options.data_dir = dir.path();
+    options.files = &faults;
     options.shell = [this](std::string_view banner) {
       banners.emplace_back(banner);
       shell_suspended = screen.Suspends() == 1 && screen.Resumes() == 0;
@@ -338,6 +340,43 @@ TEST_F(ConfigProgramTest, FailedSaveEndsWithTheErrorAndKeepsNothingHalfWritten) 
     ++entries;
   }
   EXPECT_EQ(entries, 1);
+}
+
+TEST_F(ConfigProgramTest, SaveFailingHalfWayLeavesTheOldFileWhole) {
+  struct Case {
+    const char* what;
+    std::function<void(testing::FaultyFileSystem&)> arm;
+    int exit_code;
+  };
+  const Case cases[] = {
+      {"disk full after 600 bytes", [](auto& f) { f.DiskFullAfter(600); }, kIoWriteError},
+      {"the new file cannot be flushed", [](auto& f) { f.FailSyncs(); }, kIoWriteError},
+      {"the rename over the old file fails", [](auto& f) { f.FailRenames(); }, kIoAccessDenied},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDir data;
+    options.data_dir = data.path();
+    ConfigRecord old = ConfigRecord::Defaults();
+    old.AddressTo = "Old Sysop";
+    data.Write("VENDAX.CFG", old.Encode());
+    Keys({CharKey('S'), CharKey('M'), kEnterKey, kDownKey, kEnterKey, CharKey(25)});
+    Type("New Sysop");
+    Keys({kEnterKey, kEscKey});
+    Leave();
+    Check([&](const CellScreen&) { c.arm(faults); });
+    Type("Y");
+    const ProgramEnd end = Run();
+    EXPECT_EQ(end.exit_code, c.exit_code);
+    EXPECT_NE(end.error.find("VENDAX.CFG"), std::string::npos) << end.error;
+    EXPECT_EQ(data.Read("VENDAX.CFG"), old.Encode());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(data.path()),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "a temporary file was left behind";
+    EXPECT_FALSE(faults.failed().empty()) << "the fault was never met";
+    faults.Reset();
+  }
 }
 
 TEST_F(ConfigProgramTest, ReadOnlyDataFilesEndTheProgramAndStayAsTheyWere) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/files.h"
+#include "platform/file_system.h"
 
 namespace vdx {
 
@@ -20,9 +20,9 @@ std::string WithoutTrailingSlash(std::string_view path) {
   return result;
 }
 
-bool DirExists(std::string_view path) {
+bool DirExists(FileSystem& files, std::string_view path) {
   if (path.empty()) return true;
-  return DirectoryExists(WithoutTrailingSlash(path));
+  return files.DirectoryExists(WithoutTrailingSlash(path));
 }
 
 }  // namespace vdx

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/testkit/faulty_file_system.h"
 #include "tests/testkit/temp_dir.h"
 
 namespace vdx {
@@ -31,12 +32,13 @@ TEST(DirExists, FindsDirectoriesWithOrWithoutTrailingSeparator) {
   vdx::testing::TempDir dir;
   dir.Write("Receipts/keep", "");
   dir.Write("plainfile", "x");
-  EXPECT_TRUE(DirExists(dir.path() + "Receipts\\"));
-  EXPECT_TRUE(DirExists(dir.path() + "RECEIPTS\\"));  // found without regard to case
-  EXPECT_TRUE(DirExists(dir.path() + "Receipts"));
-  EXPECT_FALSE(DirExists(dir.path() + "Missing\\"));
-  EXPECT_FALSE(DirExists(dir.path() + "plainfile\\"));
-  EXPECT_TRUE(DirExists(""));
+  EXPECT_TRUE(DirExists(testing::Disk(), dir.path() + "Receipts\\"));
+  EXPECT_TRUE(
+      DirExists(testing::Disk(), dir.path() + "RECEIPTS\\"));  // found without regard to case
+  EXPECT_TRUE(DirExists(testing::Disk(), dir.path() + "Receipts"));
+  EXPECT_FALSE(DirExists(testing::Disk(), dir.path() + "Missing\\"));
+  EXPECT_FALSE(DirExists(testing::Disk(), dir.path() + "plainfile\\"));
+  EXPECT_TRUE(DirExists(testing::Disk(), ""));
 }
 
 TEST(WithoutTrailingSlash, KeepsRoots) {

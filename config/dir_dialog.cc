@@ -1,7 +1,7 @@
 #include "config/dir_dialog.h"
 
 #include "config/dir_check.h"
-#include "platform/files.h"
+#include "platform/file_system.h"
 #include "platform/tui/draw.h"
 #include "platform/tui/keys.h"
 #include "platform/tui/shadow_box.h"
@@ -10,7 +10,7 @@ namespace vdx {
 
 using tui::Attr;
 
-bool AskCreateDir(tui::Toolkit& tk, std::string_view path) {
+bool AskCreateDir(tui::Toolkit& tk, FileSystem& files, std::string_view path) {
   CellScreen& s = tk.cells();
   tk.slots().SaveScreen(1);
   const std::string dir = WithoutTrailingSlash(path);
@@ -22,7 +22,7 @@ bool AskCreateDir(tui::Toolkit& tk, std::string_view path) {
   bool made = false;
   if (answer == 'Y') {
     tui::FillArea(s, 11, 12, 69, 14, ' ', Attr(7, 7));
-    made = MakeDirectory(dir) == kIoOk;
+    made = files.MakeDirectory(dir) == kIoOk;
     tui::WriteCentred(s, 13, made ? "New directory created" : "Cannot create directory",
                       Attr(0, 7));
     tui::WriteCentred(s, 25, "Press [ any key] to continue...", Attr(10, 0));

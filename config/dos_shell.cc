@@ -25,18 +25,13 @@ std::string ShellQuoted(std::string_view s) {
   return q + "'";
 }
 
-std::optional<std::string> Variable(const char* name) {
-  const char* value = std::getenv(name);
-  if (!value) return std::nullopt;
-  return std::string(value);
-}
 
 // For the run of the shell: ENV names a temporary start-up file with the EXIT aliases. The
 // file is removed and ENV put back as it was afterwards.
 class ExitAliases {
  public:
-  ExitAliases() : old_env_(Variable("ENV")) {
-    const std::optional<std::string> tmp = Variable("TMPDIR");
+  explicit ExitAliases(FileSystem& files) : old_env_(files.GetEnv("ENV")) {
+    const std::optional<std::string> tmp = files.GetEnv("TMPDIR");
     std::string name = (tmp && !tmp->empty() ? *tmp : std::string("/tmp")) + "/vdxcfg-XXXXXX";
     const int fd = mkstemp(name.data());
     if (fd < 0) return;
@@ -99,13 +94,13 @@ std::string ExitAliasScript(const std::optional<std::string>& user_env) {
   return script + "\n";
 }
 
-void RunSysopShell(std::string_view banner) {
+void RunSysopShell(FileSystem& files, std::string_view banner) {
   WriteOut(std::string(kClearWhiteOnBlack) + Utf8FromCp437(banner));
-  const std::optional<std::string> comspec = Variable("COMSPEC");
+  const std::optional<std::string> comspec = files.GetEnv("COMSPEC");
   std::optional<ExitAliases> aliases;
-  if (!comspec || comspec->empty()) aliases.emplace();  // the default shell, /bin/sh
+  if (!comspec || comspec->empty()) aliases.emplace(files);  // the default shell, /bin/sh
   // The command interpreter (COMSPEC, else /bin/sh); its result is not looked at.
-  ExecWithSwap("", "", 1, 65535);
+  ExecWithSwap(files, "", "", 1, 65535);
 }
 
 IoError DosShell(tui::Toolkit& tk, const ShellRunner& run) {

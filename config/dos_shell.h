@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_system.h"
 #include "platform/files.h"
 #include "platform/tui/toolkit.h"
 
@@ -24,7 +25,7 @@ IoError DosShell(tui::Toolkit& tk, const ShellRunner& run);
 // The real program's ShellRunner: clears the handed-back terminal white on black, shows the
 // banner and runs the command interpreter (COMSPEC, else /bin/sh). The banner asks for EXIT,
 // so when COMSPEC is not set the shell gets EXIT in any case as another name of exit.
-void RunSysopShell(std::string_view banner);
+void RunSysopShell(FileSystem& files, std::string_view banner);
 
 // The start-up file that an interactive POSIX shell reads from $ENV: the sysop's own start-up
 // file first when there is one (user_env, the ENV found), then aliases making every spelling

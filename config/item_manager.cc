@@ -19,12 +19,12 @@ namespace vdx {
 
 using tui::Attr;
 
-RecordStatus LoadItems(std::string_view path, ItemList* list) {
+RecordStatus LoadItems(FileSystem& files, std::string_view path, ItemList* list) {
   list->items.clear();
   list->records_in_file = 0;
   list->short_file_bytes = 0;
   uint64_t size = 0;
-  RecordStatus s = RecordFileSize(path, &size);
+  RecordStatus s = RecordFileSize(files, path, &size);
   if (!s.ok() && !s.IsNotFound()) return s;
   const size_t count = static_cast<size_t>(size / ItemRecord::kSize);
   if (s.ok() && size > 0 && count == 0) {
@@ -37,8 +37,8 @@ RecordStatus LoadItems(std::string_view path, ItemList* list) {
     // A new catalogue (or an empty file, which holds no item to show) starts with one blank
     // item, written at once.
     const ItemRecord blank = ItemRecord::Blank();
-    if (RecordStatus w = CheckWritable(path); !w.ok()) return w;
-    if (RecordStatus w = RewriteItems(path, {blank}); !w.ok()) return w;
+    if (RecordStatus w = CheckWritable(files, path); !w.ok()) return w;
+    if (RecordStatus w = RewriteItems(files, path, {blank}); !w.ok()) return w;
     list->items.push_back(blank);
     list->records_in_file = 1;
     return RecordStatus::Ok();
@@ -46,7 +46,7 @@ RecordStatus LoadItems(std::string_view path, ItemList* list) {
   list->records_in_file = count;
   // Only whole records are read, so a cut-off tail is never taken for an item.
   const size_t wanted = count < ItemRecord::kMaxItems ? count : ItemRecord::kMaxItems;
-  return ReadItems(path, wanted, &list->items);
+  return ReadItems(files, path, wanted, &list->items);
 }
 
 namespace {
@@ -107,7 +107,7 @@ RecordStatus ItemManager(ConfigContext& ctx) {
   CellScreen& s = tk.cells();
   const std::string path = ctx.DataPath(kItemFileName);
   ItemList list;
-  if (RecordStatus st = LoadItems(path, &list); !st.ok()) return st;
+  if (RecordStatus st = LoadItems(ctx.files, path, &list); !st.ok()) return st;
   DrawItemWindow(s);
   int current = 1;
   ShowItemLegend(s);
@@ -151,7 +151,7 @@ RecordStatus ItemManager(ConfigContext& ctx) {
       ItemRecord& item = list.items[current - 1];
       if (EditItemForm(tk, &item)) {
         // Over a file too short for one item, the whole of it is replaced.
-        if (RecordStatus st = WriteItem(path, current - 1, item); !st.ok()) return st;
+        if (RecordStatus st = WriteItem(ctx.files, path, current - 1, item); !st.ok()) return st;
         list.short_file_bytes = 0;
       }
       tui::WriteAt(s, 6, 4, std::string(18, Glyph("═")), kFrameAttr);
@@ -166,8 +166,8 @@ RecordStatus ItemManager(ConfigContext& ctx) {
         // Over a file too short for one item, the list is written whole: the item on display
         // is not in the file yet.
         const RecordStatus st = list.short_file_bytes > 0
-                                    ? RewriteItems(path, list.items)
-                                    : WriteItem(path, count, list.items.back());
+                                    ? RewriteItems(ctx.files, path, list.items)
+                                    : WriteItem(ctx.files, path, count, list.items.back());
         if (!st.ok()) return st;
         list.short_file_bytes = 0;
       }
@@ -177,12 +177,12 @@ RecordStatus ItemManager(ConfigContext& ctx) {
       } else if (AskDelete(tk)) {
         std::vector<ItemRecord> kept = list.items;
         kept.erase(kept.begin() + (current - 1));
-        if (RecordStatus st = CheckWritable(path); !st.ok()) return st;
-        if (RecordStatus st = RewriteItems(path, kept); !st.ok()) return st;
+        if (RecordStatus st = CheckWritable(ctx.files, path); !st.ok()) return st;
+        if (RecordStatus st = RewriteItems(ctx.files, path, kept); !st.ok()) return st;
         if (current != 1) --current;
         ShowItemMessage(tk, "Entry Successfully deleted!");
       }
-      if (RecordStatus st = LoadItems(path, &list); !st.ok()) return st;
+      if (RecordStatus st = LoadItems(ctx.files, path, &list); !st.ok()) return st;
       current = std::min(current, static_cast<int>(list.items.size()));
     }
   }

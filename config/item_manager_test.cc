@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "config/cfg_test_harness.h"
+#include "tests/testkit/faulty_file_system.h"
 
 namespace vdx {
 namespace {
@@ -36,12 +37,12 @@ class ItemManagerTest : public ::testing::Test, public CfgHarness {
       item.NetCredits = 100 * n;
       items.push_back(item);
     }
-    ASSERT_TRUE(RewriteItems(DatPath(), items).ok());
+    ASSERT_TRUE(RewriteItems(testing::Disk(), DatPath(), items).ok());
   }
 
   std::vector<ItemRecord> Catalogue() const {
     std::vector<ItemRecord> items;
-    EXPECT_TRUE(ReadItems(DatPath(), 100, &items).ok());
+    EXPECT_TRUE(ReadItems(testing::Disk(), DatPath(), 100, &items).ok());
     return items;
   }
   std::vector<std::string> Names() const {
@@ -202,7 +203,7 @@ TEST_F(ItemManagerTest, RefusalsChangeNothing) {
     SCOPED_TRACE(c.message);
     std::vector<ItemRecord> items(c.items, ItemRecord::Blank());
     for (int n = 0; n < c.items; ++n) items[n].Name = "Item " + std::to_string(n + 1);
-    ASSERT_TRUE(RewriteItems(DatPath(), items).ok());
+    ASSERT_TRUE(RewriteItems(testing::Disk(), DatPath(), items).ok());
     const std::string before = dir.Read("VENDAX.DAT");
     Keys({c.key});
     const std::string message = c.message;
@@ -256,7 +257,7 @@ TEST_F(ItemManagerTest, DeleteRewritesTheCatalogueAndPicksTheItemBefore) {
 TEST_F(ItemManagerTest, CatalogueOfMoreThanTwentyIsWarnedAboutAndCutByDelete) {
   std::vector<ItemRecord> items(23, ItemRecord::Blank());
   for (int n = 0; n < 23; ++n) items[n].Name = "Item " + std::to_string(n + 1);
-  ASSERT_TRUE(RewriteItems(DatPath(), items).ok());
+  ASSERT_TRUE(RewriteItems(testing::Disk(), DatPath(), items).ok());
   Check([](const CellScreen& s) {
     EXPECT_TRUE(s.Contains("VENDAX.DAT holds 23 items, only the first 20 are kept"));
   });

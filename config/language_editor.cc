@@ -38,8 +38,8 @@ void ShowLegend(CellScreen& s) {
 
 // Says in a box that VENDAX.LAN is missing or damaged, and where the shipped one is; waits for
 // a key and clears the screen.
-void ReportUnusableFile(tui::Toolkit& tk, const std::string& path, const RecordStatus& status,
-                        const std::string& shipped_dir) {
+void ReportUnusableFile(tui::Toolkit& tk, FileSystem& files, const std::string& path,
+                        const RecordStatus& status, const std::string& shipped_dir) {
   CellScreen& s = tk.cells();
   tui::ShadowBox(s, 10, 10, 70, 16, 11, 0, 4);
   tui::WriteAt(s, 61, 10, " Message ", Attr(14, 1));
@@ -47,7 +47,7 @@ void ReportUnusableFile(tui::Toolkit& tk, const std::string& path, const RecordS
     tui::WriteCentred(s, 13, "Error opening language file VENDAX.LAN", Attr(7, 0));
   } else {
     uint64_t size = 0;
-    RecordFileSize(path, &size);
+    RecordFileSize(files, path, &size);
     tui::WriteCentred(s, 12, "Error reading language file VENDAX.LAN", Attr(7, 0));
     tui::WriteCentred(s, 13,
                       "It holds " + std::to_string(size / LanguageRecord::kSize) + " texts, not " +
@@ -76,9 +76,9 @@ RecordStatus LanguageEditor(ConfigContext& ctx) {
 
   const std::string path = ctx.DataPath(kLanguageFileName);
   std::array<std::string, LanguageRecord::kTextCount> texts;
-  RecordStatus loaded = LoadLanguageTexts(path, &texts);
+  RecordStatus loaded = LoadLanguageTexts(ctx.files, path, &texts);
   if (loaded.IsNotFound() || loaded.IsDamaged()) {
-    ReportUnusableFile(tk, path, loaded, ctx.shipped_dir);
+    ReportUnusableFile(tk, ctx.files, path, loaded, ctx.shipped_dir);
     tk.slots().DisposeScreen(1);
     return RecordStatus::Ok();
   }
@@ -99,7 +99,7 @@ RecordStatus LanguageEditor(ConfigContext& ctx) {
     tui::ReadString(tk, 1, 25, 79, text);
     tk.fields().esc_special = false;
     tui::ClearRow(s, 25, Attr(7, 0));
-    written = SaveLanguageText(path, line, text);
+    written = SaveLanguageText(ctx.files, path, line, text);
     if (!written.ok()) {
       key = tui::kEscKey;  // the program ends with the error
       return;

@@ -76,8 +76,10 @@ int main(int argc, char** argv) {
   {
     vdx::tui::TerminalScreen screen(*terminal, end_from_outside);
     vdx::tui::Toolkit tk(screen);
+    vdx::RealFileSystem files;
     vdx::ConfigProgramOptions options;
-    options.shell = vdx::RunSysopShell;
+    options.files = &files;
+    options.shell = [&files](std::string_view banner) { vdx::RunSysopShell(files, banner); };
 #ifdef VDX_SHIPPED_DIR
     options.shipped_dir = VDX_SHIPPED_DIR;
 #endif

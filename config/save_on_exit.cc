@@ -42,8 +42,8 @@ RecordStatus SaveOnExit(ConfigContext& ctx) {
     tui::ReadYesNo(tk, 18, 11, "Save Changes (Y,n) ", answer);
     if (answer) {
       const std::string path = ctx.DataPath(kConfigFileName);
-      saved = CheckWritable(path);
-      if (saved.ok()) saved = SaveConfig(path, ctx.working);
+      saved = CheckWritable(ctx.files, path);
+      if (saved.ok()) saved = SaveConfig(ctx.files, path, ctx.working);
       // A failed save ends the program at once, with the screen as it is.
       if (!saved.ok()) {
         tk.slots().DisposeScreen(2);

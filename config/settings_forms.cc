@@ -103,7 +103,7 @@ tui::InputEnd EditField(ConfigContext& ctx, const SettingsFormSpec& form, const 
     case AfterEdit::kRemoveSpaces: std::erase(*text, ' '); break;
     case AfterEdit::kDirectory:
       NormaliseDir(*text);
-      if (!DirExists(*text)) AskCreateDir(tk, *text);
+      if (!DirExists(ctx.files, *text)) AskCreateDir(tk, ctx.files, *text);
       break;
   }
   if (end.accepted()) {

@@ -2,14 +2,12 @@
 
 #include <string>
 
-#include "platform/files.h"
-
 namespace vdx {
 
-RecordStatus CheckWritable(std::string_view path) {
-  if (!ResolveExisting(path)) return RecordStatus::Ok();
-  File file;
-  if (IoError e = file.Open(path, OpenMode::kReadWrite); e != kIoOk) {
+RecordStatus CheckWritable(FileSystem& files, std::string_view path) {
+  if (!files.ResolveExisting(path)) return RecordStatus::Ok();
+  std::unique_ptr<OpenFile> file;
+  if (IoError e = files.Open(path, OpenMode::kReadWrite, &file); e != kIoOk) {
     return RecordStatus::IoFailure(e, "Cannot write " + std::string(path));
   }
   return RecordStatus::Ok();

@@ -6,12 +6,13 @@
 
 #include <string_view>
 
+#include "platform/file_system.h"
 #include "shared/record_status.h"
 
 namespace vdx {
 
 // Ok when no file is at path (it will be created) or the file there can be opened for
 // writing; otherwise the failure (access denied for a read-only file).
-RecordStatus CheckWritable(std::string_view path);
+RecordStatus CheckWritable(FileSystem& files, std::string_view path);
 
 }  // namespace vdx

@@ -9,18 +9,17 @@ namespace vdx {
 
 IoError ActivityLog::Open(std::string_view path, std::string short_id) {
   short_id_ = std::move(short_id);
-  file_.Close();
-  if (IoError e = file_.Open(path, OpenMode::kAppend); e != kIoOk) return e;
-  if (IoError e = file_.Write("\r\n"); e != kIoOk) {
-    file_.Close();
-    return e;
-  }
+  file_.reset();
+  std::unique_ptr<OpenFile> file;
+  if (IoError e = files_.Open(path, OpenMode::kAppend, &file); e != kIoOk) return e;
+  if (IoError e = file->Append("\r\n"); e != kIoOk) return e;
+  file_ = std::move(file);
   return kIoOk;
 }
 
 void ActivityLog::Marked(char mark, std::string_view text) {
-  if (!enabled_ || !file_.IsOpen()) return;
-  CheckIo(file_.Write(ActivityLogLine(mark, clock_.Now(), short_id_, text) + "\r\n"));
+  if (!enabled_ || !file_) return;
+  CheckIo(file_->Append(ActivityLogLine(mark, clock_.Now(), short_id_, text) + "\r\n"));
 }
 
 std::string ActivityLogLine(char mark, const DateTime& when, std::string_view short_id,

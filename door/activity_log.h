@@ -3,18 +3,19 @@
 // caller entering, orders, messages, pages, the door ending), in the file named by LogFile
 // in VENDAX.CFG. Lines look like "> 05-Jan 14:03:22 VDXR John Smith entering door".
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/clock.h"
-#include "platform/files.h"
+#include "platform/file_system.h"
 
 namespace vdx {
 
 // The log of one run: opened once at start-up, closed at shutdown.
 class ActivityLog {
  public:
-  explicit ActivityLog(Clock& clock) : clock_(clock) {}
+  ActivityLog(Clock& clock, FileSystem& files) : clock_(clock), files_(files) {}
 
   // Logging starts enabled; the door disables it when LogFile is empty. Lines requested
   // while disabled are dropped.
@@ -24,7 +25,7 @@ class ActivityLog {
   // Opens the file for appending (creating it when missing) and writes one empty line that
   // separates this run from the last. Returns the run-time error number on failure.
   IoError Open(std::string_view path, std::string short_id);
-  bool is_open() const { return file_.IsOpen(); }
+  bool is_open() const { return file_ != nullptr; }
 
   // Writes one line with the mark ">" when enabled. A write failure ends the run with the
   // run-time error.
@@ -33,13 +34,14 @@ class ActivityLog {
   void Marked(char mark, std::string_view text);
 
   // Closes the file; lines after it are dropped.
-  void Close() { file_.Close(); }
+  void Close() { file_.reset(); }
 
  private:
   Clock& clock_;
+  FileSystem& files_;
   bool enabled_ = true;
   std::string short_id_;
-  File file_;
+  std::unique_ptr<OpenFile> file_;
 };
 
 // One log line, without the line end: mark, " ", DD-Mon, " ", hh:mm:ss, " ", id, " ", text.

@@ -4,6 +4,7 @@
 
 #include "doorsvc/session_end.h"
 #include "platform/clock.h"
+#include "tests/testkit/faulty_file_system.h"
 #include "tests/testkit/temp_dir.h"
 
 namespace vdx {
@@ -33,7 +34,7 @@ TEST(ActivityLog, RunsAreSeparatedByAnEmptyLine) {
   VirtualClock clock(DateTime{1995, 3, 4, 8, 9, 10});
   const std::string path = dir.File("ACTIVITY.LOG");
   for (int run = 0; run < 2; ++run) {
-    ActivityLog log(clock);
+    ActivityLog log(clock, testing::Disk());
     ASSERT_EQ(log.Open(path, "VDXR"), kIoOk);
     log.Marked('!', "Vendax (Ver 1.10)");
     log.Line("Exiting Vendax!");
@@ -47,7 +48,7 @@ TEST(ActivityLog, RunsAreSeparatedByAnEmptyLine) {
 TEST(ActivityLog, DisabledLogWritesNothing) {
   testing::TempDir dir;
   VirtualClock clock;
-  ActivityLog log(clock);
+  ActivityLog log(clock, testing::Disk());
   log.SetEnabled(false);
   ASSERT_EQ(log.Open(dir.File("A.LOG"), "VDXR"), kIoOk);
   log.Line("Performing Transaction");
@@ -59,7 +60,7 @@ TEST(ActivityLog, DisabledLogWritesNothing) {
 TEST(ActivityLog, OpenInMissingDirectoryFails) {
   testing::TempDir dir;
   VirtualClock clock;
-  ActivityLog log(clock);
+  ActivityLog log(clock, testing::Disk());
   EXPECT_NE(log.Open(dir.File("NO/SUCH/DIR/A.LOG"), "VDXR"), kIoOk);
   EXPECT_FALSE(log.is_open());
 }

@@ -4,7 +4,8 @@
 #include "door/door_main.h"
 #include "door/title_box.h"
 #include "doorsvc/door_strings.h"
-#include "platform/files.h"
+#include "doorsvc/door_services.h"
+#include "platform/file_system.h"
 
 namespace vdx {
 namespace {
@@ -178,7 +179,8 @@ class CardEntry {
   // number masked.
   bool Listed() {
     std::string list;
-    if (ReadWholeFile(door_.directory() + kBadCardsFileName, &list) != kIoOk) return false;
+    FileSystem& files = door_.services().files();
+    if (files.ReadWholeFile(door_.directory() + kBadCardsFileName, &list) != kIoOk) return false;
     if (!BadCardListed(list, card_.number)) return false;
     door_.log().Line("BADCARDS.LST : " + MaskedCardNumber(card_.number));
     return true;

@@ -99,12 +99,12 @@ std::string CallerStatusText(std::string_view name, std::string_view city,
 
 Door::Door(DoorServices& services, MenuActions& actions, std::string directory)
     : services_(services), actions_(actions), directory_(std::move(directory)),
-      log_(services.clock()) {
+      log_(services.clock(), services.files()) {
   if (!directory_.empty() && directory_.back() != '/') directory_ += '/';
 }
 
 bool Door::HasScreen(std::string_view name) const {
-  return !FindFiles(directory_, std::string(name) + ".*").empty();
+  return !services_.files().FindFiles(directory_, std::string(name) + ".*").empty();
 }
 
 Door::~Door() = default;
@@ -144,11 +144,9 @@ void Door::StartUp() {
   const std::vector<std::string>& args = services_.args();
   // The whole path: a longer one cut to the 79 characters of DOS would name another place.
   bbs_path_ = args.size() > 0 ? args[0] : "";
-  BbsEnvironment env;
-  env.quick = services_.GetEnv("QUICK").value_or("");
-  env.sbbs = services_.GetEnv("SBBS").value_or("");
   RemoveStaleTempFiles();
-  DetectBbsVersion(bbs_path_, env, services_.debug_log(), flags_);
+  DetectBbsVersion(services_.files(), bbs_path_, BbsEnvironment::From(services_.files()),
+                   services_.debug_log(), flags_);
 
   GetDorinfo("1", bbs_path_, services_, flags_, &session_);
   // A line named on the command line is the caller's, whatever DORINFO1.DEF says of COM0.
@@ -177,7 +175,7 @@ void Door::StartUp() {
   line_number_ = LineNumberFrom(args.size() > 1 ? std::string_view(args[1]) : "");
 
   // VENDAX.CFG and the main screen must be in the door's directory.
-  const RecordStatus config = LoadConfig(directory_ + kConfigFileName, &config_);
+  const RecordStatus config = LoadConfig(services_.files(), directory_ + kConfigFileName, &config_);
   if (config.IsNotFound()) {
     console.LocalPrintLn(kBlack, kWhite, false,
                          Cp437FromUtf8("■ VENDAX.CFG not found in current directory"));
@@ -204,8 +202,8 @@ void Door::StartUp() {
   if (log_.enabled()) {
     const std::string expanded = ExpandedLogPath(config_.LogFile, line_number_);
     const std::string path = PathInDoorDirectory(expanded);
-    File check;
-    if (check.Open(path, OpenMode::kAppend) != kIoOk) {
+    std::unique_ptr<OpenFile> check;
+    if (services_.files().Open(path, OpenMode::kAppend, &check) != kIoOk) {
       console.LocalPrintLn(kBlack, kWhite, false, "");
       console.LocalPrint(kBlack, kLightRed, false, Cp437FromUtf8("■ Error : "));
       console.LocalPrintLn(kBlack, kWhite, false, "Log File Path specified is invalid!");
@@ -214,14 +212,14 @@ void Door::StartUp() {
       StartUpNotice("Log File Path specified is invalid! Unable to read/write to : " + path);
       EndNormally();
     }
-    check.Close();
+    check->Close();
     CheckIo(log_.Open(path, "VDXR"));
     log_.Marked('!', kVersionLogLine);
     log_.Line(session_.caller_name + " entering door");
   }
 
   // VENDAX.LAN stays open for the run; one with fewer than 30 texts is damaged.
-  const RecordStatus language = language_.Open(directory_ + kLanguageFileName);
+  const RecordStatus language = language_.Open(services_.files(), directory_ + kLanguageFileName);
   if (language.IsDamaged()) RunTimeError(language.io_error(), language.message());
   if (!language.ok()) {
     console.LocalPrintLn(kBlack, kWhite, false, "");
@@ -345,11 +343,12 @@ void Door::ShowHelp(unsigned char key) {
 
 void Door::RemoveStaleTempFiles() {
   const std::string node = AddBackslash(bbs_path_);
-  int removed = vdx::RemoveStaleTempFiles(node + "EXITINFO.BBS");
+  FileSystem& files = services_.files();
+  int removed = files.RemoveStaleTempFiles(node + "EXITINFO.BBS");
   for (const ExitInfoLayout layout : {ExitInfoLayout::kRa110, ExitInfoLayout::kQbbs275,
                                       ExitInfoLayout::kQbbs276, ExitInfoLayout::kQbbs280,
                                       ExitInfoLayout::kSbbs117}) {
-    removed += vdx::RemoveStaleTempFiles(node + "EXITINFO." + LayoutInfo(layout).extension);
+    removed += files.RemoveStaleTempFiles(node + "EXITINFO." + LayoutInfo(layout).extension);
   }
   if (removed > 0) {
     services_.Debug("Removed " + std::to_string(removed) + " temporary files of an earlier run");
@@ -362,7 +361,8 @@ void Door::StartUpNotice(std::string_view text) {
 }
 
 bool Door::ConvertExitInfoBack() {
-  const RecordStatus back = ConvertBackIfConverted(bbs_path_, services_.debug_log(), flags_);
+  const RecordStatus back =
+      ConvertBackIfConverted(services_.files(), bbs_path_, services_.debug_log(), flags_);
   if (!back.ok()) {
     conversion_back_failed_ = true;
     exit_notes_.push_back("EXITINFO.BBS not converted back: " + back.message());
@@ -415,7 +415,7 @@ void Door::OnExit() {
   log_.Close();
   Console& console = this->console();
   TrapexitContext context{
-      services_.clock(), services_.debug_log(),
+      services_.clock(), services_.debug_log(), services_.files(),
       [&console](int colour, std::string_view text) {
         console.LocalPrintLn(kBlack, colour, false, text);
         // Drawn at once: the exit handler waits for the sysop to read it.

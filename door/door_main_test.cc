@@ -15,6 +15,7 @@
 #include "shared/config_record.h"
 #include "tests/testkit/door_process.h"
 #include "tests/testkit/session_harness.h"
+#include "tests/testkit/faulty_file_system.h"
 #include "tests/testkit/test_text.h"
 
 namespace vdx {
@@ -86,9 +87,9 @@ struct DoorRun {
 
   void SetConfig(const std::function<void(ConfigRecord&)>& change) {
     ConfigRecord config;
-    ASSERT_TRUE(LoadConfig(door_dir_ + "VENDAX.CFG", &config).ok());
+    ASSERT_TRUE(LoadConfig(testing::Disk(), door_dir_ + "VENDAX.CFG", &config).ok());
     change(config);
-    ASSERT_TRUE(SaveConfig(door_dir_ + "VENDAX.CFG", config).ok());
+    ASSERT_TRUE(SaveConfig(testing::Disk(), door_dir_ + "VENDAX.CFG", config).ok());
   }
 
   void StartDoor() {
@@ -460,6 +461,9 @@ TEST(Door, ProblemsDuringTheCallReachTheErrorLog) {
       {"VENDAX.LAN cut short while the door holds it open",
        [](DoorRun& t) { std::filesystem::resize_file(t.door_dir_ + "VENDAX.LAN", 2950); }, "H Y",
        100, "Cannot read text 30 of VENDAX.LAN"},
+      {"the activity log cannot be written",
+       [](DoorRun& t) { t.h().files().FailWrite(1, kIoWriteError, "VENDAX.LOG"); }, "Q",
+       kIoWriteError, "I/O ERROR : Disk write error"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -37,8 +37,11 @@ void RunItemProgram(Door& door, std::string_view external) {
     ExecHooks hooks;
     hooks.before_run = [&console] { console.local().Suspend(); };
     hooks.after_run = [&console] { console.local().Resume(); };
-    const uint16_t result = ExecWithSwap(external, "", 1, 65535, hooks);
-    if (result == kExecNotFound) ExecWithSwap("", "/c " + std::string(external), 1, 65535, hooks);
+    FileSystem& files = door.services().files();
+    const uint16_t result = ExecWithSwap(files, external, "", 1, 65535, hooks);
+    if (result == kExecNotFound) {
+      ExecWithSwap(files, "", "/c " + std::string(external), 1, 65535, hooks);
+    }
   }
 
   door.services().clock().SleepMs(1000);

@@ -33,7 +33,7 @@ class ItemList {
     Order& order = door_.order();
     order.page_number = page - 1;
     const RecordStatus status =
-        LoadItemPage(door_.directory() + kItemFileName, page, &order.page);
+        LoadItemPage(door_.services().files(), door_.directory() + kItemFileName, page, &order.page);
     if (!status.ok()) RunTimeError(status.io_error(), status.message());
   }
 

@@ -9,7 +9,7 @@
 #include "doorsvc/drop_files.h"
 #include "doorsvc/text_lines.h"
 #include "platform/clock.h"
-#include "platform/files.h"
+#include "platform/file_system.h"
 
 namespace vdx {
 namespace {
@@ -36,9 +36,10 @@ void MessageWriter::PostTemplate(Door& door, std::string_view file_name,
                                  std::string_view to_name, std::string_view from_name) {
   const std::string name(file_name);
   const std::string path = door.directory() + name;
-  if (!FileExists(path)) return;
+  FileSystem& files = door.services().files();
+  if (!files.FileExists(path)) return;
   std::string contents;
-  if (ReadWholeFile(path, &contents) != kIoOk) {
+  if (files.ReadWholeFile(path, &contents) != kIoOk) {
     door.log().Line("Unable to read : " + name + " menu template");
     return;
   }
@@ -86,8 +87,9 @@ void MessageWriter::PostMessage(Door& door, int line_count, std::string_view to_
     return;
   }
   header_.Board = static_cast<uint8_t>(config.MsgArea);
-  last_result_ = PostMsg(header_, lines_, count + 2, door.PathInDoorDirectory(config.MessageBase),
-                         door.flags().Any(), door.services().debug_log());
+  last_result_ = PostMsg(door.services().files(), header_, lines_, count + 2,
+                         door.PathInDoorDirectory(config.MessageBase), door.flags().Any(),
+                         door.services().debug_log());
   if (last_result_ == kPosted) {
     door.log().Line("Writing Message for \"" + header_.WhoTo + "\" in Msg Area " +
                     NumberText(config.MsgArea));

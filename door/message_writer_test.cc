@@ -15,6 +15,7 @@
 #include "doorsvc/message_base_reader.h"
 #include "shared/config_record.h"
 #include "tests/testkit/sample_door_run.h"
+#include "tests/testkit/faulty_file_system.h"
 
 namespace vdx {
 namespace {
@@ -169,7 +170,7 @@ TEST(MessageWriter, OutcomesInTheActivityLog) {
     }
     EXPECT_EQ(after, c.logged);
     MessageBaseContents base;
-    if (ReadMessageBase(run.message_base, &base).ok()) {
+    if (ReadMessageBase(testing::Disk(), run.message_base, &base).ok()) {
       EXPECT_EQ(base.messages.size(), c.messages);
     }
   }

@@ -15,7 +15,7 @@
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/pc_colour.h"
-#include "platform/files.h"
+#include "platform/file_system.h"
 #include "platform/local_console.h"
 
 namespace vdx {
@@ -92,7 +92,8 @@ void WillBreakInLater(Console& console) {
 // read, so the page still goes through.
 std::vector<TuneStep> LoadPageTune(Door& door, const std::string& sys_dir) {
   std::string text;
-  const IoError error = ReadWholeFile(sys_dir + kPageTuneName, &text);
+  const IoError error =
+      door.services().files().ReadWholeFile(sys_dir + kPageTuneName, &text);
   if (error != kIoOk) {
     door.services().Debug(std::string(kPageTuneName) + " not read (error " +
                           std::to_string(error) + "): a single bell");
@@ -107,7 +108,8 @@ PagingCheck InPagingHours(Door& door) {
   PagingCheck check;
   check.sys_dir = GetSysDir(door.services(), door.flags());
   PagingRules rules;
-  const RecordStatus status = ReadPagingRules(check.sys_dir + kConfigRaName, &rules);
+  const RecordStatus status =
+      ReadPagingRules(door.services().files(), check.sys_dir + kConfigRaName, &rules);
   if (!status.ok()) {
     door.services().Debug(status.message());
     door.log().Line("Error Reading CONFIG.RA for Page Times!");
@@ -186,7 +188,8 @@ void PageSysop(Door& door) {
   }
 
   record.SetWantChat(true);
-  const RecordStatus written = WriteExitInfo(session.exit_info_path, record);
+  const RecordStatus written =
+      WriteExitInfo(door.services().files(), session.exit_info_path, record);
   if (!written.ok()) RunTimeError(written.io_error(), written.message());
 }
 

@@ -14,6 +14,7 @@
 #include "platform/pc_key.h"
 #include "tests/testkit/sample_door_run.h"
 #include "tests/testkit/session_harness.h"
+#include "tests/testkit/faulty_file_system.h"
 
 namespace vdx {
 namespace {
@@ -59,13 +60,13 @@ class PageRun {
 
   ExitInfoRecord Record() {
     ExitInfoRecord record;
-    EXPECT_TRUE(ReadExitInfo(run_.node + "EXITINFO.BBS", &record).ok());
+    EXPECT_TRUE(ReadExitInfo(testing::Disk(), run_.node + "EXITINFO.BBS", &record).ok());
     return record;
   }
   void SetPagesThisCall(int pages) {
     ExitInfoRecord record = Record();
     record.SetPagesThisCall(static_cast<uint16_t>(pages));
-    ASSERT_TRUE(WriteExitInfo(run_.node + "EXITINFO.BBS", record).ok());
+    ASSERT_TRUE(WriteExitInfo(testing::Disk(), run_.node + "EXITINFO.BBS", record).ok());
   }
 
   void StartAtMenu() {

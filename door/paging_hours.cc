@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/files.h"
+#include "platform/file_system.h"
 
 namespace vdx {
 namespace {
@@ -42,14 +42,14 @@ PagingRules PagingRulesFrom(std::string_view record) {
   return rules;
 }
 
-RecordStatus ReadPagingRules(std::string_view path, PagingRules* rules) {
-  File file;
+RecordStatus ReadPagingRules(FileSystem& files, std::string_view path, PagingRules* rules) {
+  std::unique_ptr<OpenFile> file;
   const std::string name(path);
-  if (const IoError error = file.Open(path, OpenMode::kRead); error != kIoOk) {
+  if (const IoError error = files.Open(path, OpenMode::kRead, &file); error != kIoOk) {
     return RecordStatus::IoFailure(error, name + " cannot be opened");
   }
   std::string record(kConfigRaSize, '\0');
-  if (const IoError error = file.ReadExact(record.data(), record.size()); error != kIoOk) {
+  if (const IoError error = file->ReadExactAt(0, record.data(), record.size()); error != kIoOk) {
     // A file shorter than its record reads past its end: damaged.
     return RecordStatus::IoFailure(
         error, name + " is not a CONFIG.RA record of " + std::to_string(kConfigRaSize) + " bytes");

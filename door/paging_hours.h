@@ -13,6 +13,8 @@
 
 namespace vdx {
 
+class FileSystem;
+
 constexpr size_t kConfigRaSize = 6331;
 constexpr char kConfigRaName[] = "CONFIG.RA";
 
@@ -25,7 +27,7 @@ struct PagingRules {
 };
 
 // The rules from a CONFIG.RA record. A file shorter than the record is damaged.
-RecordStatus ReadPagingRules(std::string_view path, PagingRules* rules);
+RecordStatus ReadPagingRules(FileSystem& files, std::string_view path, PagingRules* rules);
 // The rules from the record's bytes (at least kConfigRaSize of them).
 PagingRules PagingRulesFrom(std::string_view record);
 

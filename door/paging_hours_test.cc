@@ -6,6 +6,7 @@
 
 #include "platform/files.h"
 #include "tests/testkit/temp_dir.h"
+#include "tests/testkit/faulty_file_system.h"
 
 namespace vdx {
 namespace {
@@ -74,26 +75,26 @@ TEST(PagingHoursTest, ReadingTheFile) {
   testing::TempDir dir;
   const std::string path = dir.File("CONFIG.RA");
   PagingRules rules;
-  EXPECT_TRUE(ReadPagingRules(path, &rules).IsNotFound());
+  EXPECT_TRUE(ReadPagingRules(testing::Disk(), path, &rules).IsNotFound());
 
-  ASSERT_EQ(ReplaceFile(path, ConfigRa("08:00", "22:00", 255)), kIoOk);
-  ASSERT_TRUE(ReadPagingRules(path, &rules).ok());
+  ASSERT_EQ(testing::Disk().ReplaceFile(path, ConfigRa("08:00", "22:00", 255)), kIoOk);
+  ASSERT_TRUE(ReadPagingRules(testing::Disk(), path, &rules).ok());
   EXPECT_EQ(rules.max_pages, 255);
   EXPECT_EQ(rules.end[6], "22:00");
 
   // A file one byte short of its record is damaged; a longer one is read as its record.
-  ASSERT_EQ(ReplaceFile(path, ConfigRa("08:00", "22:00", 1).substr(0, kConfigRaSize - 1)),
+  ASSERT_EQ(testing::Disk().ReplaceFile(path, ConfigRa("08:00", "22:00", 1).substr(0, kConfigRaSize - 1)),
             kIoOk);
-  EXPECT_TRUE(ReadPagingRules(path, &rules).IsDamaged());
-  ASSERT_EQ(ReplaceFile(path, ConfigRa("09:00", "10:00", 1) + "more"), kIoOk);
-  ASSERT_TRUE(ReadPagingRules(path, &rules).ok());
+  EXPECT_TRUE(ReadPagingRules(testing::Disk(), path, &rules).IsDamaged());
+  ASSERT_EQ(testing::Disk().ReplaceFile(path, ConfigRa("09:00", "10:00", 1) + "more"), kIoOk);
+  ASSERT_TRUE(ReadPagingRules(testing::Disk(), path, &rules).ok());
   EXPECT_EQ(rules.start[0], "09:00");
 
   // A length byte above 5 reads 5 characters.
   std::string record = ConfigRa("08:00", "22:00", 1);
   record[595] = static_cast<char>(200);
-  ASSERT_EQ(ReplaceFile(path, record), kIoOk);
-  ASSERT_TRUE(ReadPagingRules(path, &rules).ok());
+  ASSERT_EQ(testing::Disk().ReplaceFile(path, record), kIoOk);
+  ASSERT_TRUE(ReadPagingRules(testing::Disk(), path, &rules).ok());
   EXPECT_EQ(rules.start[0], "08:00");
 }
 

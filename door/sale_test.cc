@@ -22,6 +22,7 @@
 #include "tests/testkit/door_process.h"
 #include "tests/testkit/session_harness.h"
 #include "tests/testkit/test_text.h"
+#include "tests/testkit/faulty_file_system.h"
 
 namespace vdx {
 namespace {
@@ -74,14 +75,14 @@ class SaleRun {
   }
 
   void SetItems(const std::vector<ItemRecord>& items) {
-    ASSERT_TRUE(RewriteItems(door_dir_ + kItemFileName, items).ok());
+    ASSERT_TRUE(RewriteItems(testing::Disk(), door_dir_ + kItemFileName, items).ok());
   }
 
   void SetConfig(const std::function<void(ConfigRecord&)>& change) {
     ConfigRecord config;
-    ASSERT_TRUE(LoadConfig(door_dir_ + "VENDAX.CFG", &config).ok());
+    ASSERT_TRUE(LoadConfig(testing::Disk(), door_dir_ + "VENDAX.CFG", &config).ok());
     change(config);
-    ASSERT_TRUE(SaveConfig(door_dir_ + "VENDAX.CFG", config).ok());
+    ASSERT_TRUE(SaveConfig(testing::Disk(), door_dir_ + "VENDAX.CFG", config).ok());
   }
 
   // Starts the door and goes to the main menu.
@@ -660,7 +661,7 @@ TEST(Sale, OrderMessagesFromTheSampleTemplates) {
     ASSERT_TRUE(run.Play(c.steps));
     EXPECT_EQ(run.QuitFromMenu(), 0);
     MessageBaseContents base;
-    ASSERT_TRUE(ReadMessageBase(run.node_ + "MSGBASE/", &base).ok());
+    ASSERT_TRUE(ReadMessageBase(testing::Disk(), run.node_ + "MSGBASE/", &base).ok());
     EXPECT_TRUE(MessageBaseFaults(base).empty());
     ASSERT_EQ(base.messages.size(), c.posted.size());
     for (size_t i = 0; i < c.posted.size(); ++i) {

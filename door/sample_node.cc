@@ -109,15 +109,15 @@ std::string SampleVendaxCfg() {
   return config.Encode();
 }
 
-IoError MakeSampleNode(const SampleNodeOptions& options, std::string* error) {
+IoError MakeSampleNode(FileSystem& files, const SampleNodeOptions& options, std::string* error) {
   std::string base = options.directory;
   if (!base.empty() && base.back() != '/') base += '/';
   const std::string node = base + "node/";
   const std::string msgbase = node + "MSGBASE/";
   const std::string door = base + "door/";
   for (const std::string& dir : {base, node, msgbase, door}) {
-    if (dir.empty() || DirectoryExists(dir)) continue;
-    if (IoError e = MakeDirectory(dir.substr(0, dir.size() - 1)); e != kIoOk) {
+    if (dir.empty() || files.DirectoryExists(dir)) continue;
+    if (IoError e = files.MakeDirectory(dir.substr(0, dir.size() - 1)); e != kIoOk) {
       *error = dir;
       return e;
     }
@@ -149,7 +149,7 @@ IoError MakeSampleNode(const SampleNodeOptions& options, std::string* error) {
   for (const char* file : kShopFiles) shipped.push_back(file);
   for (const std::string& name : shipped) {
     std::string bytes;
-    if (IoError e = ReadWholeFile(dist + name, &bytes); e != kIoOk) {
+    if (IoError e = files.ReadWholeFile(dist + name, &bytes); e != kIoOk) {
       *error = dist + name;
       return e;
     }
@@ -157,7 +157,7 @@ IoError MakeSampleNode(const SampleNodeOptions& options, std::string* error) {
   }
   // The sample catalogue from its text source.
   std::string source;
-  if (IoError e = ReadWholeFile(dist + kSampleItemSource, &source); e != kIoOk) {
+  if (IoError e = files.ReadWholeFile(dist + kSampleItemSource, &source); e != kIoOk) {
     *error = dist + kSampleItemSource;
     return e;
   }
@@ -172,7 +172,7 @@ IoError MakeSampleNode(const SampleNodeOptions& options, std::string* error) {
   outputs.push_back({door + kItemFileName, std::move(catalogue)});
 
   for (const Output& out : outputs) {
-    if (IoError e = ReplaceFile(out.path, out.bytes); e != kIoOk) {
+    if (IoError e = files.ReplaceFile(out.path, out.bytes); e != kIoOk) {
       *error = out.path;
       return e;
     }

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/files.h"
+#include "platform/file_system.h"
 
 namespace vdx {
 
@@ -42,6 +42,6 @@ std::string SampleVendaxCfg();
 
 // Makes both directories (missing ones are created, files in them replaced). On failure
 // returns the run-time error number and *error names the file.
-IoError MakeSampleNode(const SampleNodeOptions& options, std::string* error);
+IoError MakeSampleNode(FileSystem& files, const SampleNodeOptions& options, std::string* error);
 
 }  // namespace vdx

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "door/door_main.h"
+#include "doorsvc/door_services.h"
+#include "platform/file_system.h"
 #include "door/title_box.h"
 #include "doorsvc/show_file.h"
 #include "platform/files.h"
@@ -15,7 +17,7 @@ void ShowSubscriptionScreen(Door& door, int slot, int page) {
   console.NewLine();
   const std::string own = "SUB" + std::to_string(page * 10 + slot);
   auto exists = [&](const std::string& name) {
-    return !FindFiles(door.directory(), name + ".*").empty();
+    return !door.services().files().FindFiles(door.directory(), name + ".*").empty();
   };
   if (exists(own)) {
     door.Show(own, 0, kPauseNone, 0);

@@ -13,7 +13,7 @@
 #include "doorsvc/door_strings.h"
 #include "doorsvc/session_end.h"
 #include "platform/cp437.h"
-#include "platform/files.h"
+#include "platform/file_system.h"
 
 namespace vdx {
 namespace {
@@ -101,7 +101,8 @@ std::string TransactionBlock(const TransactionBlockInput& input) {
   return block;
 }
 
-std::string ReceiptsDirectory(std::string_view receipts_path, const std::string& door_directory) {
+std::string ReceiptsDirectory(FileSystem& files, std::string_view receipts_path,
+                              const std::string& door_directory) {
   std::string path;
   for (char c : receipts_path) {
     if (c != ' ') path += c;
@@ -109,7 +110,7 @@ std::string ReceiptsDirectory(std::string_view receipts_path, const std::string&
   if (path.empty()) return door_directory;
   path = AddBackslash(path);
   const std::string full = NamesItsPlace(path) ? path : door_directory + path;
-  return DirectoryExists(full) ? full : door_directory;
+  return files.DirectoryExists(full) ? full : door_directory;
 }
 
 void ProcessTransaction(Door& door, const TemplatePoster& post) {
@@ -132,8 +133,8 @@ void ProcessTransaction(Door& door, const TemplatePoster& post) {
   const std::string block = TransactionBlock(
       {session.caller_name, now, &item, &card, config.CurrencySymbol, config.PhonePrompt});
   const std::string tra =
-      ReceiptsDirectory(config.ReceiptsPath, door.directory()) + kTransactionFileName;
-  CheckIo(AppendBlock(tra, block, kOwnerOnly, true));
+      ReceiptsDirectory(door.services().files(), config.ReceiptsPath, door.directory()) + kTransactionFileName;
+  CheckIo(door.services().files().AppendBlock(tra, block, kOwnerOnly, true));
 
   card.previous_subscription_date = session.exit_info.SubscriptionDate();
   const UpgradeNotes notes =
@@ -142,7 +143,7 @@ void ProcessTransaction(Door& door, const TemplatePoster& post) {
     door.log().Line("Subscription date held at " + session.exit_info.SubscriptionDate());
   }
   if (notes.credit_saturated) door.log().Line("Netmail credit held at its highest value");
-  const RecordStatus written = WriteExitInfo(session.exit_info_path, session.exit_info);
+  const RecordStatus written = WriteExitInfo(door.services().files(), session.exit_info_path, session.exit_info);
   if (!written.ok()) RunTimeError(written.io_error(), written.message());
   door.log().Line("Rewriting \"" + session.exit_info_path + "\"");
 

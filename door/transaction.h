@@ -13,6 +13,7 @@
 namespace vdx {
 
 class Door;
+class FileSystem;
 
 inline constexpr char kTransactionFileName[] = "VENDAX.TRA";
 
@@ -39,7 +40,8 @@ std::string TransactionBlock(const TransactionBlockInput& input);
 // The directory VENDAX.TRA goes to: ReceiptsPath without blanks when that directory exists
 // (relative to door_directory unless it names its place from the root or a drive), else the
 // door's directory.
-std::string ReceiptsDirectory(std::string_view receipts_path, const std::string& door_directory);
+std::string ReceiptsDirectory(FileSystem& files, std::string_view receipts_path,
+                              const std::string& door_directory);
 
 // Processes the door's confirmed Order; post sends the order's message templates.
 void ProcessTransaction(Door& door, const TemplatePoster& post);

@@ -5,6 +5,7 @@
 #include "door/order_amounts.h"
 #include "platform/cp437.h"
 #include "tests/testkit/temp_dir.h"
+#include "tests/testkit/faulty_file_system.h"
 
 namespace vdx {
 namespace {
@@ -130,11 +131,11 @@ TEST(Transaction, ReceiptsDirectory) {
   testing::TempDir dir;
   dir.Write("door/RECEIPTS/keep", "");
   const std::string door = dir.path() + "door/";
-  EXPECT_EQ(ReceiptsDirectory("", door), door);
-  EXPECT_EQ(ReceiptsDirectory("RECEIPTS", door), door + "RECEIPTS\\");
-  EXPECT_EQ(ReceiptsDirectory(" rece ipts\\", door), door + "receipts\\");  // blanks out
-  EXPECT_EQ(ReceiptsDirectory("MISSING\\", door), door);  // not there: the door's own
-  EXPECT_EQ(ReceiptsDirectory(dir.path() + "door/RECEIPTS", door),
+  EXPECT_EQ(ReceiptsDirectory(testing::Disk(), "", door), door);
+  EXPECT_EQ(ReceiptsDirectory(testing::Disk(), "RECEIPTS", door), door + "RECEIPTS\\");
+  EXPECT_EQ(ReceiptsDirectory(testing::Disk(), " rece ipts\\", door), door + "receipts\\");  // blanks out
+  EXPECT_EQ(ReceiptsDirectory(testing::Disk(), "MISSING\\", door), door);  // not there: the door's own
+  EXPECT_EQ(ReceiptsDirectory(testing::Disk(), dir.path() + "door/RECEIPTS", door),
             dir.path() + "door/RECEIPTS\\");
 }
 

@@ -21,6 +21,7 @@ inline constexpr int kNoTerminal = 9;
 
 class Clock;
 class DebugLog;
+class FileSystem;
 
 struct TerminationReason {
   int exit_code;
@@ -40,6 +41,7 @@ std::string RunTimeErrorText(int number);
 struct TrapexitContext {
   Clock& clock;
   DebugLog& debug;
+  FileSystem& files;
   // Writes one line on the local screen only, in the given PC colour on black.
   std::function<void(int colour, std::string_view text)> local_line;
   std::string error_log_path;  // door directory + error-log prefix + ThisNode + ".ERR"

@@ -11,6 +11,7 @@
 #include "doorsvc/door_services.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
+#include "tests/testkit/faulty_file_system.h"
 #include "platform/files.h"
 #include "tests/testkit/temp_dir.h"
 
@@ -23,13 +24,14 @@ using namespace std::string_literals;
 struct TrapexitRun {
   testing::TempDir dir;
   VirtualClock clock{DateTime{1995, 2, 3, 4, 5, 6}};
-  DebugLog debug{clock};
+  DebugLog debug{clock, testing::Disk()};
   std::vector<std::string> screen;
   std::vector<std::string> notes;
 
   std::string Report(const SessionEnd& end) {
     TrapexitContext context{clock,
                             debug,
+                            testing::Disk(),
                             [this](int, std::string_view text) { screen.emplace_back(text); },
                             ErrorLogPath(dir.path(), "VDX-", "001"),
                             "Vendax",
@@ -136,6 +138,7 @@ TEST(Trapexit, UnwritableLogIsReportedOnScreen) {
   TrapexitRun run;
   TrapexitContext context{run.clock,
                           run.debug,
+                          testing::Disk(),
                           [&](int, std::string_view text) { run.screen.emplace_back(text); },
                           run.dir.File("NO/SUCH/VDX-001.ERR"),
                           "Vendax",
@@ -198,6 +201,7 @@ TEST(Trapexit, StartUpFailuresAreLoggedAndEveryLineButANormalEndsIsNoticed) {
   std::vector<std::string> noticed;
   TrapexitContext context{run.clock,
                           run.debug,
+                          testing::Disk(),
                           [&](int, std::string_view text) { run.screen.emplace_back(text); },
                           run.dir.File("VDX-001.ERR"),
                           "Vendax",

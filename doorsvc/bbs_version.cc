@@ -1,19 +1,11 @@
 #include "doorsvc/bbs_version.h"
 
-#include <cstdlib>
-
 #include "doorsvc/debug_log.h"
 #include "doorsvc/session_end.h"
-#include "platform/files.h"
 #include "shared/record_file.h"
 
 namespace vdx {
 namespace {
-
-std::string EnvValue(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
 
 // What a size of EXITINFO.BBS says.
 struct Recognised {
@@ -58,20 +50,22 @@ void BbsVersionFlags::ClearVersions() {
   RemoteAccess11x = RemoteAccess200 = QuickBbs275 = QuickBbs276 = QuickBbs280 = false;
 }
 
-BbsEnvironment BbsEnvironment::FromProcess() { return {EnvValue("QUICK"), EnvValue("SBBS")}; }
+BbsEnvironment BbsEnvironment::From(FileSystem& files) {
+  return {files.GetEnv("QUICK").value_or(""), files.GetEnv("SBBS").value_or("")};
+}
 
-void DetectBbsVersion(std::string& bbs_path, const BbsEnvironment& env, DebugLog& log,
-                      BbsVersionFlags& flags) {
+void DetectBbsVersion(FileSystem& files, std::string& bbs_path, const BbsEnvironment& env,
+                      DebugLog& log, BbsVersionFlags& flags) {
   if (!bbs_path.empty() && bbs_path.back() != '\\' && bbs_path.back() != '/') bbs_path += '\\';
   const std::string path = bbs_path + "ExitInfo.BBS";
   log.Log("ExitInfo.BBS Conversion Routines");
   log.Log("Converting : " + path);
-  if (!FileExists(path)) {
+  if (!files.FileExists(path)) {
     log.Log(path + " Not Found!");
     EndSession(5);
   }
   uint64_t size = 0;
-  if (RecordStatus s = RecordFileSize(path, &size); !s.ok()) {
+  if (RecordStatus s = RecordFileSize(files, path, &size); !s.ok()) {
     log.Log("Error " + std::to_string(s.io_error()) + " Trying To Open " + bbs_path +
             "EXITINFO.BBS");
     EndSession(5);
@@ -80,7 +74,7 @@ void DetectBbsVersion(std::string& bbs_path, const BbsEnvironment& env, DebugLog
   const Recognised found = Recognise(size, env);
   if (found.found_line != nullptr) log.Log(found.found_line);
   if (found.convert_from) {
-    ConvertForward(*found.convert_from, bbs_path, log);
+    ConvertForward(files, *found.convert_from, bbs_path, log);
     flags.ConvertedFlag = true;
     flags.converted_from = found.convert_from;
   }

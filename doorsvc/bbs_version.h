@@ -36,8 +36,8 @@ struct BbsVersionFlags {
 struct BbsEnvironment {
   std::string quick;  // QUICK
   std::string sbbs;   // SBBS
-  // The values of this process's environment (empty when unset).
-  static BbsEnvironment FromProcess();
+  // The values of the environment (empty when unset).
+  static BbsEnvironment From(FileSystem& files);
 };
 
 // Start-up step: appends "\" to a non-empty bbs_path lacking one, finds its EXITINFO.BBS,
@@ -46,7 +46,7 @@ struct BbsEnvironment {
 // and converts a foreign record forward, setting ConvertedFlag. Any other size is left
 // alone with no flag. A missing file or a failed conversion ends the run with exit code 5
 // (through EndSession) after its debug-log line.
-void DetectBbsVersion(std::string& bbs_path, const BbsEnvironment& env, DebugLog& log,
-                      BbsVersionFlags& flags);
+void DetectBbsVersion(FileSystem& files, std::string& bbs_path, const BbsEnvironment& env,
+                      DebugLog& log, BbsVersionFlags& flags);
 
 }  // namespace vdx

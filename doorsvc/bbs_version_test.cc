@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "tests/fixtures/records/exitinfo_fixtures.h"
+#include "tests/testkit/faulty_file_system.h"
 #include "tests/testkit/temp_dir.h"
 
 namespace vdx {
@@ -22,7 +23,7 @@ using testing::OldExitInfo;
 
 class DetectTest : public ::testing::Test {
  protected:
-  DetectTest() : log_(clock_) { log_.Enable(dir_.File("DEBUG001.TKD")); }
+  DetectTest() : log_(clock_, testing::Disk()) { log_.Enable(dir_.File("DEBUG001.TKD")); }
   std::string Log() const { return dir_.Read("DEBUG001.TKD"); }
 
   testing::TempDir dir_;
@@ -110,7 +111,7 @@ TEST_F(DetectTest, SizeAndEnvironmentChooseTheVersion) {
     std::string bbs_path = node.path();
     bbs_path.pop_back();  // given without its trailing separator
     BbsVersionFlags flags;
-    DetectBbsVersion(bbs_path, c.env, log_, flags);
+    DetectBbsVersion(testing::Disk(), bbs_path, c.env, log_, flags);
 
     EXPECT_EQ(bbs_path, node.path().substr(0, node.path().size() - 1) + "\\");
     EXPECT_EQ(flags.RemoteAccess11x, c.flags.ra11x);
@@ -139,7 +140,7 @@ TEST_F(DetectTest, MissingFileEndsWithFive) {
   std::string bbs_path = dir_.path() + "NODE1";
   ASSERT_EQ(MakeDirectory(bbs_path), kIoOk);
   try {
-    DetectBbsVersion(bbs_path, {}, log_, flags_);
+    DetectBbsVersion(testing::Disk(), bbs_path, {}, log_, flags_);
     FAIL() << "no end";
   } catch (const SessionEnd& end) {
     EXPECT_EQ(end.exit_code, 5);
@@ -156,7 +157,7 @@ TEST_F(DetectTest, EmptyPathLooksInTheCurrentDirectoryAndStaysEmpty) {
   cwd.Write("exitinfo.bbs", ra200);
   ASSERT_EQ(chdir(cwd.path().c_str()), 0);
   std::string bbs_path;
-  DetectBbsVersion(bbs_path, {}, log_, flags_);
+  DetectBbsVersion(testing::Disk(), bbs_path, {}, log_, flags_);
   ASSERT_EQ(chdir(before), 0);
   EXPECT_EQ(bbs_path, "");
   EXPECT_TRUE(flags_.RemoteAccess200);
@@ -167,16 +168,16 @@ TEST_F(DetectTest, DetectedAndConvertedBackRestoresTheBbsFile) {
   const std::string old = MakeOldExitInfo(OldExitInfo::kSbbs117);
   dir_.Write("EXITINFO.BBS", old);
   std::string bbs_path = dir_.path();
-  DetectBbsVersion(bbs_path, {"", "ON"}, log_, flags_);
+  DetectBbsVersion(testing::Disk(), bbs_path, {"", "ON"}, log_, flags_);
   EXPECT_FALSE(flags_.Any());  // SuperBBS: no flag, so no message posting
   ASSERT_TRUE(flags_.ConvertedFlag);
 
   ExitInfoRecord record;
-  ASSERT_TRUE(ReadExitInfo(ExitInfoPathFor(bbs_path), &record).ok());
+  ASSERT_TRUE(ReadExitInfo(testing::Disk(), ExitInfoPathFor(bbs_path), &record).ok());
   record.SetSecurityLevel(100);
-  ASSERT_TRUE(WriteExitInfo(ExitInfoPathFor(bbs_path), record).ok());
+  ASSERT_TRUE(WriteExitInfo(testing::Disk(), ExitInfoPathFor(bbs_path), record).ok());
 
-  EXPECT_TRUE(ConvertBackIfConverted(bbs_path, log_, flags_).ok());
+  EXPECT_TRUE(ConvertBackIfConverted(testing::Disk(), bbs_path, log_, flags_).ok());
   const std::string back = dir_.Read("EXITINFO.BBS");
   ASSERT_EQ(back.size(), old.size());
   EXPECT_EQ(static_cast<uint8_t>(back[373]), 100);

@@ -4,7 +4,7 @@
 
 #include "doorsvc/session_end.h"
 #include "platform/clock.h"
-#include "platform/files.h"
+#include "platform/file_system.h"
 
 namespace vdx {
 
@@ -16,7 +16,7 @@ void DebugLog::Log(std::string_view text) {
   std::string line = " % " + DateText(now) + "  " + TimeText(now) + stamp;
   line.append(text);
   line += "\r\n";
-  CheckIo(AppendBlock(path_, line));
+  CheckIo(files_.AppendBlock(path_, line));
 }
 
 }  // namespace vdx

@@ -9,10 +9,11 @@
 namespace vdx {
 
 class Clock;
+class FileSystem;
 
 class DebugLog {
  public:
-  explicit DebugLog(Clock& clock) : clock_(clock) {}
+  DebugLog(Clock& clock, FileSystem& files) : clock_(clock), files_(files) {}
 
   // Switches the log on, writing to the given file.
   void Enable(std::string path) { path_ = std::move(path); }
@@ -25,6 +26,7 @@ class DebugLog {
 
  private:
   Clock& clock_;
+  FileSystem& files_;
   std::string path_;
 };
 

@@ -2,13 +2,11 @@
 
 #include <sys/utsname.h>
 
-#include <cstdlib>
-
 #include "doorsvc/door_strings.h"
 #include "platform/caller_line.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
-#include "platform/files.h"
+#include "platform/file_system.h"
 #include "platform/io_wait.h"
 #include "platform/local_console.h"
 #include "platform/signals.h"
@@ -80,24 +78,27 @@ DoorSwitches ParseSwitches(const std::vector<std::string>& args) {
 }
 
 std::unique_ptr<CallerLine> OpenSwitchedLine(const DoorSwitches& switches, int port,
-                                             std::string* error) {
+                                             std::string* error, FileSystem& files) {
   const LineEncoding encoding = switches.utf8    ? LineEncoding::kUtf8
                                 : switches.cp437 ? LineEncoding::kCp437
                                                  : LineEncoding::kAuto;
   if (switches.handle_fd >= 0) return OpenDescriptorLine(switches.handle_fd, encoding, error);
   if (switches.stdio) return OpenStdioLine(encoding, error);
-  return OpenSerialLine(port + 1, encoding, error, switches.hardware_flow_control);
+  return OpenSerialLine(port + 1, encoding, error, switches.hardware_flow_control,
+                        [&files](std::string_view name) { return files.GetEnv(name); });
 }
 
 DoorServices::DoorServices(DoorPlatform platform)
     : platform_(std::move(platform)),
+      own_files_(platform_.files ? nullptr : std::make_unique<RealFileSystem>()),
+      files_(platform_.files ? *platform_.files : *own_files_),
       clock_(*platform_.clock),
       local_(*platform_.local),
-      debug_(clock_),
+      debug_(clock_, files_),
       console_(std::make_unique<Console>(clock_, local_, debug_)) {
   console_->SetLineOpener([this](int port, std::string* error) {
     return platform_.open_line ? platform_.open_line(switches_, port, error)
-                               : OpenSwitchedLine(switches_, port, error);
+                               : OpenSwitchedLine(switches_, port, error, files_);
   });
   if (platform_.make_waiter) console_->SetWaiterFactory(platform_.make_waiter);
   if (platform_.hangup_received || platform_.break_received) {
@@ -108,10 +109,7 @@ DoorServices::DoorServices(DoorPlatform platform)
 DoorServices::~DoorServices() = default;
 
 std::optional<std::string> DoorServices::GetEnv(std::string_view name) const {
-  if (platform_.getenv) return platform_.getenv(name);
-  const char* value = std::getenv(std::string(name).c_str());
-  if (!value) return std::nullopt;
-  return std::string(value);
+  return files_.GetEnv(name);
 }
 
 void DoorServices::Initialise(const std::vector<std::string>& args) {
@@ -177,7 +175,7 @@ void DoorServices::CheckSemaphoreDirectory(const std::string& rasem) {
   std::string path = rasem;
   if (!path.empty() && path.back() == '\\') path.pop_back();
   if (path.empty()) return;
-  if (!DirectoryExists(path)) {
+  if (!files_.DirectoryExists(path)) {
     console_->PrintLn(0, 15, false, "A Directory Change error has occured trying to locate");
     console_->PrintLn(0, 10, false, path);
     clock_.SleepMs(2000);

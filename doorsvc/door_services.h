@@ -30,6 +30,7 @@ namespace vdx {
 
 class CallerLine;
 class Clock;
+class FileSystem;
 class InputWaiter;
 class LocalConsole;
 enum class LineEncoding;
@@ -61,8 +62,8 @@ struct DoorPlatform {
   // Makes the waiter over the line (may be null) and the local console. Empty: the poll()
   // waiter.
   std::function<std::unique_ptr<InputWaiter>(CallerLine*, LocalConsole*)> make_waiter;
-  // Reads an environment variable. Empty: the process environment.
-  std::function<std::optional<std::string>(std::string_view name)> getenv;
+  // The files and the environment. Empty: the disk and the process environment.
+  FileSystem* files = nullptr;
   // SIGHUP and SIGINT received. Empty: platform/signals.h.
   std::function<bool()> hangup_received;
   std::function<bool()> break_received;
@@ -76,9 +77,10 @@ struct DoorPlatform {
 };
 
 // Opens the real caller's line the switches name: /H<fd> an inherited descriptor, /STDIO
-// standard I/O, otherwise serial port number port (0 = COM1).
+// standard I/O, otherwise serial port number port (0 = COM1), its device named in files'
+// environment.
 std::unique_ptr<CallerLine> OpenSwitchedLine(const DoorSwitches& switches, int port,
-                                             std::string* error);
+                                             std::string* error, FileSystem& files);
 
 // The number of leading parameters that are the door's own (the drop-file directory and the
 // line number): never read as switches.
@@ -127,6 +129,7 @@ class DoorServices {
   Clock& clock() { return clock_; }
   LocalConsole& local() { return local_; }
   DebugLog& debug_log() { return debug_; }
+  FileSystem& files() { return files_; }
   // Appends one line to the debug log when debugging is on.
   void Debug(std::string_view text) { debug_.Log(text); }
   ConsoleHooks& hooks() { return console_->hooks(); }
@@ -151,7 +154,7 @@ class DoorServices {
   const std::string& semaphore_directory() const { return semaphore_directory_; }
   // The banner's environment texts (the operating system's name and version first).
   const std::vector<std::string>& environment_texts() const { return environment_texts_; }
-  // Reads an environment variable through the platform.
+  // Reads an environment variable through the file system.
   std::optional<std::string> GetEnv(std::string_view name) const;
   // SHARE-style locking is always there.
   bool share_present() const { return true; }
@@ -172,6 +175,8 @@ class DoorServices {
   void ShowBanner();
 
   DoorPlatform platform_;
+  std::unique_ptr<FileSystem> own_files_;  // when the platform names none
+  FileSystem& files_;
   Clock& clock_;
   LocalConsole& local_;
   DebugLog debug_;

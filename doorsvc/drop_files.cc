@@ -129,7 +129,7 @@ std::string DirCheck(std::string_view path, DoorServices& services) {
   if (dir.back() == '\\' || dir.back() == '/') dir.pop_back();
   // A lone separator is the root, which always exists.
   if (dir.empty()) return std::string(path);
-  if (!DirectoryExists(dir)) {
+  if (!services.files().DirectoryExists(dir)) {
     Console& console = services.console();
     console.PrintLn(0, 15, false, "A Directory Change error has occured trying to locate");
     console.PrintLn(0, 10, false, dir);
@@ -167,7 +167,7 @@ std::string GetSysDir(DoorServices& services, BbsVersionFlags& flags) {
 }
 
 void ReadSessionRecord(std::string_view path, ExitInfoRecord* record, DoorServices& services) {
-  const RecordStatus status = ReadExitInfo(path, record);
+  const RecordStatus status = ReadExitInfo(services.files(), path, record);
   if (status.ok()) return;
   if (status.IsNotFound()) {
     services.Debug("Could not find " + std::string(path));
@@ -193,13 +193,13 @@ void GetDorinfo(std::string_view line_number, std::string_view bbs_path, DoorSer
 
   // DORINFO1.DEF, its twelve lines stripped of blanks at both ends.
   services.Debug("Searching For " + name);
-  if (!FileExists(name)) {
+  if (!services.files().FileExists(name)) {
     services.Debug("Could not find " + name);
     EndSession(reason::kDorinfoMissing);
   }
   services.Debug("Reading Dorinfo");
   std::string contents;
-  CheckIo(ReadWholeFile(name, &contents));
+  CheckIo(services.files().ReadWholeFile(name, &contents));
   std::vector<std::string> lines = TextLines(contents);
   if (lines.size() < kDorinfoLines) {
     RunTimeError(kIoReadPastEnd, name + " holds " + std::to_string(lines.size()) +
@@ -216,7 +216,7 @@ void GetDorinfo(std::string_view line_number, std::string_view bbs_path, DoorSer
 
   // The session record.
   services.Debug("Searching for " + exit_info_name);
-  if (!FileExists(exit_info_name)) {
+  if (!services.files().FileExists(exit_info_name)) {
     services.Debug("Could not find " + exit_info_name);
     EndSession(reason::kExitInfoMissing);
   }

@@ -164,14 +164,15 @@ std::string ExitInfoPathFor(std::string_view bbs_path) {
   return path + "exitinfo.bbs";
 }
 
-RecordStatus ReadExitInfo(std::string_view path, ExitInfoRecord* out) {
+RecordStatus ReadExitInfo(FileSystem& files, std::string_view path, ExitInfoRecord* out) {
   std::string bytes;
-  if (RecordStatus s = ReadRecordAt(path, 0, ExitInfoRecord::kSize, &bytes); !s.ok()) return s;
+  if (RecordStatus s = ReadRecordAt(files, path, 0, ExitInfoRecord::kSize, &bytes); !s.ok())
+    return s;
   return ExitInfoRecord::FromBytes(bytes, out);
 }
 
-RecordStatus WriteExitInfo(std::string_view path, const ExitInfoRecord& record) {
-  if (IoError e = ReplaceFile(path, record.bytes()); e != kIoOk) {
+RecordStatus WriteExitInfo(FileSystem& files, std::string_view path, const ExitInfoRecord& record) {
+  if (IoError e = files.ReplaceFile(path, record.bytes()); e != kIoOk) {
     return RecordStatus::IoFailure(e, "Cannot write " + std::string(path));
   }
   return RecordStatus::Ok();

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_system.h"
 #include "shared/record_status.h"
 
 namespace vdx {
@@ -170,9 +171,9 @@ std::string ExitInfoPathFor(std::string_view bbs_path);
 
 // Reads record 0 of the file (opened deny-none). NotFound when missing, Damaged when shorter
 // than 2363 bytes; the door ends with exit code 5 or the run-time error respectively.
-RecordStatus ReadExitInfo(std::string_view path, ExitInfoRecord* out);
+RecordStatus ReadExitInfo(FileSystem& files, std::string_view path, ExitInfoRecord* out);
 
 // Writes the record back, replacing the file whole (a reader never sees half a record).
-RecordStatus WriteExitInfo(std::string_view path, const ExitInfoRecord& record);
+RecordStatus WriteExitInfo(FileSystem& files, std::string_view path, const ExitInfoRecord& record);
 
 }  // namespace vdx

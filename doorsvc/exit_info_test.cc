@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/files.h"
+#include "tests/testkit/faulty_file_system.h"
 #include "tests/testkit/temp_dir.h"
 
 namespace vdx {
@@ -163,27 +165,61 @@ TEST(ExitInfoFile, ReadAndWriteBackWithoutChangeIsByteForByte) {
   const std::string bytes = DistinctRecord();
   dir.Write("EXITINFO.BBS", bytes);
   ExitInfoRecord r;
-  ASSERT_TRUE(ReadExitInfo(ExitInfoPathFor(dir.path()), &r).ok());
+  ASSERT_TRUE(ReadExitInfo(testing::Disk(), ExitInfoPathFor(dir.path()), &r).ok());
   r.SetSecurityLevel(r.SecurityLevel());  // a change to the same value changes nothing
-  ASSERT_TRUE(WriteExitInfo(ExitInfoPathFor(dir.path()), r).ok());
+  ASSERT_TRUE(WriteExitInfo(testing::Disk(), ExitInfoPathFor(dir.path()), r).ok());
   EXPECT_EQ(dir.Read("EXITINFO.BBS"), bytes);
 
   // The BBS's own file is rewritten, whatever case the door spells its name in.
   r.SetWantChat(true);
-  ASSERT_TRUE(WriteExitInfo(ExitInfoPathFor(dir.path()), r).ok());
+  ASSERT_TRUE(WriteExitInfo(testing::Disk(), ExitInfoPathFor(dir.path()), r).ok());
   EXPECT_EQ(FindFiles(dir.path(), "*.*"), std::vector<std::string>{"EXITINFO.BBS"});
   EXPECT_EQ(dir.Read("EXITINFO.BBS"), r.bytes());
+}
+
+TEST(ExitInfoFile, AFailedReplaceLeavesTheOldRecordWhole) {
+  struct Case {
+    const char* what;
+    std::function<void(testing::FaultyFileSystem&)> arm;
+    IoError error;
+  };
+  const Case cases[] = {
+      {"the write fails", [](auto& f) { f.FailWrite(1); }, kIoWriteError},
+      {"the disk fills half-way", [](auto& f) { f.DiskFullAfter(ExitInfoRecord::kSize / 2); },
+       kIoWriteError},
+      {"the flush fails", [](auto& f) { f.FailSyncs(); }, kIoWriteError},
+      {"the rename fails", [](auto& f) { f.FailRenames(kIoAccessDenied); }, kIoAccessDenied},
+  };
+  testing::TempDir dir;
+  const std::string old_bytes = DistinctRecord();
+  dir.Write("EXITINFO.BBS", old_bytes);
+  ExitInfoRecord changed;
+  ASSERT_TRUE(ReadExitInfo(testing::Disk(), dir.File("EXITINFO.BBS"), &changed).ok());
+  changed.SetSecurityLevel(changed.SecurityLevel() + 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::FaultyFileSystem files(testing::Disk());
+    c.arm(files);
+    const RecordStatus s = WriteExitInfo(files, dir.File("exitinfo.bbs"), changed);
+    EXPECT_EQ(s.io_error(), c.error);
+    EXPECT_EQ(dir.Read("EXITINFO.BBS"), old_bytes);
+    EXPECT_EQ(FindFiles(dir.path(), "*.*"), std::vector<std::string>{"EXITINFO.BBS"});
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "a temporary file was left behind";
+  }
 }
 
 TEST(ExitInfoFile, MissingAndShortFiles) {
   testing::TempDir dir;
   ExitInfoRecord r;
-  RecordStatus s = ReadExitInfo(dir.File("exitinfo.bbs"), &r);
+  RecordStatus s = ReadExitInfo(testing::Disk(), dir.File("exitinfo.bbs"), &r);
   EXPECT_TRUE(s.IsNotFound());
   EXPECT_EQ(s.io_error(), kIoFileNotFound);
   for (const size_t size : {size_t{0}, size_t{1}, size_t{1493}, ExitInfoRecord::kSize - 1}) {
     dir.Write("EXITINFO.BBS", std::string(size, 'x'));
-    s = ReadExitInfo(dir.File("exitinfo.bbs"), &r);
+    s = ReadExitInfo(testing::Disk(), dir.File("exitinfo.bbs"), &r);
     EXPECT_TRUE(s.IsDamaged()) << size;
     EXPECT_EQ(s.io_error(), kIoReadPastEnd);
     EXPECT_NE(s.message().find(dir.File("exitinfo.bbs") + " is too short: " + std::to_string(size) +
@@ -193,7 +229,7 @@ TEST(ExitInfoFile, MissingAndShortFiles) {
   }
   // Longer than a record: the first 2363 bytes are the record.
   dir.Write("EXITINFO.BBS", DistinctRecord() + "tail");
-  ASSERT_TRUE(ReadExitInfo(dir.File("exitinfo.bbs"), &r).ok());
+  ASSERT_TRUE(ReadExitInfo(testing::Disk(), dir.File("exitinfo.bbs"), &r).ok());
   EXPECT_EQ(r.bytes(), DistinctRecord());
 }
 

@@ -299,8 +299,8 @@ void LogQuietly(DebugLog& log, std::string_view text) {
   }
 }
 
-RecordStatus ConvertBackOne(const ExitInfoLayoutInfo& info, std::string_view bbs_path,
-                            DebugLog& log) {
+RecordStatus ConvertBackOne(FileSystem& files, const ExitInfoLayoutInfo& info,
+                            std::string_view bbs_path, DebugLog& log) {
   const std::string name = info.log_name;
   const std::string ext = info.extension;
   const std::string backup = std::string(bbs_path) + "EXITINFO." + ext;
@@ -314,18 +314,18 @@ RecordStatus ConvertBackOne(const ExitInfoLayoutInfo& info, std::string_view bbs
 
   LogQuietly(log, "Opening " + name + " ExitInfo." + ext);
   std::string old_record;
-  RecordStatus s = ReadRecordAt(backup, 0, info.record_size, &old_record);
+  RecordStatus s = ReadRecordAt(files, backup, 0, info.record_size, &old_record);
   if (!s.ok()) {
     return fail(s, s.IsDamaged() ? " Trying To Read " : " Trying To Open ", "ExitInfo." + ext);
   }
 
   LogQuietly(log, "Opening " + path);
   uint64_t size = 0;
-  s = RecordFileSize(path, &size);
+  s = RecordFileSize(files, path, &size);
   if (!s.ok()) return fail(s, " Trying To Open ", "EXITINFO.BBS  (RA 2.00)");
   LogQuietly(log, "Reading");
   std::string ra;
-  s = ReadRecordAt(path, 0, ExitInfoRecord::kSize, &ra);
+  s = ReadRecordAt(files, path, 0, ExitInfoRecord::kSize, &ra);
   if (!s.ok()) return fail(s, " Trying To Read ", "EXITINFO.BBS  (RA 2.00)");
 
   // EXITINFO.BBS is replaced whole below, so it is never missing in between.
@@ -335,13 +335,13 @@ RecordStatus ConvertBackOne(const ExitInfoLayoutInfo& info, std::string_view bbs
 
   LogQuietly(log, "Creating " + path);
   LogQuietly(log, "Writing");
-  if (IoError e = ReplaceFile(path, converted); e != kIoOk) {
+  if (IoError e = files.ReplaceFile(path, converted); e != kIoOk) {
     return fail(RecordStatus::IoFailure(e, "cannot write " + path), " Trying To Open ",
                 "EXITINFO.BBS  (" + name + ")");
   }
 
   LogQuietly(log, "Deleting " + std::string(bbs_path) + "Exitinfo." + ext);
-  if (IoError e = RemoveFile(backup); e != kIoOk) {
+  if (IoError e = files.Remove(backup); e != kIoOk) {
     LogQuietly(log, ErrorLine(e, " Trying To Delete ", bbs_path, "Exitinfo." + ext));
     return RecordStatus::IoFailure(e, "EXITINFO.BBS converted back to " + name +
                                           ", but the backup " + backup + " cannot be deleted");
@@ -372,7 +372,8 @@ std::string ConvertFromRa200(ExitInfoLayout layout, std::string_view old_record,
   return record;
 }
 
-void ConvertForward(ExitInfoLayout layout, std::string_view bbs_path, DebugLog& log) {
+void ConvertForward(FileSystem& files, ExitInfoLayout layout, std::string_view bbs_path,
+                    DebugLog& log) {
   const ExitInfoLayoutInfo& info = LayoutInfo(layout);
   const std::string name = info.log_name;
   const std::string ext = info.extension;
@@ -386,12 +387,12 @@ void ConvertForward(ExitInfoLayout layout, std::string_view bbs_path, DebugLog& 
 
   log.Log("Opening " + name + " ExitInfo.Bbs");
   std::string old_record;
-  if (RecordStatus s = ReadRecordAt(path, 0, info.record_size, &old_record); !s.ok()) {
+  if (RecordStatus s = ReadRecordAt(files, path, 0, info.record_size, &old_record); !s.ok()) {
     fail(s.io_error(), s.IsDamaged() ? " Trying To Read " : " Trying To Open ", "EXITINFO.BBS");
   }
 
   log.Log("Creating " + backup + " (BackUp)");
-  if (IoError e = ReplaceFile(backup, old_record); e != kIoOk) {
+  if (IoError e = files.ReplaceFile(backup, old_record); e != kIoOk) {
     fail(e, " Trying To Create ", "EXITINFO." + ext + "  (Temp File)");
   }
 
@@ -401,13 +402,14 @@ void ConvertForward(ExitInfoLayout layout, std::string_view bbs_path, DebugLog& 
   const std::string ra = ConvertToRa200(layout, old_record);
 
   log.Log("Creating " + path);
-  if (IoError e = ReplaceFile(path, ra); e != kIoOk) {
+  if (IoError e = files.ReplaceFile(path, ra); e != kIoOk) {
     fail(e, " Trying To Create ", "EXITINFO.BBS  (RA 2.00)");
   }
   log.Log("Finished");
 }
 
-RecordStatus ConvertBack(std::string_view bbs_path, DebugLog& log, BbsVersionFlags& flags) {
+RecordStatus ConvertBack(FileSystem& files, std::string_view bbs_path, DebugLog& log,
+                         BbsVersionFlags& flags) {
   LogQuietly(log, "ExitInfo.BBS Conversion Routines");
   std::vector<ExitInfoLayout> order;
   if (flags.converted_from) order.push_back(*flags.converted_from);
@@ -417,8 +419,8 @@ RecordStatus ConvertBack(std::string_view bbs_path, DebugLog& log, BbsVersionFla
   RecordStatus result;
   for (const ExitInfoLayout layout : order) {
     const ExitInfoLayoutInfo& info = LayoutInfo(layout);
-    if (!FileExists(std::string(bbs_path) + "EXITINFO." + info.extension)) continue;
-    const RecordStatus s = ConvertBackOne(info, bbs_path, log);
+    if (!files.FileExists(std::string(bbs_path) + "EXITINFO." + info.extension)) continue;
+    const RecordStatus s = ConvertBackOne(files, info, bbs_path, log);
     if (!s.ok() && result.ok()) result = s;
   }
   flags.ConvertedFlag = false;
@@ -427,10 +429,10 @@ RecordStatus ConvertBack(std::string_view bbs_path, DebugLog& log, BbsVersionFla
   return result;
 }
 
-RecordStatus ConvertBackIfConverted(std::string_view bbs_path, DebugLog& log,
+RecordStatus ConvertBackIfConverted(FileSystem& files, std::string_view bbs_path, DebugLog& log,
                                     BbsVersionFlags& flags) {
   if (!flags.ConvertedFlag) return RecordStatus::Ok();
-  return ConvertBack(bbs_path, log, flags);
+  return ConvertBack(files, bbs_path, log, flags);
 }
 
 }  // namespace vdx

@@ -14,6 +14,7 @@
 namespace vdx {
 
 class DebugLog;
+class FileSystem;
 struct BbsVersionFlags;
 
 // The foreign layouts, in the order backups are converted back.
@@ -43,17 +44,19 @@ std::string ConvertFromRa200(ExitInfoLayout layout, std::string_view old_record,
 // Start-up conversion of bbs_path + "EXITINFO.BBS" (bbs_path empty or ending in "\"): writes
 // the backup, then replaces EXITINFO.BBS with the 2.00 record. On failure writes the debug-log
 // line "Error <n> Trying To ..." and ends the run with exit code 5, the line as its detail.
-void ConvertForward(ExitInfoLayout layout, std::string_view bbs_path, DebugLog& log);
+void ConvertForward(FileSystem& files, ExitInfoLayout layout, std::string_view bbs_path,
+                    DebugLog& log);
 
 // Turns EXITINFO.BBS back into the BBS's layout from every backup present in bbs_path, in the
 // order .110, .275, .276, .280, .117 (the layout converted from at start-up, when the flags
 // know it, first), deleting each backup once its layout is back; then clears ConvertedFlag.
 // Never ends the run: a failure leaves that backup (and the 2.00 record) in place, and the
 // status carries the message for the error log. Safe to call from every end of the run.
-RecordStatus ConvertBack(std::string_view bbs_path, DebugLog& log, BbsVersionFlags& flags);
+RecordStatus ConvertBack(FileSystem& files, std::string_view bbs_path, DebugLog& log,
+                         BbsVersionFlags& flags);
 
 // The exit procedure's step: ConvertBack when ConvertedFlag is set, otherwise nothing (ok).
-RecordStatus ConvertBackIfConverted(std::string_view bbs_path, DebugLog& log,
+RecordStatus ConvertBackIfConverted(FileSystem& files, std::string_view bbs_path, DebugLog& log,
                                     BbsVersionFlags& flags);
 
 }  // namespace vdx

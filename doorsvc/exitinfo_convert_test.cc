@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "shared/binary_fields.h"
 #include "tests/fixtures/records/exitinfo_fixtures.h"
+#include "tests/testkit/faulty_file_system.h"
 #include "tests/testkit/temp_dir.h"
 
 namespace vdx {
@@ -319,7 +320,7 @@ TEST(ExitInfoConvert, BackConversionCutsAndOverwrites) {
 
 class ConvertFilesTest : public ::testing::Test {
  protected:
-  ConvertFilesTest() : log_(clock_) { log_.Enable(dir_.File("DEBUG001.TKD")); }
+  ConvertFilesTest() : log_(clock_, testing::Disk()) { log_.Enable(dir_.File("DEBUG001.TKD")); }
 
   std::string Log() const { return dir_.Read("DEBUG001.TKD"); }
 
@@ -336,12 +337,12 @@ TEST_F(ConvertFilesTest, ForwardAndBackThroughTheFilesForEveryLayout) {
     const std::string old = MakeOldExitInfo(c.fixture);
     dir_.Write("EXITINFO.BBS", old);
 
-    ConvertForward(c.layout, dir_.path(), log_);
+    ConvertForward(testing::Disk(), c.layout, dir_.path(), log_);
     EXPECT_EQ(dir_.Read("EXITINFO.BBS"), ConvertToRa200(c.layout, old));
     EXPECT_EQ(dir_.Read(std::string("EXITINFO.") + info.extension), old);
     flags_.ConvertedFlag = true;
 
-    EXPECT_TRUE(ConvertBack(dir_.path(), log_, flags_).ok());
+    EXPECT_TRUE(ConvertBack(testing::Disk(), dir_.path(), log_, flags_).ok());
     EXPECT_EQ(dir_.Read("EXITINFO.BBS"), old);
     EXPECT_FALSE(FileExists(dir_.File(std::string("EXITINFO.") + info.extension)));
     EXPECT_FALSE(flags_.ConvertedFlag);
@@ -385,7 +386,7 @@ TEST_F(ConvertFilesTest, ForwardFailuresEndWithFiveRightAfterTheirLogLine) {
     }
     int exit_code = -1;
     try {
-      ConvertForward(ExitInfoLayout::kQbbs280, node.path(), log_);
+      ConvertForward(testing::Disk(), ExitInfoLayout::kQbbs280, node.path(), log_);
     } catch (const SessionEnd& end) {
       exit_code = end.exit_code;
     }
@@ -407,11 +408,11 @@ TEST_F(ConvertFilesTest, ForwardFailuresEndWithFiveRightAfterTheirLogLine) {
 TEST_F(ConvertFilesTest, FailedBackConversionKeepsTheBackupAndReports) {
   const std::string old = MakeOldExitInfo(OldExitInfo::kSbbs117);
   dir_.Write("EXITINFO.BBS", old);
-  ConvertForward(ExitInfoLayout::kSbbs117, dir_.path(), log_);
+  ConvertForward(testing::Disk(), ExitInfoLayout::kSbbs117, dir_.path(), log_);
   ASSERT_EQ(RemoveFile(dir_.File("EXITINFO.BBS")), kIoOk);
   flags_.ConvertedFlag = true;
 
-  const RecordStatus s = ConvertBack(dir_.path(), log_, flags_);
+  const RecordStatus s = ConvertBack(testing::Disk(), dir_.path(), log_, flags_);
   EXPECT_FALSE(s.ok());
   EXPECT_NE(s.message().find("EXITINFO.117"), std::string::npos) << s.message();
   EXPECT_EQ(dir_.Read("EXITINFO.117"), old);
@@ -422,7 +423,7 @@ TEST_F(ConvertFilesTest, FailedBackConversionKeepsTheBackupAndReports) {
   const std::string ra = ConvertToRa200(ExitInfoLayout::kSbbs117, old);
   dir_.Write("EXITINFO.BBS", ra);
   dir_.Write("EXITINFO.117", old.substr(0, 600));
-  EXPECT_FALSE(ConvertBack(dir_.path(), log_, flags_).ok());
+  EXPECT_FALSE(ConvertBack(testing::Disk(), dir_.path(), log_, flags_).ok());
   EXPECT_NE(Log().find("Error 100 Trying To Read " + dir_.path() + "ExitInfo.117"),
             std::string::npos);
   EXPECT_EQ(dir_.Read("EXITINFO.BBS"), ra);
@@ -437,7 +438,7 @@ TEST_F(ConvertFilesTest, LeftoverBackupsGoBackInOrderWithoutOverwritingEachOther
   flags_.ConvertedFlag = true;
 
   // .110 comes first; .275 then finds no 2.00 record to convert and is kept and reported.
-  const RecordStatus s = ConvertBack(dir_.path(), log_, flags_);
+  const RecordStatus s = ConvertBack(testing::Disk(), dir_.path(), log_, flags_);
   EXPECT_EQ(dir_.Read("EXITINFO.BBS"), ra110);
   EXPECT_FALSE(FileExists(dir_.File("EXITINFO.110")));
   EXPECT_EQ(dir_.Read("EXITINFO.275"), q275);
@@ -449,7 +450,7 @@ TEST_F(ConvertFilesTest, LeftoverBackupsGoBackInOrderWithoutOverwritingEachOther
   dir_.Write("EXITINFO.BBS", ConvertToRa200(ExitInfoLayout::kQbbs275, q275));
   flags_.ConvertedFlag = true;
   flags_.converted_from = ExitInfoLayout::kQbbs275;
-  ConvertBack(dir_.path(), log_, flags_);
+  ConvertBack(testing::Disk(), dir_.path(), log_, flags_);
   EXPECT_EQ(dir_.Read("EXITINFO.BBS"), q275);
   EXPECT_FALSE(FileExists(dir_.File("EXITINFO.275")));
 }
@@ -459,7 +460,7 @@ TEST_F(ConvertFilesTest, NothingIsConvertedBackUnlessThisRunConverted) {
       ConvertToRa200(ExitInfoLayout::kRa110, MakeOldExitInfo(OldExitInfo::kRa110));
   dir_.Write("EXITINFO.BBS", ra);
   dir_.Write("EXITINFO.110", MakeOldExitInfo(OldExitInfo::kRa110));  // from some older run
-  EXPECT_TRUE(ConvertBackIfConverted(dir_.path(), log_, flags_).ok());
+  EXPECT_TRUE(ConvertBackIfConverted(testing::Disk(), dir_.path(), log_, flags_).ok());
   EXPECT_EQ(dir_.Read("EXITINFO.BBS"), ra);
   EXPECT_TRUE(FileExists(dir_.File("EXITINFO.110")));
 }
@@ -467,10 +468,10 @@ TEST_F(ConvertFilesTest, NothingIsConvertedBackUnlessThisRunConverted) {
 TEST_F(ConvertFilesTest, ConvertBackCarriesOnWhenTheDebugLogCannotBeWritten) {
   const std::string old = MakeOldExitInfo(OldExitInfo::kQbbs276);
   dir_.Write("EXITINFO.BBS", old);
-  ConvertForward(ExitInfoLayout::kQbbs276, dir_.path(), log_);
+  ConvertForward(testing::Disk(), ExitInfoLayout::kQbbs276, dir_.path(), log_);
   log_.Enable(dir_.File("no such dir/DEBUG001.TKD"));
   flags_.ConvertedFlag = true;
-  EXPECT_TRUE(ConvertBackIfConverted(dir_.path(), log_, flags_).ok());
+  EXPECT_TRUE(ConvertBackIfConverted(testing::Disk(), dir_.path(), log_, flags_).ok());
   EXPECT_EQ(dir_.Read("EXITINFO.BBS"), old);
 }
 

@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "tests/fixtures/records/script_fields.h"
+#include "tests/testkit/faulty_file_system.h"
 #include "tests/testkit/temp_dir.h"
 
 namespace vdx {
@@ -130,7 +131,7 @@ TEST(ExitInfoFromPython, TheDoorReadsAndWritesEveryFieldAtItsPlace) {
   ASSERT_GT(wanted.size(), 30u);
 
   ExitInfoRecord record;
-  ASSERT_TRUE(ReadExitInfo(dir.File("200/EXITINFO.BBS"), &record).ok());
+  ASSERT_TRUE(ReadExitInfo(testing::Disk(), dir.File("200/EXITINFO.BBS"), &record).ok());
   Fields read = AccessorFields(record);
   read["200.other"] = wanted.at("200.other");  // the bytes no accessor reaches
   ExpectSameFields(wanted, read);
@@ -139,7 +140,7 @@ TEST(ExitInfoFromPython, TheDoorReadsAndWritesEveryFieldAtItsPlace) {
   // byte outside the fields is as the BBS wrote it.
   ChangeEveryField(record);
   testing::TempDir out;
-  ASSERT_TRUE(WriteExitInfo(out.Write("200/EXITINFO.BBS", ""), record).ok());
+  ASSERT_TRUE(WriteExitInfo(testing::Disk(), out.Write("200/EXITINFO.BBS", ""), record).ok());
   const Fields reread = RunRecordScript("exitinfo-read", out.path(), &exit_code);
   EXPECT_EQ(exit_code, 0);
   Fields changed = AccessorFields(record);
@@ -162,7 +163,7 @@ const Member kMembers[] = {
 TEST(ExitInfoFromPython, ConversionsBothWaysAgreeFieldByField) {
   testing::TempDir dir;
   VirtualClock clock;
-  DebugLog log(clock);
+  DebugLog log(clock, testing::Disk());
   int exit_code = 0;
   const Fields written = RunRecordScript("exitinfo-write", dir.path(), &exit_code);
   ASSERT_EQ(exit_code, 0);
@@ -172,7 +173,7 @@ TEST(ExitInfoFromPython, ConversionsBothWaysAgreeFieldByField) {
   for (size_t i = 0; i < std::size(kMembers); ++i) {
     SCOPED_TRACE(kMembers[i].folder);
     std::string bbs_path = dir.path() + kMembers[i].folder;
-    DetectBbsVersion(bbs_path, kMembers[i].env, log, flags[i]);
+    DetectBbsVersion(testing::Disk(), bbs_path, kMembers[i].env, log, flags[i]);
     EXPECT_TRUE(flags[i].ConvertedFlag);
     EXPECT_EQ(flags[i].converted_from, kMembers[i].layout);
   }
@@ -190,7 +191,7 @@ TEST(ExitInfoFromPython, ConversionsBothWaysAgreeFieldByField) {
   for (size_t i = 0; i < std::size(kMembers); ++i) {
     SCOPED_TRACE(kMembers[i].folder);
     const std::string bbs_path = dir.path() + kMembers[i].folder + "/";
-    EXPECT_TRUE(ConvertBackIfConverted(bbs_path, log, flags[i]).ok());
+    EXPECT_TRUE(ConvertBackIfConverted(testing::Disk(), bbs_path, log, flags[i]).ok());
     EXPECT_FALSE(FileExists(bbs_path + "EXITINFO." + kMembers[i].folder));
   }
   const Fields back = RunRecordScript("exitinfo-readback", dir.path(), &exit_code);

@@ -1,13 +1,12 @@
 #include "doorsvc/message_base.h"
 
-#include <fcntl.h>
-
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "doorsvc/debug_log.h"
 #include "doorsvc/door_strings.h"
-#include "platform/files.h"
+#include "platform/file_system.h"
 
 namespace vdx {
 namespace {
@@ -20,37 +19,26 @@ constexpr uint32_t kCounterMax = 65535;
 // poster makes to the base goes through here.
 class BaseFile {
  public:
-  IoError Open(const std::string& path) { return file_.Open(path, OpenMode::kReadWrite); }
+  IoError Open(FileSystem& files, const std::string& path) {
+    return files.Open(path, OpenMode::kReadWrite, &file_);
+  }
 
   IoError ReadAt(uint64_t offset, size_t size, std::string* out) {
     out->assign(size, '\0');
-    if (const IoError e = file_.Seek(offset); e != kIoOk) return e;
-    return file_.ReadExact(out->data(), size);
+    return file_->ReadExactAt(offset, out->data(), size);
   }
-  IoError WriteAt(uint64_t offset, std::string_view data) {
-    if (const IoError e = file_.Seek(offset); e != kIoOk) return e;
-    return file_.Write(data);
-  }
-  IoError Size(uint64_t* size) const { return file_.Size(size); }
-  IoError Truncate(uint64_t size) { return file_.Truncate(size); }
+  IoError WriteAt(uint64_t offset, std::string_view data) { return file_->WriteAt(offset, data); }
+  IoError Size(uint64_t* size) { return file_->Size(size); }
+  IoError Truncate(uint64_t size) { return file_->Truncate(size); }
 
   // A write lock on the byte range that belongs to this open (an open-file-description
   // lock): it conflicts with every other open's lock, in this process or another, and with
   // the classic record locks other programs take. Never waits.
-  bool TryLock(uint64_t offset, uint64_t length) { return SetLock(F_WRLCK, offset, length); }
-  void Unlock(uint64_t offset, uint64_t length) { SetLock(F_UNLCK, offset, length); }
+  bool TryLock(uint64_t offset, uint64_t length) { return file_->TryLock(offset, length); }
+  void Unlock(uint64_t offset, uint64_t length) { file_->Unlock(offset, length); }
 
  private:
-  bool SetLock(short type, uint64_t offset, uint64_t length) {
-    struct flock lock = {};
-    lock.l_type = type;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = static_cast<off_t>(offset);
-    lock.l_len = static_cast<off_t>(length);
-    return fcntl(file_.fd(), F_OFD_SETLK, &lock) == 0;
-  }
-
-  File file_;
+  std::unique_ptr<OpenFile> file_;
 };
 
 // The other four files in the order they are opened, with the result that names each.
@@ -82,7 +70,7 @@ class CutBack {
 };
 
 // The whole records the file holds.
-IoError RecordCount(const BaseFile& file, size_t record_size, uint64_t* count) {
+IoError RecordCount(BaseFile& file, size_t record_size, uint64_t* count) {
   uint64_t size = 0;
   const IoError e = file.Size(&size);
   *count = size / record_size;
@@ -91,8 +79,8 @@ IoError RecordCount(const BaseFile& file, size_t record_size, uint64_t* count) {
 
 }  // namespace
 
-int PostMsg(MsgHdrRecord& header, MessageLines& lines, int last_line, std::string_view directory,
-            bool bbs_recognised, DebugLog& debug) {
+int PostMsg(FileSystem& files, MsgHdrRecord& header, MessageLines& lines, int last_line,
+            std::string_view directory, bool bbs_recognised, DebugLog& debug) {
   const std::string dir(directory);
   debug.Log("Message Base Location : " + dir);
   if (lines[0].empty()) lines[0] = kDefaultPidKludge;
@@ -102,7 +90,7 @@ int PostMsg(MsgHdrRecord& header, MessageLines& lines, int last_line, std::strin
     return kPostMsgInfo;
   }
   for (const BaseFileName& file : kBaseFiles) {
-    if (!FileExists(dir + file.name)) {
+    if (!files.FileExists(dir + file.name)) {
       debug.Log(std::string(file.name) + " not found");
       return file.result;
     }
@@ -110,7 +98,7 @@ int PostMsg(MsgHdrRecord& header, MessageLines& lines, int last_line, std::strin
 
   BaseFile info, idx, hdr, txt, to_idx;
   BaseFile* const opened[] = {&info, &idx, &hdr, &txt, &to_idx};
-  if (const IoError e = info.Open(dir + kMsgInfoFileName); e != kIoOk) {
+  if (const IoError e = info.Open(files, dir + kMsgInfoFileName); e != kIoOk) {
     debug.Log("Error " + NumberText(e) + " Opening MsgInfo.BBS");
     return kPostMsgInfo;
   }
@@ -128,7 +116,7 @@ int PostMsg(MsgHdrRecord& header, MessageLines& lines, int last_line, std::strin
   };
   debug.Log("Assigning and Opening Message Base Files");
   for (size_t i = 1; i < std::size(kBaseFiles); ++i) {
-    if (const IoError e = opened[i]->Open(dir + kBaseFiles[i].name); e != kIoOk) {
+    if (const IoError e = opened[i]->Open(files, dir + kBaseFiles[i].name); e != kIoOk) {
       return fail(kBaseFiles[i].result, e, std::string(" Opening ") + kBaseFiles[i].name);
     }
   }

@@ -20,6 +20,7 @@
 namespace vdx {
 
 class DebugLog;
+class FileSystem;
 
 // The text buffer handed to PostMsg: lines 0 to 210, each at most 80 characters, ending in CR
 // where a line break is wanted. Line 0 is the kludge line.
@@ -51,7 +52,7 @@ enum PostResult : int {
 // every header field except MsgNum, StartBlock and NumBlocks, which PostMsg sets; an empty
 // line 0 gets kDefaultPidKludge. bbs_recognised: a BBS version flag is set. Each step is
 // written to the debug log. Never waits for the lock: a locked base gives kPostLocked at once.
-int PostMsg(MsgHdrRecord& header, MessageLines& lines, int last_line, std::string_view directory,
-            bool bbs_recognised, DebugLog& debug);
+int PostMsg(FileSystem& files, MsgHdrRecord& header, MessageLines& lines, int last_line,
+            std::string_view directory, bool bbs_recognised, DebugLog& debug);
 
 }  // namespace vdx

@@ -14,6 +14,7 @@
 #include "doorsvc/message_base_reader.h"
 #include "platform/clock.h"
 #include "tests/testkit/temp_dir.h"
+#include "tests/testkit/faulty_file_system.h"
 
 namespace vdx {
 namespace {
@@ -25,7 +26,7 @@ constexpr int kPostsEach = 200;
 // posted and how many refused as locked, and exits 1 on any other result.
 [[noreturn]] void Poster(const std::string& base, int process, int report_fd) {
   VirtualClock clock;
-  DebugLog debug(clock);  // off
+  DebugLog debug(clock, testing::Disk());  // off
   int posted = 0, locked = 0, other = 0;
   for (int i = 0; i < kPostsEach; ++i) {
     MessageLines lines;
@@ -34,7 +35,7 @@ constexpr int kPostsEach = 200;
     MsgHdrRecord header;
     header.Board = static_cast<uint8_t>(1 + process % 3);
     header.WhoTo = "Node " + std::to_string(process);
-    const int result = PostMsg(header, lines, 2, base, true, debug);
+    const int result = PostMsg(testing::Disk(), header, lines, 2, base, true, debug);
     if (result == kPosted) {
       ++posted;
     } else if (result == kPostLocked) {
@@ -84,7 +85,7 @@ TEST(MessageBaseConcurrency, SixteenPostersLeaveTheBaseWhole) {
   EXPECT_GT(posted, 0);
 
   MessageBaseContents contents;
-  ASSERT_TRUE(ReadMessageBase(base, &contents).ok());
+  ASSERT_TRUE(ReadMessageBase(testing::Disk(), base, &contents).ok());
   for (const std::string& fault : MessageBaseFaults(contents)) ADD_FAILURE() << fault;
   EXPECT_EQ(contents.messages.size(), static_cast<size_t>(posted));
   EXPECT_EQ(contents.info.HighMsg, posted);

@@ -3,16 +3,16 @@
 #include <algorithm>
 
 #include "doorsvc/door_strings.h"
-#include "platform/files.h"
+#include "platform/file_system.h"
 
 namespace vdx {
 namespace {
 
 // The whole records of a file, each record_size bytes.
-RecordStatus ReadRecords(const std::string& path, size_t record_size,
+RecordStatus ReadRecords(FileSystem& files, const std::string& path, size_t record_size,
                          std::vector<std::string>* out) {
   std::string bytes;
-  if (const IoError e = ReadWholeFile(path, &bytes); e != kIoOk) {
+  if (const IoError e = files.ReadWholeFile(path, &bytes); e != kIoOk) {
     return RecordStatus::IoFailure(e, path);
   }
   out->clear();
@@ -26,22 +26,24 @@ std::string Num(uint64_t n) { return NumberText(static_cast<int64_t>(n)); }
 
 }  // namespace
 
-RecordStatus ReadMessageBase(std::string_view directory, MessageBaseContents* out) {
+RecordStatus ReadMessageBase(FileSystem& files, std::string_view directory,
+                             MessageBaseContents* out) {
   const std::string dir(directory);
   std::vector<std::string> info, idx, hdr, txt, to_idx;
   const struct {
     const char* name;
     size_t size;
     std::vector<std::string>* records;
-  } files[] = {
+  } base_files[] = {
       {kMsgInfoFileName, MsgInfoRecord::kSize, &info},
       {kMsgIdxFileName, MsgIdxRecord::kSize, &idx},
       {kMsgHdrFileName, MsgHdrRecord::kSize, &hdr},
       {kMsgTxtFileName, kMsgTxtBlockSize, &txt},
       {kMsgToIdxFileName, MsgToIdxRecord::kSize, &to_idx},
   };
-  for (const auto& file : files) {
-    if (const RecordStatus s = ReadRecords(dir + file.name, file.size, file.records); !s.ok()) {
+  for (const auto& file : base_files) {
+    if (const RecordStatus s = ReadRecords(files, dir + file.name, file.size, file.records);
+        !s.ok()) {
       return s;
     }
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "doorsvc/hudson_records.h"
+#include "platform/file_system.h"
 #include "shared/record_status.h"
 
 namespace vdx {
@@ -29,7 +30,8 @@ struct MessageBaseContents {
 // Reads the five files in directory (the names appended as they stand). NotFound names the
 // first missing file; Damaged when MSGINFO.BBS is shorter than its record. Partial records at
 // a file's end are ignored; text blocks outside MSGTXT.BBS read as nothing.
-RecordStatus ReadMessageBase(std::string_view directory, MessageBaseContents* out);
+RecordStatus ReadMessageBase(FileSystem& files, std::string_view directory,
+                             MessageBaseContents* out);
 
 // What is not whole about the base, one sentence each; empty when it is whole.
 std::vector<std::string> MessageBaseFaults(const MessageBaseContents& base);

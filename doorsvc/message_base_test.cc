@@ -16,6 +16,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "tests/testkit/temp_dir.h"
+#include "tests/testkit/faulty_file_system.h"
 
 namespace vdx {
 namespace {
@@ -28,7 +29,7 @@ const char* const kFiveFiles[] = {kMsgInfoFileName, kMsgIdxFileName, kMsgHdrFile
 // A message base in a temporary directory and a poster with its debug log.
 class MessageBaseTest : public ::testing::Test {
  protected:
-  MessageBaseTest() : debug_(clock_) {
+  MessageBaseTest() : debug_(clock_, testing::Disk()) {
     debug_.Enable(dir_.File("DEBUG001.TKD"));
     base_ = dir_.path() + "MSGBASE/";
     std::filesystem::create_directories(base_);
@@ -76,7 +77,7 @@ class MessageBaseTest : public ::testing::Test {
     lines[1] = filler_ + lines[1];
     last_lines_ = lines;
     MsgHdrRecord header = header_;
-    const int result = PostMsg(header, lines, n, base_, bbs_recognised, debug_);
+    const int result = PostMsg(testing::Disk(), header, lines, n, base_, bbs_recognised, debug_);
     posted_ = header;
     last_lines_[0] = lines[0];
     return result;
@@ -84,7 +85,7 @@ class MessageBaseTest : public ::testing::Test {
 
   MessageBaseContents Contents() {
     MessageBaseContents base;
-    EXPECT_TRUE(ReadMessageBase(base_, &base).ok());
+    EXPECT_TRUE(ReadMessageBase(testing::Disk(), base_, &base).ok());
     return base;
   }
 
@@ -137,7 +138,7 @@ TEST_F(MessageBaseTest, MessagesFollowOneAnotherAndTheirTextBlocks) {
   long_text[0] = "K\r";
   long_text[1] = std::string(298, 'x') + "\r";  // 300 characters with line 0: two blocks
   MsgHdrRecord first = header_;
-  ASSERT_EQ(PostMsg(first, long_text, 1, base_, true, debug_), kPosted);
+  ASSERT_EQ(PostMsg(testing::Disk(), first, long_text, 1, base_, true, debug_), kPosted);
   EXPECT_EQ(long_text[0], "K\r") << "a kludge line of the caller's own stays";
   header_.Board = 200;
   header_.WhoTo = "Sam Reed";
@@ -164,7 +165,7 @@ TEST_F(MessageBaseTest, TextOfExactlyOneBlockWritesNoEmptySecondBlock) {
   lines[0] = std::string(100, 'k');
   lines[1] = std::string(155, 't');
   MsgHdrRecord header = header_;
-  ASSERT_EQ(PostMsg(header, lines, 1, base_, true, debug_), kPosted);
+  ASSERT_EQ(PostMsg(testing::Disk(), header, lines, 1, base_, true, debug_), kPosted);
   EXPECT_EQ(header.NumBlocks, 1);
   EXPECT_EQ(Read(kMsgTxtFileName).size(), 256u);
 }

@@ -7,7 +7,7 @@
 #include "doorsvc/session_end.h"
 #include "platform/caller_line.h"
 #include "platform/clock.h"
-#include "platform/files.h"
+#include "platform/file_system.h"
 #include "platform/local_console.h"
 
 namespace vdx {
@@ -23,7 +23,7 @@ constexpr char kEsc = 27;
 // of a file may run to its very end without a line end (RunsToTheEnd).
 class ScreenReader {
  public:
-  ScreenReader(File& file, std::string path) : file_(file), path_(std::move(path)) {}
+  ScreenReader(OpenFile& file, std::string path) : file_(file), path_(std::move(path)) {}
 
   bool Next(std::string* line) {
     line->clear();
@@ -69,14 +69,16 @@ class ScreenReader {
  private:
   bool Fill() {
     size_t got = 0;
-    CheckIo(file_.Read(buffer_, sizeof buffer_, &got));
+    CheckIo(file_.ReadAt(offset_, buffer_, sizeof buffer_, &got));
+    offset_ += got;
     pos_ = 0;
     len_ = got;
     return got > 0;
   }
 
-  File& file_;
+  OpenFile& file_;
   std::string path_;
+  uint64_t offset_ = 0;  // of the next buffer in the file
   char buffer_[kBufferSize];
   size_t pos_ = 0;
   size_t len_ = 0;
@@ -111,15 +113,16 @@ class Display {
       session_.flag_texts[set] = BitText(session_.exit_info.Flags(set));
     }
 
-    const std::string path = ScreenFilePath(name, directory, console_.ansi_mode());
-    File file;
-    if (file.Open(path, OpenMode::kRead) != kIoOk) {
+    const std::string path =
+        ScreenFilePath(services_.files(), name, directory, console_.ansi_mode());
+    std::unique_ptr<OpenFile> file;
+    if (services_.files().Open(path, OpenMode::kRead, &file) != kIoOk) {
       console_.Print(0, 1, false, "ShowFile Error: missing file: ");
       console_.PrintLn(0, 5, false, path);
       return;
     }
     if (text_colour_ != 0) console_.SetColour(0, text_colour_, false);
-    ScreenReader reader(file, path);
+    ScreenReader reader(*file, path);
     std::string line;
     while (reader.Next(&line)) {
       ++line_count_;
@@ -134,7 +137,7 @@ class Display {
         return;
       }
     }
-    file.Close();
+    file->Close();
     // The screen is complete: it leaves now, in as few writes as the line allows.
     console_.Flush();
     console_.RedrawStatus();
@@ -372,12 +375,13 @@ class Display {
 
 }  // namespace
 
-std::string ScreenFilePath(std::string_view name, std::string_view directory, bool ansi) {
+std::string ScreenFilePath(FileSystem& files, std::string_view name, std::string_view directory,
+                           bool ansi) {
   std::string dir(directory);
   if (!dir.empty() && dir.back() != '\\' && dir.back() != '/') dir += '\\';
   std::string file(name);
   if (file.find('.') == std::string::npos) {
-    file += ansi && FileExists(dir + file + ".ANS") ? ".ANS" : ".ASC";
+    file += ansi && files.FileExists(dir + file + ".ANS") ? ".ANS" : ".ASC";
   }
   return UpperCase(dir + file);
 }

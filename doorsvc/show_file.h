@@ -17,6 +17,7 @@
 namespace vdx {
 
 class DoorServices;
+class FileSystem;
 struct SessionValues;
 
 // Pause kinds.
@@ -39,6 +40,7 @@ void ShowFile(DoorServices& services, SessionValues& session, int text_colour, i
 
 // The path ShowFile opens: name as given when it has an extension, else with ".ANS" (ANSI
 // callers, when that file exists) or ".ASC"; behind directory; upper-cased.
-std::string ScreenFilePath(std::string_view name, std::string_view directory, bool ansi);
+std::string ScreenFilePath(FileSystem& files, std::string_view name, std::string_view directory,
+                           bool ansi);
 
 }  // namespace vdx

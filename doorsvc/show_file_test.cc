@@ -2,13 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "doorsvc/door_services.h"
-#include "doorsvc/drop_files.h"
 #include "doorsvc/console.h"
+#include "doorsvc/door_services.h"
 #include "doorsvc/door_strings.h"
+#include "doorsvc/drop_files.h"
 #include "doorsvc/exit_info.h"
 #include "platform/files.h"
 #include "platform/pc_key.h"
+#include "tests/testkit/faulty_file_system.h"
 #include "tests/testkit/session_harness.h"
 #include "tests/testkit/test_text.h"
 
@@ -51,7 +52,7 @@ class ShowFileTest : public ::testing::Test {
     session_.caller_location = "PORT SAINT MARY";
     session_.baud_text = "38400 BAUD,N,8,1";
     session_.page_length = 24;
-    ASSERT_EQ(WriteExitInfo(session_.exit_info_path, SampleRecord()).ok(), true);
+    ASSERT_EQ(WriteExitInfo(testing::Disk(), session_.exit_info_path, SampleRecord()).ok(), true);
   }
 
   // Shows the file and returns the run's exit code.
@@ -136,7 +137,7 @@ TEST_F(ShowFileTest, PicksAnsOrAscAndUpperCases) {
     dir.Write("VDXMAIN.ASC", "ascii\r\n");
     std::string expected = dir.path() + c.expected_file;
     for (char& ch : expected) ch = static_cast<char>(toupper(static_cast<unsigned char>(ch)));
-    EXPECT_EQ(ScreenFilePath(c.name, dir.path(), c.ansi), expected) << c.name;
+    EXPECT_EQ(ScreenFilePath(testing::Disk(), c.name, dir.path(), c.ansi), expected) << c.name;
   }
 }
 
@@ -234,7 +235,7 @@ TEST_F(ShowFileTest, RereadsTheSessionRecordBeforeShowing) {
   SetUpSession(false);
   ExitInfoRecord changed = SampleRecord();
   changed.SetSecurityLevel(250);
-  ASSERT_TRUE(WriteExitInfo(session_.exit_info_path, changed).ok());
+  ASSERT_TRUE(WriteExitInfo(testing::Disk(), session_.exit_info_path, changed).ok());
   Write("S.TXT", "\x06" "O\r\n");
   ASSERT_EQ(Show("S.TXT"), 0);
   EXPECT_EQ(Output(), "250\r\n");

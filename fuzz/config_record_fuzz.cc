@@ -16,11 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   vdx::fuzz::FuzzSession::ClearDirectory();
   const std::string path = vdx::fuzz::FuzzSession::Write(vdx::kConfigFileName, bytes);
+  vdx::FileSystem& files = vdx::fuzz::FuzzSession::Files();
   vdx::ConfigRecord loaded;
-  const vdx::RecordStatus load = vdx::LoadConfig(path, &loaded);
+  const vdx::RecordStatus load = vdx::LoadConfig(files, path, &loaded);
   vdx::ConfigRecord created;
   bool was_created = true;
-  const vdx::RecordStatus open = vdx::LoadOrCreateConfig(path, &created, &was_created);
+  const vdx::RecordStatus open = vdx::LoadOrCreateConfig(files, path, &created, &was_created);
   if (load.ok() != open.ok() || was_created || (load.ok() && !(loaded == created))) {
     vdx::fuzz::Fail("the door and the configuration program read the file differently");
   }

@@ -41,7 +41,9 @@ void MakeNode(bool ansi) {
   node.dist_directory = std::string(VDX_SOURCE_DIR) + "/dist/";
   node.remote = true;
   std::string failed;
-  if (vdx::MakeSampleNode(node, &failed) != vdx::kIoOk) Fail("cannot make the node: %s", failed.c_str());
+  if (vdx::MakeSampleNode(FuzzSession::Files(), node, &failed) != vdx::kIoOk) {
+    Fail("cannot make the node: %s", failed.c_str());
+  }
   if (!ansi) {
     std::string dorinfo = vdx::SampleDorinfo(true);
     const size_t at = dorinfo.find("PORT SAINT MARY\r\n1\r\n");
@@ -55,7 +57,8 @@ void MakeNode(bool ansi) {
   items[0].ThankMsg = items[0].SysopMsg = items[0].ReceiptMsg = true;
   items[1].ShipTo = true;
   items[1].Shipping = vdx::Real48::FromCents(450);
-  if (!vdx::RewriteItems(FuzzSession::Directory() + "door/" + vdx::kItemFileName, items).ok()) {
+  const std::string item_file = FuzzSession::Directory() + "door/" + vdx::kItemFileName;
+  if (!vdx::RewriteItems(FuzzSession::Files(), item_file, items).ok()) {
     Fail("cannot write the items");
   }
 }

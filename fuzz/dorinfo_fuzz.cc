@@ -43,13 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool converted_back = false;
   FuzzSession::Run(session, [&](vdx::DoorServices& s) {
     s.hooks().exit = [&] {
-      converted_back = vdx::ConvertBackIfConverted(dir, s.debug_log(), flags).ok();
+      converted_back = vdx::ConvertBackIfConverted(s.files(), dir, s.debug_log(), flags).ok();
     };
     std::string bbs_path = dir;
-    vdx::BbsEnvironment env;
-    env.quick = s.GetEnv("QUICK").value_or("");
-    env.sbbs = s.GetEnv("SBBS").value_or("");
-    vdx::DetectBbsVersion(bbs_path, env, s.debug_log(), flags);
+    vdx::DetectBbsVersion(s.files(), bbs_path, vdx::BbsEnvironment::From(s.files()),
+                          s.debug_log(), flags);
     vdx::GetDorinfo("1", bbs_path, s, flags, &values);
   });
 

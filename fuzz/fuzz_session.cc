@@ -17,6 +17,7 @@
 #include "platform/caller_line.h"
 #include "platform/cell_screen.h"
 #include "platform/clock.h"
+#include "platform/file_system.h"
 #include "platform/io_wait.h"
 #include "platform/local_console.h"
 
@@ -152,6 +153,11 @@ std::string FuzzSession::Read(std::string_view name) {
   return bytes.str();
 }
 
+FileSystem& FuzzSession::Files() {
+  static RealFileSystem files;
+  return files;
+}
+
 FuzzRun FuzzSession::Run(const FuzzSessionOptions& options,
                          const std::function<void(DoorServices&)>& body) {
   FuzzRun run;
@@ -170,11 +176,12 @@ FuzzRun FuzzSession::Run(const FuzzSessionOptions& options,
   platform.make_waiter = [&](CallerLine* waited_on, LocalConsole*) -> std::unique_ptr<InputWaiter> {
     return std::make_unique<ClockWaiter>(clock, waited_on != nullptr ? line : nullptr);
   };
-  platform.getenv = [&](std::string_view name) -> std::optional<std::string> {
+  RealFileSystem files([&](std::string_view name) -> std::optional<std::string> {
     const auto it = options.env.find(std::string(name));
     if (it == options.env.end()) return std::nullopt;
     return it->second;
-  };
+  });
+  platform.files = &files;
   platform.hangup_received = [] { return false; };
   platform.break_received = [] { return false; };
   platform.door_directory = Directory();

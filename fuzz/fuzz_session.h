@@ -49,6 +49,8 @@ class FuzzSession {
   static std::string Write(std::string_view name, std::string_view bytes);
   // The bytes of Directory() + name; empty when missing.
   static std::string Read(std::string_view name);
+  // The disk and the process environment, for targets that read files themselves.
+  static FileSystem& Files();
 
   // Runs body inside DoorServices::Run. Does not clear the directory: write the run's files
   // first.

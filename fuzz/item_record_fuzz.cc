@@ -18,22 +18,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   vdx::fuzz::FuzzSession::ClearDirectory();
   const std::string path = vdx::fuzz::FuzzSession::Write(vdx::kItemFileName, bytes);
+  vdx::FileSystem& files = vdx::fuzz::FuzzSession::Files();
   size_t count = 0;
-  if (!vdx::CountItems(path, &count).ok() || count != bytes.size() / vdx::ItemRecord::kSize) {
+  if (!vdx::CountItems(files, path, &count).ok() ||
+      count != bytes.size() / vdx::ItemRecord::kSize) {
     Fail("CountItems does not count the whole records");
   }
   std::vector<vdx::ItemRecord> items;
-  const vdx::RecordStatus all = vdx::ReadItems(path, vdx::ItemRecord::kMaxItems, &items);
+  const vdx::RecordStatus all = vdx::ReadItems(files, path, vdx::ItemRecord::kMaxItems, &items);
   if (all.ok() && items.size() > vdx::ItemRecord::kMaxItems) Fail("more items than allowed");
   for (int page = 1; page <= 2; ++page) {
     vdx::ItemPage loaded;
-    if (vdx::LoadItemPage(path, page, &loaded).ok() && loaded.record_count != count) {
+    if (vdx::LoadItemPage(files, path, page, &loaded).ok() && loaded.record_count != count) {
       Fail("the page counts other records than the file has");
     }
   }
   for (size_t index = 0; index <= count && index < vdx::ItemRecord::kMaxItems; ++index) {
     vdx::ItemRecord item;
-    const vdx::RecordStatus read = vdx::ReadItem(path, index, &item);
+    const vdx::RecordStatus read = vdx::ReadItem(files, path, index, &item);
     if (read.ok() != (index < count)) Fail("ReadItem disagrees with the file's size");
     if (read.ok()) {
       // The prices as the door shows and adds them.

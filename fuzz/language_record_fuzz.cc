@@ -20,11 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   vdx::fuzz::FuzzSession::ClearDirectory();
   const std::string path = vdx::fuzz::FuzzSession::Write(vdx::kLanguageFileName, bytes);
+  vdx::FileSystem& files = vdx::fuzz::FuzzSession::Files();
   std::array<std::string, vdx::LanguageRecord::kTextCount> texts;
-  const bool loaded = vdx::LoadLanguageTexts(path, &texts).ok();
+  const bool loaded = vdx::LoadLanguageTexts(files, path, &texts).ok();
 
   vdx::LanguageText file;
-  const bool opened = file.Open(path).ok();
+  const bool opened = file.Open(files, path).ok();
   if (opened != loaded) Fail("the door and the configuration program open the file differently");
   if (!opened) return 0;
   for (int number = 0; number <= vdx::LanguageRecord::kTextCount + 1; ++number) {

@@ -496,7 +496,8 @@ std::unique_ptr<CallerLine> OpenStdioLine(LineEncoding encoding, std::string* er
 }
 
 std::unique_ptr<CallerLine> OpenSerialLine(int port_number, LineEncoding encoding,
-                                           std::string* error, bool hardware_flow_control) {
+                                           std::string* error, bool hardware_flow_control,
+                                           const EnvLookup& env) {
   std::string ignored;
   if (!error) error = &ignored;
   if (port_number < 1 || port_number > 99) {
@@ -504,9 +505,9 @@ std::unique_ptr<CallerLine> OpenSerialLine(int port_number, LineEncoding encodin
     return nullptr;
   }
   const std::string variable = "VENDAX_COM" + std::to_string(port_number);
-  const char* named = std::getenv(variable.c_str());
+  const std::optional<std::string> named = LookUpEnv(env, variable);
   const std::string device =
-      named && *named ? std::string(named) : "/dev/ttyS" + std::to_string(port_number - 1);
+      named && !named->empty() ? *named : "/dev/ttyS" + std::to_string(port_number - 1);
   // Non-blocking, so the open does not wait for carrier; no controlling terminal. Not
   // close-on-exec: a program the door runs may use the line too.
   const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);

@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files.h"
+
 namespace vdx {
 
 class CallerLine {
@@ -74,9 +76,11 @@ std::unique_ptr<CallerLine> OpenDescriptorLine(int fd, LineEncoding encoding,
                                                LineProtocol protocol, std::string* error);
 // Standard input and output as the line.
 std::unique_ptr<CallerLine> OpenStdioLine(LineEncoding encoding, std::string* error);
-// Serial port n (1 = COM1): the device in VENDAX_COM<n>, else /dev/ttyS<n-1>.
-// Hardware (CTS/RTS) flow control is switched on unless hardware_flow_control is false.
+// Serial port n (1 = COM1): the device in VENDAX_COM<n> (looked up in env, empty: the
+// process environment), else /dev/ttyS<n-1>. Hardware (CTS/RTS) flow control is switched on
+// unless hardware_flow_control is false.
 std::unique_ptr<CallerLine> OpenSerialLine(int port_number, LineEncoding encoding,
-                                           std::string* error, bool hardware_flow_control = true);
+                                           std::string* error, bool hardware_flow_control = true,
+                                           const EnvLookup& env = {});
 
 }  // namespace vdx

@@ -138,16 +138,6 @@ IoError WriteAll(int fd, const char* data, size_t size) {
   return kIoOk;
 }
 
-// Flushes the directory entry of a new or renamed file. The file itself is already in place,
-// so a failure here only leaves its survival of a power loss in doubt and is not reported.
-void SyncDirectoryOf(const std::string& host) {
-  std::string dir = SplitHost(host).first;
-  int fd = OpenRetrying(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY, 0);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
-}
-
 bool IsDirectory(const std::string& host) {
   struct stat st;
   return stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -221,19 +211,26 @@ IoError IoErrorFromErrno(int err, bool for_write) {
   }
 }
 
-std::optional<std::string> HostPath(std::string_view path) {
+std::optional<std::string> LookUpEnv(const EnvLookup& env, std::string_view name) {
+  if (env) return env(name);
+  const char* value = getenv(std::string(name).c_str());
+  if (!value) return std::nullopt;
+  return std::string(value);
+}
+
+std::optional<std::string> HostPath(std::string_view path, const EnvLookup& env) {
   std::string p(path);
   std::replace(p.begin(), p.end(), '\\', '/');
   const char drive = FoldCase(p.size() >= 2 && p[1] == ':' ? p[0] : 0);
   if (drive < 'A' || drive > 'Z') return p;
   std::string var = "VENDAX_DRIVE_";
   var += drive;
-  const char* root = getenv(var.c_str());
-  if (!root || !*root) return std::nullopt;
+  const std::optional<std::string> root = LookUpEnv(env, var);
+  if (!root || root->empty()) return std::nullopt;
   // A drive has no current directory of its own: "C:NAME" is NAME in the drive's root.
   std::string rest = p.substr(2);
   rest.erase(0, rest.find_first_not_of('/'));
-  std::string out = root;
+  std::string out = *root;
   if (p.size() > 2) {
     if (out.back() != '/') out += '/';
     out += rest;
@@ -325,9 +322,62 @@ IoError File::Open(std::string_view path, OpenMode mode, mode_t mode_bits) {
   return kIoOk;
 }
 
-void File::Close() {
-  if (fd_ >= 0) close(fd_);  // on Linux the descriptor is gone even when close reports EINTR
+IoError File::Close() {
+  if (fd_ < 0) return kIoOk;
+  // On Linux the descriptor is gone even when close reports EINTR, which is no failure.
+  const int rc = close(fd_);
   fd_ = -1;
+  return rc != 0 && errno != EINTR ? IoErrorFromErrno(errno, true) : kIoOk;
+}
+
+IoError File::ReadAt(uint64_t offset, void* buffer, size_t size, size_t* got) {
+  *got = 0;
+  if (fd_ < 0) return kIoFileNotOpen;
+  if (!FitsOffset(offset)) return kIoReadPastEnd;
+  char* out = static_cast<char*>(buffer);
+  while (*got < size) {
+    ssize_t n = pread(fd_, out + *got, size - *got, static_cast<off_t>(offset + *got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return IoErrorFromErrno(errno, false);
+    if (n == 0) break;
+    *got += static_cast<size_t>(n);
+  }
+  return kIoOk;
+}
+
+IoError File::WriteAt(uint64_t offset, std::string_view data) {
+  if (fd_ < 0) return kIoFileNotOpen;
+  if (!FitsOffset(offset) || !FitsOffset(offset + data.size())) return kIoWriteError;
+  size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n =
+        pwrite(fd_, data.data() + done, data.size() - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return IoErrorFromErrno(errno, true);
+    if (n == 0) return kIoWriteError;
+    done += static_cast<size_t>(n);
+  }
+  return kIoOk;
+}
+
+IoError File::AppendOnce(std::string_view block) {
+  if (fd_ < 0) return kIoFileNotOpen;
+  if (block.empty()) return kIoOk;
+  ssize_t n;
+  do {
+    n = write(fd_, block.data(), block.size());
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) return IoErrorFromErrno(errno, true);
+  if (static_cast<size_t>(n) == block.size()) return kIoOk;
+  // Take the partial block back out, so that the file holds whole blocks only. When another
+  // appender has already written behind it, it has to stay: cutting would lose that
+  // writer's block.
+  const off_t end = lseek(fd_, 0, SEEK_CUR);
+  struct stat st;
+  if (end >= n && fstat(fd_, &st) == 0 && st.st_size == end) {
+    [[maybe_unused]] int ignored = ftruncate(fd_, end - n);
+  }
+  return kIoWriteError;
 }
 
 IoError File::Read(void* buffer, size_t size, size_t* got) {
@@ -398,7 +448,7 @@ bool File::TryLock(uint64_t offset, uint64_t length) {
   lock.l_len = static_cast<off_t>(length);
   int rc;
   do {
-    rc = fcntl(fd_, F_SETLK, &lock);
+    rc = fcntl(fd_, F_OFD_SETLK, &lock);
   } while (rc != 0 && errno == EINTR);
   return rc == 0;
 }
@@ -410,57 +460,44 @@ void File::Unlock(uint64_t offset, uint64_t length) {
   lock.l_whence = SEEK_SET;
   lock.l_start = static_cast<off_t>(offset);
   lock.l_len = static_cast<off_t>(length);
-  fcntl(fd_, F_SETLK, &lock);
+  fcntl(fd_, F_OFD_SETLK, &lock);
 }
 
-IoError ReadWholeFile(std::string_view path, std::string* contents) {
-  contents->clear();
-  File file;
-  IoError err = file.Open(path, OpenMode::kRead);
-  if (err != kIoOk) return err;
-  char buffer[16384];
-  size_t got = 0;
-  do {
-    err = file.Read(buffer, sizeof buffer, &got);
-    if (err != kIoOk) return err;
-    contents->append(buffer, got);
-  } while (got == sizeof buffer);
-  return kIoOk;
-}
-
-IoError ReplaceFile(std::string_view path, std::string_view contents, mode_t mode_bits) {
+IoError CreateTempFileBeside(std::string_view host, mode_t mode_bits, File* file, std::string* temp,
+                             std::string* target) {
   // Replace the file a symbolic link points to, not the link.
-  std::optional<std::string> target = ReplaceTarget(path);
-  if (!target) return kIoPathNotFound;
+  const std::optional<std::string> resolved = ReplaceTarget(host);
+  if (!resolved) return kIoPathNotFound;
+  *target = *resolved;
   struct stat old;
   const bool exists = stat(target->c_str(), &old) == 0;
   if (exists && S_ISDIR(old.st_mode)) return kIoAccessDenied;
-
-  std::string temp;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = TempNameFor(*target);
-    fd = OpenRetrying(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, exists ? 0600 : mode_bits);
+    *temp = TempNameFor(*target);
+    fd = OpenRetrying(temp->c_str(), O_RDWR | O_CREAT | O_EXCL, exists ? 0600 : mode_bits);
     if (fd < 0 && errno != EEXIST) break;
   }
   if (fd < 0) return IoErrorFromErrno(errno, true);
-
-  IoError err = WriteAll(fd, contents.data(), contents.size());
-  if (err == kIoOk && exists) {
+  if (exists) {
     // Keep the owner where allowed (a door run by another user than the BBS's must not take
     // the BBS's file away from it), then the mode, which a change of owner may have cut.
     [[maybe_unused]] int ignored = fchown(fd, old.st_uid, old.st_gid);
-    if (fchmod(fd, old.st_mode & 07777) != 0) err = IoErrorFromErrno(errno, true);
+    if (fchmod(fd, old.st_mode & 07777) != 0) {
+      const IoError err = IoErrorFromErrno(errno, true);
+      close(fd);
+      unlink(temp->c_str());
+      return err;
+    }
   }
-  if (err == kIoOk && fsync(fd) != 0) err = IoErrorFromErrno(errno, true);
-  if (close(fd) != 0 && err == kIoOk && errno != EINTR) err = IoErrorFromErrno(errno, true);
-  if (err == kIoOk && rename(temp.c_str(), target->c_str()) != 0) err = IoErrorFromErrno(errno, true);
-  if (err != kIoOk) {
-    unlink(temp.c_str());
-    return err;
-  }
-  SyncDirectoryOf(*target);
+  *file = File::Adopt(fd);
   return kIoOk;
+}
+
+IoError RenameOverFile(std::string_view from_host, std::string_view to_host) {
+  return rename(std::string(from_host).c_str(), std::string(to_host).c_str()) == 0
+             ? kIoOk
+             : IoErrorFromErrno(errno, true);
 }
 
 int RemoveStaleTempFiles(std::string_view path) {
@@ -481,40 +518,12 @@ int RemoveStaleTempFiles(std::string_view path) {
   return removed;
 }
 
-IoError AppendBlock(std::string_view path, std::string_view block, mode_t mode_bits, bool durable) {
-  std::optional<std::string> host = ResolveForCreate(path);
-  if (!host) return kIoPathNotFound;
-  bool created = false;
-  int fd = OpenRetrying(host->c_str(), O_WRONLY | O_APPEND, 0);
-  if (fd < 0 && errno == ENOENT) {
-    fd = OpenRetrying(host->c_str(), O_WRONLY | O_APPEND | O_CREAT, mode_bits);
-    created = true;
-  }
-  if (fd < 0) return IoErrorFromErrno(errno, true);
-
-  IoError err = kIoOk;
-  if (!block.empty()) {
-    ssize_t n;
-    do {
-      n = write(fd, block.data(), block.size());
-    } while (n < 0 && errno == EINTR);
-    if (n < 0) {
-      err = IoErrorFromErrno(errno, true);
-    } else if (static_cast<size_t>(n) != block.size()) {
-      // Take the partial block back out, so that the file holds whole blocks only. When
-      // another appender has already written behind it, it has to stay: cutting would lose
-      // that writer's block.
-      err = kIoWriteError;
-      const off_t end = lseek(fd, 0, SEEK_CUR);
-      struct stat st;
-      if (end >= n && fstat(fd, &st) == 0 && st.st_size == end) {
-        if (ftruncate(fd, end - n) != 0) err = kIoWriteError;
-      }
-    }
-  }
-  if (err == kIoOk && durable && fdatasync(fd) != 0) err = IoErrorFromErrno(errno, true);
-  if (close(fd) != 0 && err == kIoOk && errno != EINTR) err = IoErrorFromErrno(errno, true);
-  if (err == kIoOk && durable && created) SyncDirectoryOf(*host);
+IoError SyncDirectoryOfFile(std::string_view host) {
+  std::string dir = SplitHost(std::string(host)).first;
+  int fd = OpenRetrying(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY, 0);
+  if (fd < 0) return IoErrorFromErrno(errno, false);
+  const IoError err = fsync(fd) == 0 ? kIoOk : IoErrorFromErrno(errno, true);
+  close(fd);
   return err;
 }
 

@@ -11,6 +11,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,9 +40,15 @@ constexpr IoError kIoDriveNotReady = 152;
 // files.cc). for_write picks 101 over 100 for generic failures.
 IoError IoErrorFromErrno(int err, bool for_write = false);
 
-// The path with "\" turned into "/" and a leading drive letter mapped; no lookup. An
-// unmapped drive gives std::nullopt.
-std::optional<std::string> HostPath(std::string_view path);
+// An environment lookup; empty means the process environment.
+using EnvLookup = std::function<std::optional<std::string>(std::string_view name)>;
+
+// The variable from env, or from the process environment when env is empty.
+std::optional<std::string> LookUpEnv(const EnvLookup& env, std::string_view name);
+
+// The path with "\" turned into "/" and a leading drive letter mapped through env's
+// VENDAX_DRIVE_X; no lookup. An unmapped drive gives std::nullopt.
+std::optional<std::string> HostPath(std::string_view path, const EnvLookup& env = {});
 
 // The existing file or directory that the path names, found case-insensitively component by
 // component (an exact match wins over a case-folded one); std::nullopt when it does not exist.
@@ -69,8 +76,8 @@ enum class OpenMode {
   kAppend,     // create if missing, writes go to the end
 };
 
-// An open file. Opens never deny other processes (DOS "deny none"); locks are POSIX record
-// locks on byte ranges and never wait.
+// An open file: the body of RealFileSystem's open files. Opens never deny other processes
+// (DOS "deny none"); locks are open-file-description locks on byte ranges and never wait.
 class File {
  public:
   File() = default;
@@ -84,7 +91,9 @@ class File {
   // a newly created file.
   IoError Open(std::string_view path, OpenMode mode, mode_t mode_bits = 0644);
   bool IsOpen() const { return fd_ >= 0; }
-  void Close();
+  // Closes the file; a failure the system reports only now is returned (the file is closed
+  // all the same).
+  IoError Close();
 
   // Reads up to size bytes; *got says how many (0 at the end of the file).
   IoError Read(void* buffer, size_t size, size_t* got);
@@ -93,45 +102,55 @@ class File {
   // Writes all bytes or fails with 101.
   IoError Write(const void* data, size_t size);
   IoError Write(std::string_view data) { return Write(data.data(), data.size()); }
+  // Reads and writes at an offset, leaving the file position alone.
+  IoError ReadAt(uint64_t offset, void* buffer, size_t size, size_t* got);
+  IoError WriteAt(uint64_t offset, std::string_view data);
+  // Writes the block at the end of the file in one write (the file must be open with
+  // OpenMode::kAppend); a partial write is taken back out unless another appender has
+  // written behind it.
+  IoError AppendOnce(std::string_view block);
   IoError Seek(uint64_t offset);
   IoError Size(uint64_t* size) const;
   IoError Truncate(uint64_t size);
   IoError Sync();
 
-  // Non-waiting locks; false when another process holds a conflicting lock. These are POSIX
-  // record locks, which belong to the process: locks of one process never conflict with each
-  // other, and closing any descriptor of the file drops all of the process's locks on it. A
-  // file open for reading only takes a shared lock. A length of 0 locks nothing.
+  // Non-waiting locks; false when another open of the file holds a conflicting lock. These
+  // are open-file-description locks: they belong to this open, so two opens in one process
+  // contend as two processes do, closing this open drops only its own locks, and they
+  // conflict with the POSIX record locks other programs take. A file open for reading only
+  // takes a shared lock. A length of 0 locks nothing.
   bool TryLock(uint64_t offset, uint64_t length);
   void Unlock(uint64_t offset, uint64_t length);
 
   int fd() const { return fd_; }
+  // Takes over an open descriptor.
+  static File Adopt(int fd) {
+    File file;
+    file.fd_ = fd;
+    return file;
+  }
 
  private:
   int fd_ = -1;
 };
 
-// The whole file.
-IoError ReadWholeFile(std::string_view path, std::string* contents);
+// The steps of a whole-file replace (FileSystem::ReplaceFile puts them together).
+// Opens a new temporary file beside the existing file or directory entry the host path
+// names: a hidden name that nobody else uses, with the old file's owner (where allowed) and
+// permissions, or mode_bits when there is no old file. *target is the file to replace: a
+// symbolic link is kept and the file it points to replaced. A directory there gives 5.
+IoError CreateTempFileBeside(std::string_view host, mode_t mode_bits, File* file, std::string* temp,
+                             std::string* target);
+// Renames from over to in one step (an existing file at to is replaced).
+IoError RenameOverFile(std::string_view from_host, std::string_view to_host);
+// Flushes the directory entry of a new or renamed file.
+IoError SyncDirectoryOfFile(std::string_view host);
 
-// Replaces the file whole: writes a temporary file beside it, flushes it to disk and renames
-// it over the old one, so a reader sees either the old or the new contents, never a mix. The
-// new file keeps the old one's permissions (and owner, where allowed), or gets mode_bits when
-// it is new. A symbolic link is kept and the file it points to replaced. On failure the old
-// file is untouched and the temporary file removed.
-IoError ReplaceFile(std::string_view path, std::string_view contents, mode_t mode_bits = 0644);
-
-// Removes the temporary files that ReplaceFile makes beside the file the path names (a dot,
-// the file's name in any case, ".tmp" and 16 hexadecimal digits) and finds there: left by a
-// run that was killed half-way. Only for a time when nothing can be replacing that file.
-// Returns how many it removed.
+// Removes the temporary files that a whole-file replace makes beside the file the path
+// names (a dot, the file's name in any case, ".tmp" and 16 hexadecimal digits) and finds
+// there: left by a run that was killed half-way. Only for a time when nothing can be
+// replacing that file. Returns how many it removed.
 int RemoveStaleTempFiles(std::string_view path);
-
-// Appends the block to the file (created with mode_bits when missing) in one write with
-// O_APPEND, so concurrent appenders never interleave inside a block, and a block is in the
-// file whole or not at all. durable also flushes it to disk before returning.
-IoError AppendBlock(std::string_view path, std::string_view block, mode_t mode_bits = 0644,
-                    bool durable = false);
 
 IoError RemoveFile(std::string_view path);
 IoError RenameFile(std::string_view from, std::string_view to);

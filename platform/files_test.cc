@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -12,8 +13,7 @@
 #include <filesystem>
 #include <functional>
 
-#include <gtest/gtest.h>
-
+#include "tests/testkit/faulty_file_system.h"
 #include "tests/testkit/temp_dir.h"
 #include "tests/testkit/test_text.h"
 
@@ -188,9 +188,9 @@ TEST_F(FilesTest, ReadWriteSeekAndShortReads) {
   EXPECT_NE(ro.Write("x"), kIoOk);
 
   std::string whole;
-  EXPECT_EQ(ReadWholeFile("C:\\RA\\MSGBASE\\MSGINFO.BBS", &whole), kIoOk);
+  EXPECT_EQ(testing::Disk().ReadWholeFile("C:\\RA\\MSGBASE\\MSGINFO.BBS", &whole), kIoOk);
   EXPECT_EQ(whole, "info");
-  EXPECT_EQ(ReadWholeFile("C:\\RA\\NONE", &whole), kIoFileNotFound);
+  EXPECT_EQ(testing::Disk().ReadWholeFile("C:\\RA\\NONE", &whole), kIoFileNotFound);
 }
 
 TEST_F(FilesTest, OpensAreCloseOnExec) {
@@ -233,7 +233,7 @@ TEST_F(FilesTest, ReplaceFileKeepsModeAndLeavesNoTempFile) {
     ASSERT_EQ(chown(path.c_str(), 4321, 4321), 0);
   }
   ASSERT_EQ(chmod(path.c_str(), 0640), 0);
-  ASSERT_EQ(ReplaceFile("C:\\NODE\\exitinfo.bbs", "new", 0600), kIoOk);
+  ASSERT_EQ(testing::Disk().ReplaceFile("C:\\NODE\\exitinfo.bbs", "new", 0600), kIoOk);
   EXPECT_EQ(dir_.Read("Node/EXITINFO.BBS"), "new");
   EXPECT_EQ(ModeOf(path), 0640u);
   struct stat st;
@@ -242,7 +242,7 @@ TEST_F(FilesTest, ReplaceFileKeepsModeAndLeavesNoTempFile) {
     EXPECT_EQ(st.st_uid, 4321u);
   }
 
-  ASSERT_EQ(ReplaceFile("C:\\NODE\\VENDAX.CFG", "cfg", 0600), kIoOk);
+  ASSERT_EQ(testing::Disk().ReplaceFile("C:\\NODE\\VENDAX.CFG", "cfg", 0600), kIoOk);
   EXPECT_EQ(ModeOf(dir_.File("Node/VENDAX.CFG")), 0600u);
   EXPECT_EQ(Listing(dir_.File("Node")), (std::vector<std::string>{"EXITINFO.BBS", "VENDAX.CFG"}));
 }
@@ -250,7 +250,7 @@ TEST_F(FilesTest, ReplaceFileKeepsModeAndLeavesNoTempFile) {
 TEST_F(FilesTest, ReplaceFileFollowsASymbolicLink) {
   const std::string real = dir_.Write("Real/EXITINFO.BBS", "old");
   ASSERT_EQ(symlink(real.c_str(), dir_.File("LINK.BBS").c_str()), 0);
-  ASSERT_EQ(ReplaceFile("C:\\LINK.BBS", "new"), kIoOk);
+  ASSERT_EQ(testing::Disk().ReplaceFile("C:\\LINK.BBS", "new"), kIoOk);
   EXPECT_EQ(dir_.Read("Real/EXITINFO.BBS"), "new");
   EXPECT_TRUE(std::filesystem::is_symlink(dir_.File("LINK.BBS")));
 }
@@ -258,14 +258,14 @@ TEST_F(FilesTest, ReplaceFileFollowsASymbolicLink) {
 TEST_F(FilesTest, FailedReplaceLeavesTheOldFileAndNoTempFile) {
   dir_.Write("Node/EXITINFO.BBS", "old contents");
   std::filesystem::create_directory(dir_.File("Node/ADIR"));
-  EXPECT_EQ(ReplaceFile("C:\\NODIR\\EXITINFO.BBS", "new"), kIoPathNotFound);
-  EXPECT_EQ(ReplaceFile("C:\\NODE\\ADIR", "new"), kIoAccessDenied);
+  EXPECT_EQ(testing::Disk().ReplaceFile("C:\\NODIR\\EXITINFO.BBS", "new"), kIoPathNotFound);
+  EXPECT_EQ(testing::Disk().ReplaceFile("C:\\NODE\\ADIR", "new"), kIoAccessDenied);
   // A write that fails half-way: the file-size limit stops it after 10 bytes.
   const int rc = InChild([] {
     signal(SIGXFSZ, SIG_IGN);
     struct rlimit limit = {10, 10};
     setrlimit(RLIMIT_FSIZE, &limit);
-    return ReplaceFile("C:\\NODE\\EXITINFO.BBS", std::string(100, 'n'));
+    return testing::Disk().ReplaceFile("C:\\NODE\\EXITINFO.BBS", std::string(100, 'n'));
   });
   EXPECT_EQ(rc, kIoWriteError);
   EXPECT_EQ(dir_.Read("Node/EXITINFO.BBS"), "old contents");
@@ -281,7 +281,7 @@ TEST_F(FilesTest, StaleTempFilesOfAKilledReplaceAreRemoved) {
     struct rlimit limit = {10, 10};
     setrlimit(RLIMIT_FSIZE, &limit);
     signal(SIGXFSZ, SIG_DFL);
-    return ReplaceFile("C:\\NODE\\EXITINFO.BBS", std::string(100, 'n'));
+    return testing::Disk().ReplaceFile("C:\\NODE\\EXITINFO.BBS", std::string(100, 'n'));
   });
   ASSERT_EQ(rc, 128 + SIGXFSZ);
   const std::vector<std::string> left = Listing(dir_.File("Node"));
@@ -303,16 +303,16 @@ TEST_F(FilesTest, StaleTempFilesOfAKilledReplaceAreRemoved) {
 }
 
 TEST_F(FilesTest, AppendBlockCreatesWithModeAndNeverLeavesAPartialBlock) {
-  ASSERT_EQ(AppendBlock("C:\\VENDAX.TRA", "first\r\n", 0600, true), kIoOk);
+  ASSERT_EQ(testing::Disk().AppendBlock("C:\\VENDAX.TRA", "first\r\n", 0600, true), kIoOk);
   EXPECT_EQ(ModeOf(dir_.File("VENDAX.TRA")), 0600u);
-  EXPECT_EQ(AppendBlock("c:\\vendax.tra", "second\r\n"), kIoOk);
-  EXPECT_EQ(AppendBlock("C:\\NODIR\\VENDAX.TRA", "x"), kIoPathNotFound);
+  EXPECT_EQ(testing::Disk().AppendBlock("c:\\vendax.tra", "second\r\n"), kIoOk);
+  EXPECT_EQ(testing::Disk().AppendBlock("C:\\NODIR\\VENDAX.TRA", "x"), kIoPathNotFound);
   // Room for 20 bytes only: the 100-byte block is cut short by the system and taken back.
   const int rc = InChild([] {
     signal(SIGXFSZ, SIG_IGN);
     struct rlimit limit = {20, 20};
     setrlimit(RLIMIT_FSIZE, &limit);
-    return AppendBlock("C:\\VENDAX.TRA", std::string(100, 'x'), 0600, true);
+    return testing::Disk().AppendBlock("C:\\VENDAX.TRA", std::string(100, 'x'), 0600, true);
   });
   EXPECT_EQ(rc, kIoWriteError);
   EXPECT_EQ(dir_.Read("VENDAX.TRA"), "first\r\nsecond\r\n");
@@ -326,7 +326,7 @@ TEST_F(FilesTest, ConcurrentAppendersNeverInterleave) {
     if (pid == 0) {
       const std::string block = std::string(kSize - 2, static_cast<char>('A' + w)) + "\r\n";
       for (int i = 0; i < kBlocks; ++i) {
-        if (AppendBlock("C:\\VENDAX.TRA", block, 0600, w == 0) != kIoOk) _exit(1);
+        if (testing::Disk().AppendBlock("C:\\VENDAX.TRA", block, 0600, w == 0) != kIoOk) _exit(1);
       }
       _exit(0);
     }

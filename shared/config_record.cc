@@ -86,25 +86,26 @@ std::string ConfigRecord::Encode() const {
   return r;
 }
 
-RecordStatus LoadConfig(std::string_view path, ConfigRecord* out) {
+RecordStatus LoadConfig(FileSystem& files, std::string_view path, ConfigRecord* out) {
   std::string bytes;
-  if (RecordStatus s = ReadRecordAt(path, 0, ConfigRecord::kSize, &bytes); !s.ok()) return s;
+  if (RecordStatus s = ReadRecordAt(files, path, 0, ConfigRecord::kSize, &bytes); !s.ok()) return s;
   return ConfigRecord::Decode(bytes, out);
 }
 
-RecordStatus LoadOrCreateConfig(std::string_view path, ConfigRecord* out, bool* created) {
+RecordStatus LoadOrCreateConfig(FileSystem& files, std::string_view path, ConfigRecord* out,
+                                bool* created) {
   *created = false;
-  RecordStatus s = LoadConfig(path, out);
+  RecordStatus s = LoadConfig(files, path, out);
   if (!s.IsNotFound()) return s;
   ConfigRecord defaults = ConfigRecord::Defaults();
-  if (RecordStatus w = SaveConfig(path, defaults); !w.ok()) return w;
+  if (RecordStatus w = SaveConfig(files, path, defaults); !w.ok()) return w;
   *out = std::move(defaults);
   *created = true;
   return RecordStatus::Ok();
 }
 
-RecordStatus SaveConfig(std::string_view path, const ConfigRecord& record) {
-  if (IoError e = ReplaceFile(path, record.Encode()); e != kIoOk) {
+RecordStatus SaveConfig(FileSystem& files, std::string_view path, const ConfigRecord& record) {
+  if (IoError e = files.ReplaceFile(path, record.Encode()); e != kIoOk) {
     return RecordStatus::IoFailure(e, "Cannot write " + std::string(path));
   }
   return RecordStatus::Ok();

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_system.h"
 #include "shared/record_status.h"
 
 namespace vdx {
@@ -50,14 +51,15 @@ struct ConfigRecord {
 };
 
 // Reads record 0 of the file. NotFound when it is missing, Damaged when shorter than 1024.
-RecordStatus LoadConfig(std::string_view path, ConfigRecord* out);
+RecordStatus LoadConfig(FileSystem& files, std::string_view path, ConfigRecord* out);
 
 // The configuration program's open: loads the file, or when it is missing writes a new one
 // with the defaults and returns them (*created says which). A damaged file is not replaced.
-RecordStatus LoadOrCreateConfig(std::string_view path, ConfigRecord* out, bool* created);
+RecordStatus LoadOrCreateConfig(FileSystem& files, std::string_view path, ConfigRecord* out,
+                                bool* created);
 
 // Replaces the file whole with the record (never left half-written).
-RecordStatus SaveConfig(std::string_view path, const ConfigRecord& record);
+RecordStatus SaveConfig(FileSystem& files, std::string_view path, const ConfigRecord& record);
 
 // The activity log's path: log_file upper-cased, its first "*N" replaced by the line number
 // with every space removed ("c:\logs\door*n.log", "3" -> "C:\LOGS\DOOR3.LOG").

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "tests/testkit/faulty_file_system.h"
 #include "tests/testkit/temp_dir.h"
 
 namespace vdx {
@@ -14,7 +15,7 @@ TEST(ConfigRecord, NewFileDefaults) {
   testing::TempDir dir;
   ConfigRecord c;
   bool created = false;
-  ASSERT_TRUE(LoadOrCreateConfig(dir.File(kConfigFileName), &c, &created).ok());
+  ASSERT_TRUE(LoadOrCreateConfig(testing::Disk(), dir.File(kConfigFileName), &c, &created).ok());
   EXPECT_TRUE(created);
   const std::string file = dir.Read(kConfigFileName);
   ASSERT_EQ(file.size(), 1024u);
@@ -35,7 +36,7 @@ TEST(ConfigRecord, NewFileDefaults) {
   EXPECT_EQ(c, ConfigRecord::Defaults());
 
   // A second open reads the file and creates nothing.
-  ASSERT_TRUE(LoadOrCreateConfig(dir.File(kConfigFileName), &c, &created).ok());
+  ASSERT_TRUE(LoadOrCreateConfig(testing::Disk(), dir.File(kConfigFileName), &c, &created).ok());
   EXPECT_FALSE(created);
 }
 
@@ -54,7 +55,7 @@ TEST(ConfigRecord, SaveCarriesReservedAndUnusedBytes) {
   dir.Write(kConfigFileName, bytes);
 
   ConfigRecord c;
-  ASSERT_TRUE(LoadConfig(dir.File(kConfigFileName), &c).ok());
+  ASSERT_TRUE(LoadConfig(testing::Disk(), dir.File(kConfigFileName), &c).ok());
   EXPECT_EQ(c.LogFile, bytes.substr(1, 4));
   EXPECT_EQ(c.ReceiptsPath, bytes.substr(82, 80));
   EXPECT_EQ(c.MessageBase, bytes.substr(163, 80));
@@ -66,7 +67,7 @@ TEST(ConfigRecord, SaveCarriesReservedAndUnusedBytes) {
 
   // Unchanged: the same bytes (the odd boolean and the long length byte aside, which were
   // read as what they mean).
-  ASSERT_TRUE(SaveConfig(dir.File(kConfigFileName), c).ok());
+  ASSERT_TRUE(SaveConfig(testing::Disk(), dir.File(kConfigFileName), c).ok());
   std::string expected = bytes;
   expected[162] = 80;
   EXPECT_EQ(dir.Read(kConfigFileName), expected);
@@ -74,7 +75,7 @@ TEST(ConfigRecord, SaveCarriesReservedAndUnusedBytes) {
   c.LogFile = "C:\\L.LOG";
   c.CardActive[4] = !c.CardActive[4];
   c.MinPagingLevel = 65535;
-  ASSERT_TRUE(SaveConfig(dir.File(kConfigFileName), c).ok());
+  ASSERT_TRUE(SaveConfig(testing::Disk(), dir.File(kConfigFileName), c).ok());
   const std::string saved = dir.Read(kConfigFileName);
   EXPECT_EQ(saved.substr(0, 9),
             "\x08"
@@ -88,18 +89,19 @@ TEST(ConfigRecord, SaveCarriesReservedAndUnusedBytes) {
 TEST(ConfigRecord, ShortOrMissingFiles) {
   testing::TempDir dir;
   ConfigRecord c;
-  EXPECT_TRUE(LoadConfig(dir.File(kConfigFileName), &c).IsNotFound());
+  EXPECT_TRUE(LoadConfig(testing::Disk(), dir.File(kConfigFileName), &c).IsNotFound());
   const std::string full = ConfigRecord::Defaults().Encode();
   for (size_t size = 0; size < ConfigRecord::kSize; ++size) {
     ASSERT_TRUE(ConfigRecord::Decode(std::string_view(full).substr(0, size), &c).IsDamaged());
   }
   dir.Write(kConfigFileName, full.substr(0, 1023));
-  const RecordStatus s = LoadConfig(dir.File(kConfigFileName), &c);
+  const RecordStatus s = LoadConfig(testing::Disk(), dir.File(kConfigFileName), &c);
   EXPECT_TRUE(s.IsDamaged());
   EXPECT_EQ(s.io_error(), kIoReadPastEnd);
   // The configuration program does not replace a damaged file with the defaults.
   bool created = true;
-  EXPECT_TRUE(LoadOrCreateConfig(dir.File(kConfigFileName), &c, &created).IsDamaged());
+  EXPECT_TRUE(
+      LoadOrCreateConfig(testing::Disk(), dir.File(kConfigFileName), &c, &created).IsDamaged());
   EXPECT_FALSE(created);
   EXPECT_EQ(dir.Read(kConfigFileName).size(), 1023u);
 }

@@ -1,12 +1,10 @@
 #include "shared/exec_with_swap.h"
 
-#include <stdlib.h>
-
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
+#include "platform/file_system.h"
 #include "platform/process.h"
 
 namespace vdx {
@@ -14,9 +12,8 @@ namespace {
 
 constexpr std::string_view kBlanks = " \t";
 
-std::string Environment(const char* name) {
-  const char* value = getenv(name);
-  return value ? value : "";
+std::string Environment(FileSystem& files, std::string_view name) {
+  return files.GetEnv(name).value_or("");
 }
 
 bool HoldsDirectory(std::string_view command) {
@@ -38,11 +35,11 @@ std::vector<std::string> Candidates(std::string command) {
   return {command, command + ".COM", command + ".EXE"};
 }
 
-std::optional<std::string> FindProgram(const std::string& command) {
+std::optional<std::string> FindProgram(FileSystem& files, const std::string& command) {
   const std::vector<std::string> names = Candidates(command);
   if (std::optional<std::string> found = FindInDirectory(names, "")) return found;
   if (HoldsDirectory(command)) return std::nullopt;
-  return SearchPath(names, Environment("PATH"));
+  return SearchPath(names, Environment(files, "PATH"));
 }
 
 std::string_view TrimFront(std::string_view s) {
@@ -69,16 +66,16 @@ void AppendWords(std::vector<std::string>* args, std::string_view tail) {
 
 }  // namespace
 
-uint16_t ExecWithSwap(std::string_view command, std::string_view parameters,
+uint16_t ExecWithSwap(FileSystem& files, std::string_view command, std::string_view parameters,
                       [[maybe_unused]] int swap_mode, [[maybe_unused]] uint16_t min_free,
                       const ExecHooks& hooks) {
   const bool interpreter = command.empty();
   std::string name(command);
   if (interpreter) {
-    name = Environment("COMSPEC");
+    name = Environment(files, "COMSPEC");
     if (name.empty()) name = "/bin/sh";
   }
-  std::optional<std::string> program = FindProgram(name);
+  std::optional<std::string> program = FindProgram(files, name);
   if (!program) return kExecNotFound;
 
   std::vector<std::string> args = {*program};

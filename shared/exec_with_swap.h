@@ -20,6 +20,8 @@
 
 namespace vdx {
 
+class FileSystem;
+
 constexpr uint16_t kExecSwapFailed = 256;    // writing the memory image out failed (never here)
 constexpr uint16_t kExecNotFound = 512;      // the program file was not found
 constexpr uint16_t kExecStartFailed = 768;   // + the run-time error number of the failure
@@ -44,7 +46,7 @@ struct ExecHooks {
 // signal ended it (the high byte says how it ended, 0 normally); kExecNotFound when no program
 // file was found; kExecStartFailed + the run-time error number when it could not be started
 // (5 when it is not executable).
-uint16_t ExecWithSwap(std::string_view command, std::string_view parameters, int swap_mode,
-                      uint16_t min_free, const ExecHooks& hooks = {});
+uint16_t ExecWithSwap(FileSystem& files, std::string_view command, std::string_view parameters,
+                      int swap_mode, uint16_t min_free, const ExecHooks& hooks = {});
 
 }  // namespace vdx

@@ -1,5 +1,6 @@
 #include "shared/exec_with_swap.h"
 
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -9,8 +10,7 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
+#include "tests/testkit/faulty_file_system.h"
 #include "tests/testkit/temp_dir.h"
 #include "tests/testkit/test_text.h"
 
@@ -41,7 +41,7 @@ class ExecWithSwapTest : public ::testing::Test {
 
   uint16_t Run(std::string_view command, std::string_view parameters = "",
                const ExecHooks& hooks = {}) {
-    return ExecWithSwap(command, parameters, 1, 65535, hooks);
+    return ExecWithSwap(testing::Disk(), command, parameters, 1, 65535, hooks);
   }
 
   TempDir dir_;

@@ -147,28 +147,32 @@ void ItemRecord::CycleFlagAction(int set, int flag) {
   }
 }
 
-RecordStatus CountItems(std::string_view path, size_t* count) {
+RecordStatus CountItems(FileSystem& files, std::string_view path, size_t* count) {
   uint64_t size = 0;
-  if (RecordStatus s = RecordFileSize(path, &size); !s.ok()) return s;
+  if (RecordStatus s = RecordFileSize(files, path, &size); !s.ok()) return s;
   *count = static_cast<size_t>(size / ItemRecord::kSize);
   return RecordStatus::Ok();
 }
 
-RecordStatus ReadItem(std::string_view path, size_t index, ItemRecord* out) {
+RecordStatus ReadItem(FileSystem& files, std::string_view path, size_t index, ItemRecord* out) {
   std::string bytes;
-  if (RecordStatus s = ReadRecordAt(path, index, ItemRecord::kSize, &bytes); !s.ok()) return s;
+  if (RecordStatus s = ReadRecordAt(files, path, index, ItemRecord::kSize, &bytes); !s.ok())
+    return s;
   return ItemRecord::Decode(bytes, out);
 }
 
-RecordStatus WriteItem(std::string_view path, size_t index, const ItemRecord& item) {
-  return WriteRecordAt(path, index, item.Encode());
+RecordStatus WriteItem(FileSystem& files, std::string_view path, size_t index,
+                       const ItemRecord& item) {
+  return WriteRecordAt(files, path, index, item.Encode());
 }
 
-RecordStatus ReadItems(std::string_view path, size_t max_items, std::vector<ItemRecord>* out) {
+RecordStatus ReadItems(FileSystem& files, std::string_view path, size_t max_items,
+                       std::vector<ItemRecord>* out) {
   out->clear();
   std::string bytes;
   uint64_t file_size = 0;
-  if (RecordStatus s = ReadRecordRange(path, 0, max_items, ItemRecord::kSize, &bytes, &file_size);
+  if (RecordStatus s =
+          ReadRecordRange(files, path, 0, max_items, ItemRecord::kSize, &bytes, &file_size);
       !s.ok()) {
     return s;
   }
@@ -186,17 +190,18 @@ RecordStatus ReadItems(std::string_view path, size_t max_items, std::vector<Item
   return RecordStatus::Ok();
 }
 
-RecordStatus RewriteItems(std::string_view path, const std::vector<ItemRecord>& items) {
+RecordStatus RewriteItems(FileSystem& files, std::string_view path,
+                          const std::vector<ItemRecord>& items) {
   std::string contents;
   contents.reserve(items.size() * ItemRecord::kSize);
   for (const ItemRecord& item : items) contents += item.Encode();
-  if (IoError e = ReplaceFile(path, contents); e != kIoOk) {
+  if (IoError e = files.ReplaceFile(path, contents); e != kIoOk) {
     return RecordStatus::IoFailure(e, "Cannot write " + std::string(path));
   }
   return RecordStatus::Ok();
 }
 
-RecordStatus LoadItemPage(std::string_view path, int page, ItemPage* out) {
+RecordStatus LoadItemPage(FileSystem& files, std::string_view path, int page, ItemPage* out) {
   *out = ItemPage{};
   if (page != 1 && page != 2) {
     return RecordStatus::IoFailure(kIoFileNotOpen, "There is no item page " + std::to_string(page));
@@ -204,8 +209,8 @@ RecordStatus LoadItemPage(std::string_view path, int page, ItemPage* out) {
   const size_t first = static_cast<size_t>(page - 1) * ItemRecord::kPageSize;
   std::string bytes;
   uint64_t file_size = 0;
-  RecordStatus s =
-      ReadRecordRange(path, first, ItemRecord::kPageSize, ItemRecord::kSize, &bytes, &file_size);
+  RecordStatus s = ReadRecordRange(files, path, first, ItemRecord::kPageSize, ItemRecord::kSize,
+                                   &bytes, &file_size);
   if (s.IsNotFound()) return RecordStatus::Ok();
   if (!s.ok()) return s;
   // The file holds size div 512 records: a record cut off at the end is not one, and reading

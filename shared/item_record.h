@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "shared/real48.h"
 #include "shared/record_status.h"
 
@@ -74,20 +75,23 @@ struct ItemRecord {
 };
 
 // The number of whole records in the file (its size / 512). NotFound when missing.
-RecordStatus CountItems(std::string_view path, size_t* count);
+RecordStatus CountItems(FileSystem& files, std::string_view path, size_t* count);
 
 // Reads record index (item index + 1). Damaged when the file ends before its last byte.
-RecordStatus ReadItem(std::string_view path, size_t index, ItemRecord* out);
+RecordStatus ReadItem(FileSystem& files, std::string_view path, size_t index, ItemRecord* out);
 
 // Writes record index in place, creating the file when missing; the other records stay.
-RecordStatus WriteItem(std::string_view path, size_t index, const ItemRecord& item);
+RecordStatus WriteItem(FileSystem& files, std::string_view path, size_t index,
+                       const ItemRecord& item);
 
 // Reads records from the start until the end of the file, at most max_items of them.
 // NotFound when missing; Damaged when the file ends inside a record that is read.
-RecordStatus ReadItems(std::string_view path, size_t max_items, std::vector<ItemRecord>* out);
+RecordStatus ReadItems(FileSystem& files, std::string_view path, size_t max_items,
+                       std::vector<ItemRecord>* out);
 
 // Replaces the file whole with these records (a delete rewrites the catalogue this way).
-RecordStatus RewriteItems(std::string_view path, const std::vector<ItemRecord>& items);
+RecordStatus RewriteItems(FileSystem& files, std::string_view path,
+                          const std::vector<ItemRecord>& items);
 
 // The door's page of up to ten items.
 struct ItemPage {
@@ -100,6 +104,6 @@ struct ItemPage {
 // Loads page 1 (items 1..10) or 2 (items 11..20): every slot cleared, then the records read
 // in order until the end of the file. A missing file is an empty page (ok, no names). The
 // file holds size div 512 records: a cut-off record at its end is ignored.
-RecordStatus LoadItemPage(std::string_view path, int page, ItemPage* out);
+RecordStatus LoadItemPage(FileSystem& files, std::string_view path, int page, ItemPage* out);
 
 }  // namespace vdx

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "tests/testkit/faulty_file_system.h"
 #include "tests/testkit/temp_dir.h"
 
 namespace vdx {
@@ -127,9 +128,9 @@ TEST(ItemFile, PagesOfTheCatalogue) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.records) + " records, page " + std::to_string(c.page));
     testing::TempDir dir;
-    ASSERT_TRUE(RewriteItems(dir.File(kItemFileName), Catalogue(c.records)).ok());
+    ASSERT_TRUE(RewriteItems(testing::Disk(), dir.File(kItemFileName), Catalogue(c.records)).ok());
     ItemPage page;
-    ASSERT_TRUE(LoadItemPage(dir.File(kItemFileName), c.page, &page).ok());
+    ASSERT_TRUE(LoadItemPage(testing::Disk(), dir.File(kItemFileName), c.page, &page).ok());
     EXPECT_EQ(page.HasSecondPage(), c.second_page);
     size_t names = 0;
     for (size_t slot = 0; slot < page.slots.size(); ++slot) {
@@ -142,7 +143,7 @@ TEST(ItemFile, PagesOfTheCatalogue) {
   // No file: an empty page.
   testing::TempDir dir;
   ItemPage page;
-  EXPECT_TRUE(LoadItemPage(dir.File(kItemFileName), 1, &page).ok());
+  EXPECT_TRUE(LoadItemPage(testing::Disk(), dir.File(kItemFileName), 1, &page).ok());
   EXPECT_EQ(page.record_count, 0u);
   EXPECT_TRUE(page.slots[0].Name.empty());
 }
@@ -150,24 +151,24 @@ TEST(ItemFile, PagesOfTheCatalogue) {
 TEST(ItemFile, WriteInPlaceCountAndReadAll) {
   testing::TempDir dir;
   const std::string path = dir.File(kItemFileName);
-  ASSERT_TRUE(WriteItem(path, 0, Named("First")).ok());  // creates the file
-  ASSERT_TRUE(WriteItem(path, 1, Named("Second")).ok());
-  ASSERT_TRUE(WriteItem(path, 0, Named("One")).ok());
+  ASSERT_TRUE(WriteItem(testing::Disk(), path, 0, Named("First")).ok());  // creates the file
+  ASSERT_TRUE(WriteItem(testing::Disk(), path, 1, Named("Second")).ok());
+  ASSERT_TRUE(WriteItem(testing::Disk(), path, 0, Named("One")).ok());
   size_t count = 0;
-  ASSERT_TRUE(CountItems(path, &count).ok());
+  ASSERT_TRUE(CountItems(testing::Disk(), path, &count).ok());
   EXPECT_EQ(count, 2u);
   ItemRecord item;
-  ASSERT_TRUE(ReadItem(path, 1, &item).ok());
+  ASSERT_TRUE(ReadItem(testing::Disk(), path, 1, &item).ok());
   EXPECT_EQ(item.Name, "Second");
-  EXPECT_TRUE(ReadItem(path, 2, &item).IsDamaged());
+  EXPECT_TRUE(ReadItem(testing::Disk(), path, 2, &item).IsDamaged());
 
-  ASSERT_TRUE(RewriteItems(path, Catalogue(23)).ok());
+  ASSERT_TRUE(RewriteItems(testing::Disk(), path, Catalogue(23)).ok());
   std::vector<ItemRecord> all;
-  ASSERT_TRUE(ReadItems(path, ItemRecord::kMaxItems, &all).ok());
+  ASSERT_TRUE(ReadItems(testing::Disk(), path, ItemRecord::kMaxItems, &all).ok());
   ASSERT_EQ(all.size(), 20u);
   EXPECT_EQ(all[19].Name, "Item 20");
-  EXPECT_TRUE(CountItems(dir.File("NONE.DAT"), &count).IsNotFound());
-  EXPECT_TRUE(ReadItems(dir.File("NONE.DAT"), 20, &all).IsNotFound());
+  EXPECT_TRUE(CountItems(testing::Disk(), dir.File("NONE.DAT"), &count).IsNotFound());
+  EXPECT_TRUE(ReadItems(testing::Disk(), dir.File("NONE.DAT"), 20, &all).IsNotFound());
 }
 
 TEST(ItemFile, TruncatedRecordsAreDamageAndAPageStopsBeforeACutOffTail) {
@@ -199,7 +200,7 @@ TEST(ItemFile, TruncatedRecordsAreDamageAndAPageStopsBeforeACutOffTail) {
     SCOPED_TRACE(::testing::Message() << c.size << " bytes, page " << c.page);
     dir.Write(kItemFileName, file.substr(0, c.size));
     ItemPage page;
-    ASSERT_TRUE(LoadItemPage(path, c.page, &page).ok());
+    ASSERT_TRUE(LoadItemPage(testing::Disk(), path, c.page, &page).ok());
     EXPECT_EQ(page.record_count, c.records);
     size_t shown = 0;
     for (const ItemRecord& slot : page.slots) shown += slot.Name.empty() ? 0 : 1;
@@ -209,7 +210,7 @@ TEST(ItemFile, TruncatedRecordsAreDamageAndAPageStopsBeforeACutOffTail) {
       EXPECT_EQ(page.slots[c.shown_slots - 1].Name, "Item " + std::to_string(first + c.shown_slots));
     }
     std::vector<ItemRecord> all;
-    const RecordStatus s = ReadItems(path, 20, &all);
+    const RecordStatus s = ReadItems(testing::Disk(), path, 20, &all);
     EXPECT_TRUE(s.IsDamaged());
     EXPECT_EQ(s.io_error(), kIoReadPastEnd);
   }

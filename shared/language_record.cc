@@ -39,14 +39,14 @@ std::string LanguageRecord::Encode() const {
   return r;
 }
 
-RecordStatus LanguageText::Open(std::string_view path) {
-  file_.Close();
-  File file;
-  if (IoError e = file.Open(path, OpenMode::kRead); e != kIoOk) {
+RecordStatus LanguageText::Open(FileSystem& files, std::string_view path) {
+  file_.reset();
+  std::unique_ptr<OpenFile> file;
+  if (IoError e = files.Open(path, OpenMode::kRead, &file); e != kIoOk) {
     return RecordStatus::IoFailure(e, "Unable to open " + std::string(path));
   }
   uint64_t size = 0;
-  if (IoError e = file.Size(&size); e != kIoOk) {
+  if (IoError e = file->Size(&size); e != kIoOk) {
     return RecordStatus::IoFailure(e, "Unable to read " + std::string(path));
   }
   if (size < kFileSizeNeeded) return TooShort(path, size);
@@ -56,14 +56,13 @@ RecordStatus LanguageText::Open(std::string_view path) {
 
 RecordStatus LanguageText::Read(int number, std::string* text) {
   text->clear();
-  if (!file_.IsOpen()) return RecordStatus::IoFailure(kIoFileNotOpen, "VENDAX.LAN is not open");
+  if (!file_) return RecordStatus::IoFailure(kIoFileNotOpen, "VENDAX.LAN is not open");
   if (number < 1 || number > LanguageRecord::kTextCount) {
     return RecordStatus::Damaged("There is no language text " + std::to_string(number));
   }
   std::string bytes(LanguageRecord::kSize, '\0');
-  IoError e = file_.Seek(uint64_t{LanguageRecord::kSize} * static_cast<uint64_t>(number - 1));
-  if (e == kIoOk) e = file_.ReadExact(bytes.data(), bytes.size());
-  if (e != kIoOk) {
+  const uint64_t offset = uint64_t{LanguageRecord::kSize} * static_cast<uint64_t>(number - 1);
+  if (IoError e = file_->ReadExactAt(offset, bytes.data(), bytes.size()); e != kIoOk) {
     return RecordStatus::IoFailure(e,
                                    "Cannot read text " + std::to_string(number) + " of VENDAX.LAN");
   }
@@ -73,12 +72,12 @@ RecordStatus LanguageText::Read(int number, std::string* text) {
   return RecordStatus::Ok();
 }
 
-RecordStatus LoadLanguageTexts(std::string_view path,
+RecordStatus LoadLanguageTexts(FileSystem& files, std::string_view path,
                                std::array<std::string, LanguageRecord::kTextCount>* texts) {
   std::string bytes;
   uint64_t size = 0;
-  if (RecordStatus s = ReadRecordRange(path, 0, LanguageRecord::kTextCount, LanguageRecord::kSize,
-                                       &bytes, &size);
+  if (RecordStatus s = ReadRecordRange(files, path, 0, LanguageRecord::kTextCount,
+                                       LanguageRecord::kSize, &bytes, &size);
       !s.ok()) {
     return s;
   }
@@ -93,21 +92,22 @@ RecordStatus LoadLanguageTexts(std::string_view path,
   return RecordStatus::Ok();
 }
 
-RecordStatus SaveLanguageText(std::string_view path, int number, std::string_view text) {
+RecordStatus SaveLanguageText(FileSystem& files, std::string_view path, int number,
+                              std::string_view text) {
   if (number < 1 || number > LanguageRecord::kTextCount) {
     return RecordStatus::Damaged("There is no language text " + std::to_string(number));
   }
-  if (!FileExists(path)) return RecordStatus::NotFound("Cannot find " + std::string(path));
+  if (!files.FileExists(path)) return RecordStatus::NotFound("Cannot find " + std::string(path));
   const size_t index = static_cast<size_t>(number - 1);
   LanguageRecord record;
   std::string bytes;
-  if (RecordStatus s = ReadRecordAt(path, index, LanguageRecord::kSize, &bytes); s.ok()) {
+  if (RecordStatus s = ReadRecordAt(files, path, index, LanguageRecord::kSize, &bytes); s.ok()) {
     if (s = LanguageRecord::Decode(bytes, &record); !s.ok()) return s;
   } else if (!s.IsDamaged()) {
     return s;
   }
   record.Text = std::string(text);
-  return WriteRecordAt(path, index, record.Encode());
+  return WriteRecordAt(files, path, index, record.Encode());
 }
 
 }  // namespace vdx

@@ -5,10 +5,11 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
-#include "platform/files.h"
+#include "platform/file_system.h"
 #include "shared/record_status.h"
 
 namespace vdx {
@@ -36,25 +37,26 @@ class LanguageText {
   // Opens the file for the run. NotFound (or another failure) when it cannot be opened:
   // the door shows "Unable to Open VENDAX.LAN" and ends with 0. Damaged when it holds fewer
   // than 30 records: the door ends with the run-time error (100).
-  RecordStatus Open(std::string_view path);
-  bool IsOpen() const { return file_.IsOpen(); }
-  void Close() { file_.Close(); }
+  RecordStatus Open(FileSystem& files, std::string_view path);
+  bool IsOpen() const { return file_ != nullptr; }
+  void Close() { file_.reset(); }
 
   // Text number (1..30), read from the open file. A number outside 1..30, a closed file or a
   // record that cannot be read give a failure status (the door ends with its io_error()).
   RecordStatus Read(int number, std::string* text);
 
  private:
-  File file_;
+  std::unique_ptr<OpenFile> file_;
 };
 
 // The configuration program's load: texts 1..30 into texts[0..29]. NotFound when missing,
 // Damaged when the file holds fewer than 30 records.
-RecordStatus LoadLanguageTexts(std::string_view path,
+RecordStatus LoadLanguageTexts(FileSystem& files, std::string_view path,
                                std::array<std::string, LanguageRecord::kTextCount>* texts);
 
 // The configuration program's save of text number (1..30) in place: at most 80 characters,
 // then 19 zero bytes; the other records stay. NotFound when the file is missing.
-RecordStatus SaveLanguageText(std::string_view path, int number, std::string_view text);
+RecordStatus SaveLanguageText(FileSystem& files, std::string_view path, int number,
+                              std::string_view text);
 
 }  // namespace vdx

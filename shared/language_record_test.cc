@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "tests/testkit/faulty_file_system.h"
 #include "tests/testkit/temp_dir.h"
 
 namespace vdx {
@@ -30,7 +31,7 @@ TEST(LanguageText, ReadsTextsFromTheOpenFile) {
   file[2 * 100] = 0;    // text 3: empty
   dir.Write(kLanguageFileName, file);
   LanguageText lan;
-  ASSERT_TRUE(lan.Open(dir.File(kLanguageFileName)).ok());
+  ASSERT_TRUE(lan.Open(testing::Disk(), dir.File(kLanguageFileName)).ok());
   std::string text;
   ASSERT_TRUE(lan.Read(1, &text).ok());
   EXPECT_EQ(text, "Text 1");
@@ -49,21 +50,22 @@ TEST(LanguageText, ReadsTextsFromTheOpenFile) {
 TEST(LanguageText, MissingOrShortFiles) {
   testing::TempDir dir;
   LanguageText lan;
-  EXPECT_TRUE(lan.Open(dir.File(kLanguageFileName)).IsNotFound());
+  EXPECT_TRUE(lan.Open(testing::Disk(), dir.File(kLanguageFileName)).IsNotFound());
   EXPECT_FALSE(lan.IsOpen());
   std::array<std::string, 30> texts;
-  EXPECT_TRUE(LoadLanguageTexts(dir.File(kLanguageFileName), &texts).IsNotFound());
-  EXPECT_TRUE(SaveLanguageText(dir.File(kLanguageFileName), 1, "x").IsNotFound());
+  EXPECT_TRUE(LoadLanguageTexts(testing::Disk(), dir.File(kLanguageFileName), &texts).IsNotFound());
+  EXPECT_TRUE(SaveLanguageText(testing::Disk(), dir.File(kLanguageFileName), 1, "x").IsNotFound());
 
   const std::string full = LanguageFile(30);
   for (const size_t size : {size_t{0}, size_t{100}, size_t{2999}}) {
     SCOPED_TRACE(size);
     dir.Write(kLanguageFileName, full.substr(0, size));
-    const RecordStatus s = lan.Open(dir.File(kLanguageFileName));
+    const RecordStatus s = lan.Open(testing::Disk(), dir.File(kLanguageFileName));
     EXPECT_TRUE(s.IsDamaged());
     EXPECT_EQ(s.io_error(), kIoReadPastEnd);
     EXPECT_FALSE(lan.IsOpen());
-    EXPECT_TRUE(LoadLanguageTexts(dir.File(kLanguageFileName), &texts).IsDamaged());
+    EXPECT_TRUE(
+        LoadLanguageTexts(testing::Disk(), dir.File(kLanguageFileName), &texts).IsDamaged());
   }
   for (size_t size = 0; size < LanguageRecord::kSize; ++size) {
     LanguageRecord r;
@@ -77,11 +79,11 @@ TEST(LanguageText, ConfigurationProgramLoadAndSave) {
   file.replace(4 * 100 + 81, 19, 19, '\x77');  // padding of text 5 not zero
   dir.Write(kLanguageFileName, file);
   std::array<std::string, 30> texts;
-  ASSERT_TRUE(LoadLanguageTexts(dir.File(kLanguageFileName), &texts).ok());
+  ASSERT_TRUE(LoadLanguageTexts(testing::Disk(), dir.File(kLanguageFileName), &texts).ok());
   EXPECT_EQ(texts[0], "Text 1");
   EXPECT_EQ(texts[29], "Text 30");
 
-  ASSERT_TRUE(SaveLanguageText(dir.File(kLanguageFileName), 5, "Quit").ok());
+  ASSERT_TRUE(SaveLanguageText(testing::Disk(), dir.File(kLanguageFileName), 5, "Quit").ok());
   const std::string saved = dir.Read(kLanguageFileName);
   ASSERT_EQ(saved.size(), file.size());
   EXPECT_EQ(saved.substr(400, 5), "\x04Quit");
@@ -89,10 +91,11 @@ TEST(LanguageText, ConfigurationProgramLoadAndSave) {
   EXPECT_EQ(saved.substr(481, 19), std::string(19, '\0'));
   EXPECT_EQ(saved.substr(0, 400), file.substr(0, 400));
   EXPECT_EQ(saved.substr(500), file.substr(500));
-  ASSERT_TRUE(SaveLanguageText(dir.File(kLanguageFileName), 5, std::string(90, 'L')).ok());
-  ASSERT_TRUE(LoadLanguageTexts(dir.File(kLanguageFileName), &texts).ok());
+  ASSERT_TRUE(
+      SaveLanguageText(testing::Disk(), dir.File(kLanguageFileName), 5, std::string(90, 'L')).ok());
+  ASSERT_TRUE(LoadLanguageTexts(testing::Disk(), dir.File(kLanguageFileName), &texts).ok());
   EXPECT_EQ(texts[4], std::string(80, 'L'));
-  EXPECT_FALSE(SaveLanguageText(dir.File(kLanguageFileName), 31, "x").ok());
+  EXPECT_FALSE(SaveLanguageText(testing::Disk(), dir.File(kLanguageFileName), 31, "x").ok());
 }
 
 }  // namespace

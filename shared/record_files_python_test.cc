@@ -13,6 +13,7 @@
 #include "shared/item_record.h"
 #include "shared/language_record.h"
 #include "tests/fixtures/records/script_fields.h"
+#include "tests/testkit/faulty_file_system.h"
 #include "tests/testkit/temp_dir.h"
 
 namespace vdx {
@@ -84,33 +85,33 @@ TEST(RecordFilesFromPython, EveryFieldReadsAsWritten) {
 
   Fields read;
   ConfigRecord config;
-  ASSERT_TRUE(LoadConfig(dir.File("VENDAX.CFG"), &config).ok());
+  ASSERT_TRUE(LoadConfig(testing::Disk(), dir.File("VENDAX.CFG"), &config).ok());
   AddConfig(config, &read);
   std::vector<ItemRecord> items;
-  ASSERT_TRUE(ReadItems(dir.File("VENDAX.DAT"), 100, &items).ok());
+  ASSERT_TRUE(ReadItems(testing::Disk(), dir.File("VENDAX.DAT"), 100, &items).ok());
   for (size_t n = 0; n < items.size(); ++n) AddItem(items[n], static_cast<int>(n + 1), &read);
   read["DAT.count"] = Num(static_cast<int64_t>(items.size()));
   std::array<std::string, 30> texts;
-  ASSERT_TRUE(LoadLanguageTexts(dir.File("VENDAX.LAN"), &texts).ok());
+  ASSERT_TRUE(LoadLanguageTexts(testing::Disk(), dir.File("VENDAX.LAN"), &texts).ok());
   AddTexts(texts, dir.Read("VENDAX.LAN"), &read);
   ExpectSameFields(written, read);
 
   // The door's readers agree: page 2 holds item 11, and the open language file its texts.
   ItemPage page;
-  ASSERT_TRUE(LoadItemPage(dir.File("VENDAX.DAT"), 2, &page).ok());
+  ASSERT_TRUE(LoadItemPage(testing::Disk(), dir.File("VENDAX.DAT"), 2, &page).ok());
   EXPECT_EQ(Text(page.slots[0].Name), written.at("DAT.11.Name"));
   LanguageText lan;
-  ASSERT_TRUE(lan.Open(dir.File("VENDAX.LAN")).ok());
+  ASSERT_TRUE(lan.Open(testing::Disk(), dir.File("VENDAX.LAN")).ok());
   std::string text;
   ASSERT_TRUE(lan.Read(30, &text).ok());
   EXPECT_EQ(Text(text), written.at("LAN.30.Text"));
 
   // Saved unchanged, each file is what the script wrote.
   const std::string cfg = dir.Read("VENDAX.CFG");
-  ASSERT_TRUE(SaveConfig(dir.File("VENDAX.CFG"), config).ok());
+  ASSERT_TRUE(SaveConfig(testing::Disk(), dir.File("VENDAX.CFG"), config).ok());
   EXPECT_EQ(dir.Read("VENDAX.CFG"), cfg);
   const std::string dat = dir.Read("VENDAX.DAT");
-  ASSERT_TRUE(RewriteItems(dir.File("VENDAX.DAT"), items).ok());
+  ASSERT_TRUE(RewriteItems(testing::Disk(), dir.File("VENDAX.DAT"), items).ok());
   EXPECT_EQ(dir.Read("VENDAX.DAT"), dat);
 }
 
@@ -130,7 +131,7 @@ TEST(RecordFilesFromPython, FilesWrittenHereReadTheSameThere) {
   config.CardNames[0] = "House Card";
   config.CardNames[9] = std::string(40, 'n');
   config.MinPagingLevel = 12345;
-  ASSERT_TRUE(SaveConfig(dir.File("VENDAX.CFG"), config).ok());
+  ASSERT_TRUE(SaveConfig(testing::Disk(), dir.File("VENDAX.CFG"), config).ok());
   AddConfig(config, &wrote);
 
   std::vector<ItemRecord> items(3, ItemRecord::Blank());
@@ -155,7 +156,8 @@ TEST(RecordFilesFromPython, FilesWrittenHereReadTheSameThere) {
     i.ReceiptMsg = n == 2;
     i.NetCredits = n == 2 ? 2147483647 : n * 7;
   }
-  for (int n = 0; n < 3; ++n) ASSERT_TRUE(WriteItem(dir.File("VENDAX.DAT"), n, items[n]).ok());
+  for (int n = 0; n < 3; ++n)
+    ASSERT_TRUE(WriteItem(testing::Disk(), dir.File("VENDAX.DAT"), n, items[n]).ok());
   for (int n = 0; n < 3; ++n) AddItem(items[n], n + 1, &wrote);
   wrote["DAT.count"] = "3";
 
@@ -168,7 +170,8 @@ TEST(RecordFilesFromPython, FilesWrittenHereReadTheSameThere) {
     lan += r.Encode();
   }
   dir.Write("VENDAX.LAN", lan);
-  ASSERT_TRUE(SaveLanguageText(dir.File("VENDAX.LAN"), 4, "Your choice \xAF ").ok());
+  ASSERT_TRUE(
+      SaveLanguageText(testing::Disk(), dir.File("VENDAX.LAN"), 4, "Your choice \xAF ").ok());
   texts[3] = "Your choice \xAF ";
   AddTexts(texts, dir.Read("VENDAX.LAN"), &wrote);
 

@@ -2,12 +2,11 @@
 // pseudo-terminal for a serial one. The door runs on its own thread with the real poll waiter;
 // the clock is virtual, so no minute passes.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <thread>
@@ -15,6 +14,7 @@
 #include "doorsvc/door_services.h"
 #include "platform/caller_line.h"
 #include "platform/clock.h"
+#include "platform/file_system.h"
 #include "platform/local_console.h"
 #include "tests/testkit/temp_dir.h"
 
@@ -50,7 +50,7 @@ class LineRun {
     p.open_line = [door_fd](const DoorSwitches&, int, std::string* error) {
       return OpenDescriptorLine(door_fd, LineEncoding::kCp437, error);
     };
-    p.getenv = [](std::string_view) { return std::nullopt; };
+    p.files = &files_;
     p.hangup_received = [] { return false; };
     p.break_received = [] { return false; };
     p.door_directory = dir_.path();
@@ -74,6 +74,8 @@ class LineRun {
  private:
   testing::TempDir dir_;
   VirtualClock clock_;
+  RealFileSystem files_{
+      [](std::string_view) -> std::optional<std::string> { return std::nullopt; }};
   std::unique_ptr<LocalConsole> local_;
   std::unique_ptr<DoorServices> services_;
   std::thread thread_;

@@ -14,6 +14,7 @@
 #include "doorsvc/message_base_reader.h"
 #include "tests/testkit/door_process.h"
 #include "tests/testkit/temp_dir.h"
+#include "tests/testkit/faulty_file_system.h"
 
 namespace vdx {
 namespace {
@@ -125,7 +126,7 @@ TEST(SystemSale, OneCallerBuysEverySampleItemOverTelnet) {
     if (items[index].ReceiptMsg) expected_to.push_back("Alex Morgan");
   }
   MessageBaseContents base;
-  ASSERT_TRUE(ReadMessageBase(dir.path() + "node/MSGBASE/", &base).ok());
+  ASSERT_TRUE(ReadMessageBase(testing::Disk(), dir.path() + "node/MSGBASE/", &base).ok());
   EXPECT_TRUE(MessageBaseFaults(base).empty());
   std::vector<std::string> to;
   for (const StoredMessage& message : base.messages) {

@@ -18,8 +18,9 @@
 #include "platform/tui/keys.h"
 #include "shared/config_record.h"
 #include "shared/item_record.h"
-#include "tests/testkit/session_harness.h"
 #include "tests/testkit/door_process.h"
+#include "tests/testkit/faulty_file_system.h"
+#include "tests/testkit/session_harness.h"
 #include "tests/testkit/temp_dir.h"
 
 namespace vdx {
@@ -91,10 +92,12 @@ TEST(SystemConfigureThenRun, TheDoorStartsWithWhatVdxcfgWrote) {
     ASSERT_EQ(cfg.screen.Pending(), 0u) << "the script was not used up";
 
     ConfigRecord config;
-    ASSERT_TRUE(LoadConfig(cfg.dir.File("VENDAX.CFG"), &config).ok());
+    ASSERT_TRUE(LoadConfig(testing::Disk(), cfg.dir.File("VENDAX.CFG"), &config).ok());
     std::vector<ItemRecord> items;
     if (c.items > 0) {
-      ASSERT_TRUE(ReadItems(cfg.dir.File("VENDAX.DAT"), ItemRecord::kMaxItems, &items).ok());
+      ASSERT_TRUE(
+          ReadItems(testing::Disk(), cfg.dir.File("VENDAX.DAT"), ItemRecord::kMaxItems, &items)
+              .ok());
       ASSERT_EQ(items.size(), c.items);
       EXPECT_EQ(items[0].Name, "Gold membership");
       EXPECT_EQ(items[1].Name, "Silver subscription");

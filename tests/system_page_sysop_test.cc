@@ -9,6 +9,7 @@
 #include "doorsvc/exit_info.h"
 #include "tests/testkit/door_process.h"
 #include "tests/testkit/temp_dir.h"
+#include "tests/testkit/faulty_file_system.h"
 
 namespace vdx {
 namespace {
@@ -67,7 +68,7 @@ TEST(SystemPageSysop, InsideAndOutsideThePagingHours) {
     EXPECT_EQ(door.output().find("SysOp Page"), std::string::npos);
 
     ExitInfoRecord record;
-    ASSERT_TRUE(ReadExitInfo(dir.File("node/EXITINFO.BBS"), &record).ok());
+    ASSERT_TRUE(ReadExitInfo(testing::Disk(), dir.File("node/EXITINFO.BBS"), &record).ok());
     EXPECT_EQ(record.PagesThisCall(), c.in_hours ? 1 : 0);
     EXPECT_TRUE(record.WantChat());
     const std::string log = dir.Read("door/VENDAX.LOG");

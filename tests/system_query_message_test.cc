@@ -9,6 +9,7 @@
 #include "doorsvc/message_base_reader.h"
 #include "tests/testkit/door_process.h"
 #include "tests/testkit/temp_dir.h"
+#include "tests/testkit/faulty_file_system.h"
 
 namespace vdx {
 namespace {
@@ -58,7 +59,7 @@ TEST(SystemQueryMessage, EveryEditorCommandOverTelnet) {
   EXPECT_EQ(door.Wait(), 0);
 
   MessageBaseContents base;
-  ASSERT_TRUE(ReadMessageBase(dir.File("node/MSGBASE/"), &base).ok());
+  ASSERT_TRUE(ReadMessageBase(testing::Disk(), dir.File("node/MSGBASE/"), &base).ok());
   EXPECT_TRUE(MessageBaseFaults(base).empty());
   ASSERT_EQ(base.messages.size(), 1u);
   EXPECT_EQ(base.messages[0].header.Subject, "Over the wire");

@@ -143,10 +143,11 @@ TEST(SystemSysopSeesTheEnd, ReasonIsOnTheTerminalWhileTheDoorWaits) {
       return std::unique_ptr<InputWaiter>(std::make_unique<LeaveOnWait>(caller));
     };
     const std::string node_dir = dir.File("node");
-    platform.getenv = [node_dir](std::string_view name) -> std::optional<std::string> {
+    RealFileSystem files([node_dir](std::string_view name) -> std::optional<std::string> {
       if (name == "RA") return node_dir;
       return std::nullopt;
-    };
+    });
+    platform.files = &files;
     platform.hangup_received = [] { return false; };
     platform.break_received = [] { return false; };
     platform.door_directory = dir.path();

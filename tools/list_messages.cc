@@ -78,8 +78,9 @@ int main(int argc, char** argv) {
   }
   if (directory.back() != '/' && directory.back() != '\\') directory += '/';
 
+  vdx::RealFileSystem files;
   vdx::MessageBaseContents base;
-  const vdx::RecordStatus status = vdx::ReadMessageBase(directory, &base);
+  const vdx::RecordStatus status = vdx::ReadMessageBase(files, directory, &base);
   if (!status.ok()) {
     std::fprintf(stderr, "list_messages: %s (error %d)\n", status.message().c_str(),
                  status.io_error());

@@ -11,7 +11,7 @@
 
 #include "door/sample_node.h"
 #include "door/trapexit.h"
-#include "platform/files.h"
+#include "platform/file_system.h"
 
 int main(int argc, char** argv) {
   vdx::SampleNodeOptions options;
@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string failed;
-  if (vdx::IoError e = vdx::MakeSampleNode(options, &failed); e != vdx::kIoOk) {
+  vdx::RealFileSystem files;
+  if (vdx::IoError e = vdx::MakeSampleNode(files, options, &failed); e != vdx::kIoOk) {
     std::fprintf(stderr, "make_sample_node: %s: %s\n", failed.c_str(),
                  vdx::RunTimeErrorText(e).c_str());
     return 1;

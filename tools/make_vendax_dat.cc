@@ -6,15 +6,16 @@
 #include <vector>
 
 #include "door/item_source.h"
-#include "platform/files.h"
+#include "platform/file_system.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
     std::fprintf(stderr, "usage: make_vendax_dat SOURCE OUTPUT\n");
     return 2;
   }
+  vdx::RealFileSystem files;
   std::string source;
-  if (vdx::ReadWholeFile(argv[1], &source) != vdx::kIoOk) {
+  if (files.ReadWholeFile(argv[1], &source) != vdx::kIoOk) {
     std::fprintf(stderr, "make_vendax_dat: cannot read %s\n", argv[1]);
     return 2;
   }
@@ -24,7 +25,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: %s\n", argv[1], error.c_str());
     return 1;
   }
-  if (!vdx::RewriteItems(argv[2], items).ok()) {
+  if (!vdx::RewriteItems(files, argv[2], items).ok()) {
     std::fprintf(stderr, "make_vendax_dat: cannot write %s\n", argv[2]);
     return 2;
   }

@@ -30,7 +30,8 @@ bool MakeRemoteSampleNode(const TempDir& dir, std::string* failed) {
   options.directory = dir.path();
   options.dist_directory = std::string(VDX_SOURCE_DIR) + "/dist/";
   options.remote = true;
-  return MakeSampleNode(options, failed) == kIoOk;
+  RealFileSystem files;
+  return MakeSampleNode(files, options, failed) == kIoOk;
 }
 
 bool Connect(bool tcp, int* caller, int* door) {

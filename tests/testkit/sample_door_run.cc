@@ -4,6 +4,7 @@
 
 #include "doorsvc/door_services.h"
 #include "tests/testkit/door_process.h"
+#include "tests/testkit/faulty_file_system.h"
 
 namespace vdx::testing {
 
@@ -20,9 +21,9 @@ SampleDoorRun::SampleDoorRun(MenuActions& actions) : actions_(actions) {
 
 void SampleDoorRun::SetConfig(const std::function<void(ConfigRecord&)>& change) {
   ConfigRecord config;
-  ASSERT_TRUE(LoadConfig(door_dir + "VENDAX.CFG", &config).ok());
+  ASSERT_TRUE(LoadConfig(testing::Disk(), door_dir + "VENDAX.CFG", &config).ok());
   change(config);
-  ASSERT_TRUE(SaveConfig(door_dir + "VENDAX.CFG", config).ok());
+  ASSERT_TRUE(SaveConfig(testing::Disk(), door_dir + "VENDAX.CFG", config).ok());
 }
 
 void SampleDoorRun::WriteDoorFile(const std::string& name, std::string_view bytes) {
@@ -71,7 +72,7 @@ bool SampleDoorRun::Logged(std::string_view text) const {
 
 MessageBaseContents SampleDoorRun::Base() const {
   MessageBaseContents base;
-  EXPECT_TRUE(ReadMessageBase(message_base, &base).ok());
+  EXPECT_TRUE(ReadMessageBase(testing::Disk(), message_base, &base).ok());
   for (const std::string& fault : MessageBaseFaults(base)) ADD_FAILURE() << fault;
   return base;
 }

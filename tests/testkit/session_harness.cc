@@ -246,6 +246,12 @@ void FakeWaiter::Wait(int, bool want_output) {
 SessionHarness::SessionHarness(SessionOptions options)
     : options_(std::move(options)),
       clock_(options_.start),
+      disk_([this](std::string_view name) -> std::optional<std::string> {
+        auto it = options_.env.find(std::string(name));
+        if (it == options_.env.end()) return std::nullopt;
+        return it->second;
+      }),
+      faults_(disk_, &clock_),
       local_(hub_),
       line_(hub_) {
   local_.SetHeadless(options_.headless);
@@ -263,11 +269,7 @@ SessionHarness::SessionHarness(SessionOptions options)
   platform.make_waiter = [this](CallerLine* line, LocalConsole*) -> std::unique_ptr<InputWaiter> {
     return std::make_unique<FakeWaiter>(*this, line ? &line_ : nullptr);
   };
-  platform.getenv = [this](std::string_view name) -> std::optional<std::string> {
-    auto it = options_.env.find(std::string(name));
-    if (it == options_.env.end()) return std::nullopt;
-    return it->second;
-  };
+  platform.files = &faults_;
   platform.hangup_received = [this] {
     Lock lock(hub_.mu);
     return hangup_;

@@ -35,6 +35,7 @@
 #include "platform/clock.h"
 #include "platform/io_wait.h"
 #include "platform/local_console.h"
+#include "tests/testkit/faulty_file_system.h"
 #include "tests/testkit/temp_dir.h"
 
 namespace vdx::testing {
@@ -234,6 +235,10 @@ class SessionHarness {
   FakeLocalConsole& local() { return local_; }
   VirtualClock& clock() { return clock_; }
   const TempDir& dir() const { return dir_; }
+  // The door's files: the disk, with the options' environment, through a file system that
+  // fails what a test asks it to fail (on the virtual clock). Arm it before Start or from the
+  // door's thread.
+  FaultyFileSystem& files() { return faults_; }
   // The door's services; touch them only before Start or after Join.
   DoorServices& services() { return *services_; }
 
@@ -248,6 +253,8 @@ class SessionHarness {
   TempDir dir_;
   HarnessHub hub_;
   VirtualClock clock_;
+  RealFileSystem disk_;
+  FaultyFileSystem faults_;
   FakeLocalConsole local_;
   // The door gets a forwarding handle, so the line stays readable after the door let go.
   FakeCallerLine line_;
