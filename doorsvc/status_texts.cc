@@ -1,7 +1,6 @@
 #include "doorsvc/status_texts.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "doorsvc/door_strings.h"
 #include "doorsvc/drop_files.h"
@@ -14,12 +13,6 @@ constexpr int kCallerWidth = 50;
 constexpr int kProgramNameWidth = 20;
 
 bool IsLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-std::string TwoDigits(int n) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%02d", n);
-  return text;
-}
 
 std::string TrimRight(std::string_view text) {
   const size_t end = text.find_last_not_of(' ');
@@ -35,7 +28,7 @@ StatusValues MakeStatusValues(std::string_view baud_text, int minutes_left, int 
   values.speed = PadRight(ProperCase(first_word) + " Bps", 10);
   values.minutes = PadRight(NumberText(minutes_left) + " Min", 8);
   values.security = PadRight(NumberText(security), 5);
-  values.time = TwoDigits(now.hour) + ":" + TwoDigits(now.minute);
+  values.time = TimeText(now).substr(0, 5);  // hh:mm
   values.ansi = ansi ? "[ANSI]" : std::string(6, ' ');
   return values;
 }
