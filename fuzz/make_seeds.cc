@@ -199,6 +199,32 @@ int main(int argc, char** argv) {
   seeds.Add("hudson_records", "info", info.Encode());
   seeds.Add("hudson_records", "text", std::string(300, 'x') + "\r" + std::string(300, 'y'));
 
+  // Message bases for a post: empty, holding one message, and with a counter at its end.
+  const std::string message = "Thank you for your order.\rIt reaches the sysop today.\r";
+  seeds.Add("message_base", "empty",
+            JoinParts({std::string(vdx::MsgInfoRecord::kSize, '\0'), "", "", "", "", message, "\x01"}));
+  vdx::MsgInfoRecord one_info;
+  one_info.LowMsg = one_info.HighMsg = one_info.TotalMsgs = 1;
+  one_info.ActiveMsgs[0] = 1;
+  vdx::MsgHdrRecord first = header;
+  first.MsgNum = 1;
+  first.StartBlock = 0;
+  first.NumBlocks = 1;
+  const std::string one_base[] = {one_info.Encode(), vdx::MsgIdxRecord{1, 1}.Encode(), first.Encode(),
+                                  vdx::EncodeTextBlocks("First\r")[0],
+                                  vdx::MsgToIdxRecord{first.WhoTo}.Encode()};
+  seeds.Add("message_base", "one",
+            JoinParts({one_base[0], one_base[1], one_base[2], one_base[3], one_base[4], message, "\x01"}));
+  seeds.Add("message_base", "one-other-board",
+            JoinParts({one_base[0], one_base[1], one_base[2], one_base[3], one_base[4], message, "\xc8"}));
+  seeds.Add("message_base", "left-overs",
+            JoinParts({one_base[0], one_base[1] + one_base[1], one_base[2] + one_base[2],
+                       one_base[3] + "partial", one_base[4], message, "\x01"}));
+  vdx::MsgInfoRecord full = one_info;
+  full.HighMsg = 65534;
+  seeds.Add("message_base", "nearly-full",
+            JoinParts({full.Encode(), one_base[1], one_base[2], one_base[3], one_base[4], message, "\x01"}));
+
   // Whole sessions: the caller's keys for the menu, the help screens, and orders.
   const std::string card = "alex morgan\r4111 1111 1111 1111\r12/29\rY555 0101\rY";
   seeds.Add("door_session", "menu", " H\r1\r2\rW\r\rQ");
