@@ -6,14 +6,18 @@
 //   door_bench throughput [free] 4 MiB through Print against a plain write loop (goal <= 1.5x);
 //                                the reader and the writer on two fixed processors, or with
 //                                "free" wherever the scheduler puts them
+//   door_bench screens           screen files through ShowFile against a plain writer: 4 MiB
+//                                (goal <= 3x) and 4 KiB (goal <= 1.5x), headless and with the
+//                                sysop's terminal on a pseudo-terminal
 //   door_bench memory            peak resident memory of a short session (goal < 8 MiB)
 //   door_bench cost              in this process: the door's own work per Print, to a line
 //                                that makes no system call
-//   door_bench all               idle (for 30 seconds), throughput and memory
+//   door_bench all               idle (for 30 seconds), throughput, screens and memory
 //
 // Build without sanitizers for meaningful figures:
 //   cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVDX_BENCH=ON -DVDX_TESTS=OFF
 #include <fcntl.h>
+#include <pty.h>
 #include <poll.h>
 #include <sched.h>
 #include <sys/resource.h>
@@ -22,15 +26,20 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "doorsvc/debug_log.h"
 #include "doorsvc/door_services.h"
+#include "doorsvc/drop_files.h"
+#include "doorsvc/exit_info.h"
+#include "doorsvc/show_file.h"
 #include "platform/caller_line.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
@@ -61,6 +70,30 @@ std::vector<std::string> Payload(size_t chunk) {
   return parts;
 }
 
+// A screen file of about size bytes as ANSI art is drawn: lines of colour sequences, block
+// characters and text, each ending in CR LF; no control codes, so what the door sends is the
+// file as it stands.
+std::string ScreenFile(size_t size) {
+  static const char* kColours[] = {"\x1b[0;1;33;44m", "\x1b[0;36m", "\x1b[1;5;37;41m",
+                                   "\x1b[0;32;40m", "\x1b[0;1;35m"};
+  std::string screen;
+  screen.reserve(size + 128);
+  for (size_t line = 0; screen.size() < size; ++line) {
+    std::string text;
+    for (int piece = 0; piece < 4; ++piece) {
+      text += kColours[(line + static_cast<size_t>(piece)) % 5];
+      for (int i = 0; i < 8; ++i) text += static_cast<char>(0xB0 + (line + i) % 4);
+      text += " Vendax ";
+    }
+    text += "\x1b[0m\r\n";
+    screen += text;
+  }
+  screen.resize(size - 2);
+  // The cut may fall inside a sequence or a line: end on a whole line.
+  screen.resize(screen.rfind("\r\n") + 2);
+  return screen;
+}
+
 // Tells the parent the writer is ready (a line on ready_fd) and blocks until it says go (one
 // byte on go_fd), so both writers of a throughput run, the door and the plain loop, start
 // alike: asleep, woken by the reader, after a second's sleep (the door's banner pause; the
@@ -74,6 +107,13 @@ void AwaitGo(int ready_fd, int go_fd) {
   (void)!read(go_fd, &go, 1);
 }
 
+void WriteFile(const std::string& path, const std::string& bytes) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) std::exit(4);
+  (void)!write(fd, bytes.data(), bytes.size());
+  close(fd);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The door side (child).
 
@@ -82,7 +122,10 @@ int ChildMain(char** argv) {
   const int result_fd = std::atoi(argv[3]);
   const size_t chunk = std::strtoul(argv[4], nullptr, 10);
   const int go_fd = std::atoi(argv[5]);
-  std::vector<char*> door_args = {argv[0], argv[6]};  // the program name and /H<fd>
+  // The program name, the two positional parameters (unused here) and /H<fd>.
+  char node_dir[] = ".";
+  char line_number[] = "1";
+  std::vector<char*> door_args = {argv[0], node_dir, line_number, argv[6]};
   return vdx::RunDoorProgram(static_cast<int>(door_args.size()), door_args.data(),
                              [&](vdx::DoorServices& s) {
     vdx::Console& c = s.console();
@@ -103,6 +146,23 @@ int ChildMain(char** argv) {
       const std::vector<std::string> parts = Payload(chunk);
       AwaitGo(result_fd, go_fd);
       for (const std::string& part : parts) c.Print(0, 7, false, part);
+    } else if (mode == "showfile") {
+      // chunk: the screen's size. The screen and a session record in a directory of its own.
+      char dir_template[] = "/tmp/vdxbench.XXXXXX";
+      const std::string dir = std::string(mkdtemp(dir_template)) + "/";
+      const std::string screen = ScreenFile(chunk);
+      WriteFile(dir + "VDXMAIN.ANS", screen);
+      WriteFile(dir + "EXITINFO.BBS", std::string(vdx::ExitInfoRecord::kSize, '\0'));
+      vdx::SessionValues session;
+      session.bbs_path = dir;
+      session.exit_info_path = dir + "EXITINFO.BBS";
+      c.SetAnsiMode(true);
+      c.SetHotKeys(true, "PQ\r");  // as the main menu shows it
+      AwaitGo(result_fd, go_fd);
+      vdx::ShowFile(s, session, 0, vdx::kPauseNone, 0, "VDXMAIN", dir);
+      unlink((dir + "VDXMAIN.ANS").c_str());
+      unlink((dir + "EXITINFO.BBS").c_str());
+      rmdir(dir.c_str());
     } else if (mode == "session") {
       c.ClearScreen();
       for (int i = 0; i < 200; ++i) c.PrintLn(0, 7, false, PayloadChunk(70, static_cast<size_t>(i)));
@@ -114,9 +174,11 @@ int ChildMain(char** argv) {
   });
 }
 
-// A plain write loop of the same bytes (the yardstick for throughput).
-int PlainMain(int fd, size_t chunk, int ready_fd, int go_fd) {
-  const std::vector<std::string> parts = Payload(chunk);
+// A plain write loop of the same bytes (the yardstick for throughput): the payload in its
+// pieces, or a screen of chunk bytes in one piece.
+int PlainMain(int fd, size_t chunk, bool screen, int ready_fd, int go_fd) {
+  const std::vector<std::string> parts =
+      screen ? std::vector<std::string>{ScreenFile(chunk)} : Payload(chunk);
   sleep(1);  // as the door's banner pause
   AwaitGo(ready_fd, go_fd);
   for (const std::string& part : parts) {
@@ -166,11 +228,22 @@ struct Child {
   int sock = -1;    // the caller's end
   int result = -1;  // what the child reports
   int go = -1;      // one byte here starts a throughput run
+  int terminal = -1;  // the sysop's pseudo-terminal, drained by terminal_reader
+  std::shared_ptr<std::thread> terminal_reader;
 };
 
-Child Spawn(const std::string& mode, size_t chunk, bool plain) {
+// with_terminal: the door's standard input and output are a pseudo-terminal the parent drains
+// (the sysop watching); otherwise /dev/null (headless).
+Child Spawn(const std::string& mode, size_t chunk, bool plain, bool with_terminal = false) {
   int sv[2], rp[2], gp[2];
   if (socketpair(AF_UNIX, SOCK_STREAM, 0, sv) != 0 || pipe(rp) != 0 || pipe(gp) != 0) std::exit(2);
+  int master = -1, slave = -1;
+  if (with_terminal && !plain) {
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) std::exit(2);
+  }
   Child c;
   c.pid = fork();
   if (c.pid == 0) {
@@ -178,10 +251,18 @@ Child Spawn(const std::string& mode, size_t chunk, bool plain) {
     close(sv[1]);
     close(rp[0]);
     close(gp[1]);
-    if (plain) _exit(PlainMain(sv[0], chunk, rp[1], gp[0]));
-    const int null = open("/dev/null", O_RDWR);  // headless: no sysop terminal
-    dup2(null, 0);
-    dup2(null, 1);
+    if (plain) _exit(PlainMain(sv[0], chunk, mode == "showfile", rp[1], gp[0]));
+    if (slave >= 0) {
+      close(master);
+      setsid();
+      dup2(slave, 0);
+      dup2(slave, 1);
+      setenv("TERM", "xterm", 1);
+    } else {
+      const int null = open("/dev/null", O_RDWR);  // headless: no sysop terminal
+      dup2(null, 0);
+      dup2(null, 1);
+    }
     const std::string fd_arg = "/H" + std::to_string(sv[0]);
     const std::string result_arg = std::to_string(rp[1]);
     const std::string chunk_arg = std::to_string(chunk);
@@ -193,6 +274,19 @@ Child Spawn(const std::string& mode, size_t chunk, bool plain) {
   close(sv[0]);
   close(rp[1]);
   close(gp[0]);
+  if (slave >= 0) {
+    close(slave);
+    c.terminal = master;
+    c.terminal_reader = std::make_shared<std::thread>([master] {
+      char buf[65536];
+      for (;;) {
+        const ssize_t n = read(master, buf, sizeof buf);
+        if (n > 0) continue;
+        if (n < 0 && errno == EINTR) continue;
+        break;  // EIO once the door's side is closed
+      }
+    });
+  }
   c.sock = sv[1];
   c.result = rp[0];
   c.go = gp[1];
@@ -206,6 +300,10 @@ rusage Reap(Child& c) {
   wait4(c.pid, &status, 0, &r);
   close(c.sock);
   close(c.result);
+  if (c.terminal_reader) {
+    c.terminal_reader->join();
+    close(c.terminal);
+  }
   return r;
 }
 
@@ -240,33 +338,39 @@ void Idle(int seconds) {
 struct Run {
   double seconds;         // from the first payload byte to the last
   long turns;             // the writer's involuntary context switches
+  double from_go = 0;     // from the start signal to the last byte
 };
 
-// Starts the run and drains the socket as fast as possible.
-Run Drain(Child& c) {
+// Starts the run and drains the socket as fast as possible, until expected bytes came.
+Run Drain(Child& c, size_t expected = kPayload) {
   std::vector<char> buf(1 << 16);
   ReadFor(c.result, "ready\n", 10000);
+  const Clock::time_point go = Clock::now();
   (void)!write(c.go, "g", 1);
   size_t got = 0;
   Clock::time_point first;
-  while (got < kPayload) {
+  while (got < expected) {
     const ssize_t n = read(c.sock, buf.data(), buf.size());
     if (n <= 0) break;
     if (got == 0) first = Clock::now();
     got += static_cast<size_t>(n);
   }
-  const double secs = std::chrono::duration<double>(Clock::now() - first).count();
+  const Clock::time_point last = Clock::now();
+  const double secs = std::chrono::duration<double>(last - first).count();
+  const double from_go = std::chrono::duration<double>(last - go).count();
   const rusage r = Reap(c);
-  if (got < kPayload) std::printf("  short: %zu bytes\n", got);
-  return Run{secs, r.ru_nivcsw};
+  if (got < expected) std::printf("  short: %zu of %zu bytes\n", got, expected);
+  return Run{secs, r.ru_nivcsw, from_go};
 }
 
 // The runs of one writer: best and median time, median involuntary switches.
 struct Runs {
   std::vector<double> seconds;
   std::vector<long> turns;
-  void Add(const Run& r) {
-    seconds.push_back(r.seconds);
+  // The time that counts: from the start signal to the last byte (from_go), or from the
+  // first byte to the last.
+  void Add(const Run& r, bool from_go = false) {
+    seconds.push_back(from_go ? r.from_go : r.seconds);
     turns.push_back(r.turns);
   }
   double Best() const { return *std::min_element(seconds.begin(), seconds.end()); }
@@ -312,6 +416,41 @@ void Throughput(bool pinned) {
     std::printf("  Print, local echo off   %.4f / %.4f s  ratio %.2f / %.2f  %6ld\n", quiet.Best(),
                 quiet.Median(), quiet.Best() / plain.Best(), quiet.Median() / plain.Median(),
                 quiet.MedianTurns());
+  }
+}
+
+// Screen files through ShowFile (hotkeys on, as at the main menu; paging off) against a plain
+// writer of the same bytes, from the start signal to the last byte: a 4 MiB screen headless and
+// with the sysop's terminal, a 4 KiB menu headless and with the terminal.
+void Screens() {
+  constexpr int kRuns = 9;
+  ChooseProcessors();
+  PinTo(reader_cpu);
+  std::printf("screens: reader on processor %d, writers on processor %d\n", reader_cpu,
+              writer_cpu);
+  const struct {
+    size_t size;
+    bool terminal;
+    double goal;
+    const char* name;
+  } cases[] = {
+      {kPayload, false, 3.0, "4 MiB screen, headless      "},
+      {kPayload, true, 3.0, "4 MiB screen, local terminal"},
+      {4096, false, 1.5, "4 KiB screen, headless      "},
+      {4096, true, 1.5, "4 KiB screen, local terminal"},
+  };
+  for (const auto& c : cases) {
+    const size_t bytes = ScreenFile(c.size).size();
+    Runs door, plain;
+    for (int run = 0; run < kRuns; ++run) {
+      Child d = Spawn("showfile", c.size, false, c.terminal);
+      door.Add(Drain(d, bytes), true);
+      Child p = Spawn("showfile", c.size, true);
+      plain.Add(Drain(p, bytes), true);
+    }
+    std::printf("  %s  door %.5f / %.5f s  plain %.5f / %.5f s  ratio %.2f / %.2f (goal <= %.1f)\n",
+                c.name, door.Best(), door.Median(), plain.Best(), plain.Median(),
+                door.Best() / plain.Best(), door.Median() / plain.Median(), c.goal);
   }
 }
 
@@ -367,6 +506,52 @@ void Cost() {
   }
 }
 
+// What ShowFile itself costs, without the writes: a 4 MiB screen to a null line, hotkeys on,
+// best of 5, with and without the local echo.
+void ScreenCost() {
+  char dir_template[] = "/tmp/vdxbench.XXXXXX";
+  const std::string dir = std::string(mkdtemp(dir_template)) + "/";
+  const std::string screen = ScreenFile(kPayload);
+  WriteFile(dir + "VDXMAIN.ANS", screen);
+  WriteFile(dir + "EXITINFO.BBS", std::string(vdx::ExitInfoRecord::kSize, '\0'));
+  for (bool echo : {true, false}) {
+    vdx::RealClock clock;
+    std::unique_ptr<vdx::LocalConsole> local = vdx::MakeHeadlessConsole(clock);
+    vdx::DoorPlatform platform;
+    platform.clock = &clock;
+    platform.local = local.get();
+    platform.open_line = [](const vdx::DoorSwitches&, int, std::string*) {
+      return std::unique_ptr<vdx::CallerLine>(std::make_unique<NullLine>());
+    };
+    platform.door_directory = dir;
+    platform.banner_pauses = false;
+    vdx::DoorServices services(std::move(platform));
+    double best = 1e9;
+    services.Run({dir, "1"}, [&](vdx::DoorServices& s) {
+      vdx::Console& c = s.console();
+      c.SetLocalMode(false);
+      c.SetMinutesLeft(600);
+      c.SetAnsiMode(true);
+      c.SetLocalDisplay(echo);
+      if (!c.OpenComm()) return;
+      vdx::SessionValues session;
+      session.bbs_path = dir;
+      session.exit_info_path = dir + "EXITINFO.BBS";
+      c.SetHotKeys(true, "PQ\r");
+      for (int run = 0; run < 5; ++run) {
+        const auto start = Clock::now();
+        vdx::ShowFile(s, session, 0, vdx::kPauseNone, 0, "VDXMAIN", dir);
+        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+      }
+    });
+    std::printf("cost: 4 MiB screen through ShowFile, local echo %-3s  %.4f s (%.2f ns per byte)\n",
+                echo ? "on" : "off", best, best * 1e9 / static_cast<double>(screen.size()));
+  }
+  unlink((dir + "VDXMAIN.ANS").c_str());
+  unlink((dir + "EXITINFO.BBS").c_str());
+  rmdir(dir.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -376,7 +561,11 @@ int main(int argc, char** argv) {
   if (what == "throughput" || what == "all") {
     Throughput(!(what == "throughput" && argc > 2 && std::strcmp(argv[2], "free") == 0));
   }
+  if (what == "screens" || what == "all") Screens();
   if (what == "memory" || what == "all") Memory();
-  if (what == "cost") Cost();
+  if (what == "cost") {
+    Cost();
+    ScreenCost();
+  }
   return 0;
 }

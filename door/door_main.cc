@@ -123,7 +123,9 @@ std::string Door::Text(int number) {
 }
 
 void Door::Show(std::string_view name, int text_colour, int pause_kind, int prompt_colour) {
-  ShowFile(services_, session_, text_colour, pause_kind, prompt_colour, name, directory_);
+  const IoError error =
+      ShowFile(services_, session_, text_colour, pause_kind, prompt_colour, name, directory_);
+  if (error != kIoOk) RunTimeError(error);
 }
 
 void Door::Main() {

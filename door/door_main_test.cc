@@ -1,6 +1,7 @@
 #include "door/door_main.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -450,11 +451,13 @@ TEST(Door, ProblemsDuringTheCallReachTheErrorLog) {
     std::string error_log;
   };
   const Case cases[] = {
-      {"damaged main screen",
+      {"a main screen that cannot be read",
        [](DoorRun& t) {
-         t.files_.Write("door/VDXMAIN.ANS", std::string("\x0c\r\nA\0B\r\n", 7));
+         // The process's own memory opens for reading, and its first page gives a read error.
+         RemoveFile(t.door_dir_ + "VDXMAIN.ANS");
+         ASSERT_EQ(symlink("/proc/self/mem", (t.door_dir_ + "VDXMAIN.ANS").c_str()), 0);
        },
-       "\r", 11, "VDXMAIN.ANS line 2 holds a NUL byte"},
+       "\r", 100, "I/O ERROR : Disk read error, read past eof on Typed File"},
       {"EXITINFO.BBS gone before the next screen",
        [](DoorRun& t) { RemoveFile(t.node_ + "EXITINFO.BBS"); }, "\r", 5,
        "Cannot Find ExitInfo.Bbs"},

@@ -116,6 +116,7 @@ class Console {
 
   // --- the parts ---
   OutputQueue& output() { return output_; }
+  const OutputQueue& output() const { return output_; }
   SessionClock& session_clock() { return session_clock_; }
   KeyInput& keys() { return keys_; }
   LineEditor& editor() { return editor_; }

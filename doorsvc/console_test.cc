@@ -576,6 +576,64 @@ TEST(ConsoleInputTest, InputLineKindsMaskAndLimits) {
   }
 }
 
+// Bytes below 32 and 127 enter no line but as the editing keys they are; 128-255 only when
+// control characters are allowed. A caller cannot put a line break into a name, a bell into a
+// log line or the colour-code mark into text that is printed again.
+TEST(ConsoleInputTest, ControlBytesNeverEnterALine) {
+  const std::string controls = std::string("\0\x07\x0a\x0b\x0c\x1b\x1d\x1e\x1f\x01\x0e\x11\x1c", 13);
+  struct Case {
+    const char* name;
+    bool wrap;  // InputWrap rather than InputLine
+    bool allowed;
+    std::string typed;
+    std::string want;
+  } cases[] = {
+      {"line", false, false, "a" + controls + "b\x81\xe9" "c\r", "abc"},
+      {"line, allowed", false, true, "a" + controls + "b\x81\xe9" "c\r", "ab\x81\xe9" "c"},
+      {"wrap", true, false, "a" + controls + "b\x81\xe9" "c\r", "abc"},
+      {"wrap, allowed", true, true, "a" + controls + "b\x81\xe9" "c\r", "ab\x81\xe9" "c"},
+  };
+  for (const Case& c : cases) {
+    SessionHarness h(Remote());
+    std::string got;
+    h.Start([&](DoorServices& s) {
+      SettleClock(s.console());
+      s.console().editor().AllowControlCharacters(c.allowed);
+      got = c.wrap ? s.console().InputWrap(40, 8, 7) : s.console().InputLine("", kInputAny, 40);
+    });
+    h.Send(c.typed);
+    EXPECT_EQ(h.Join(), 0) << c.name;
+    EXPECT_EQ(got, c.want) << c.name;
+    // Nothing of the refused bytes is echoed either.
+    EXPECT_EQ(h.Output(), c.want + "\r\n") << c.name;
+  }
+}
+
+TEST(ConsoleInputTest, TabInInputWrapInsertsBlanksUpToTheMaximum) {
+  struct Case {
+    int maximum, tab_width;
+    std::string typed;
+    std::string want;
+  } cases[] = {
+      {20, 4, "a\tb\r", "a    b"},
+      {20, 0, "a\tb\r", "ab"},
+      {6, 8, "ab\t\r", "ab    "},      // the tab stops at the maximum
+      {20, 40, "a\tb\r", "a        b"},  // a width above 32 counts as 8
+  };
+  for (const Case& c : cases) {
+    SessionHarness h(Remote());
+    std::string got;
+    h.Start([&](DoorServices& s) {
+      SettleClock(s.console());
+      got = s.console().InputWrap(c.maximum, c.tab_width, 7);
+    });
+    h.Send(c.typed);
+    EXPECT_EQ(h.Join(), 0) << c.typed;
+    EXPECT_EQ(got, c.want) << c.maximum << " " << c.tab_width;
+    EXPECT_EQ(h.Output(), c.want + "\r\n") << c.maximum << " " << c.tab_width;
+  }
+}
+
 TEST(ConsoleInputTest, InputWrapCarriesTheLastWord) {
   SessionHarness h(Remote());
   std::string first, second;
@@ -786,6 +844,58 @@ TEST(ConsoleEndTest, ForcedEndsGoThroughTheEndHandler) {
   });
   EXPECT_EQ(h.Join(), 42);
   EXPECT_EQ(reported, (std::vector<int>{reason::kCarrierLost}));
+}
+
+// With keep-the-port off the exit procedure closes the line before the exit hook: what was
+// queued still leaves, and the hook sees a local session.
+TEST(ConsoleSessionTest, ExitProcedureClosesTheLineWhenThePortIsNotKept) {
+  struct Case {
+    bool keep;
+    bool want_released_in_hook;
+  } cases[] = {{true, false}, {false, true}};
+  for (const Case& c : cases) {
+    SessionHarness h(Remote());
+    bool released_in_hook = !c.want_released_in_hook;
+    bool local_in_hook = false;
+    h.Start([&](DoorServices& s) {
+      s.console().SetKeepPortAtExit(c.keep);
+      s.hooks().exit = [&] {
+        released_in_hook = h.line().released();
+        local_in_hook = s.console().local_mode();
+      };
+      s.console().SendChar('!');
+    });
+    EXPECT_EQ(h.Join(), 0) << c.keep;
+    EXPECT_EQ(released_in_hook, c.want_released_in_hook) << c.keep;
+    EXPECT_EQ(local_in_hook, !c.keep) << c.keep;
+    EXPECT_TRUE(h.line().released()) << c.keep;
+    EXPECT_EQ(h.Output(), "!") << c.keep;
+  }
+}
+
+TEST(ConsoleOutputTest, AnsiGotoOnlyInAnsiModeAndInRange) {
+  struct Case {
+    bool ansi;
+    int row, column;
+    const char* want;  // "" nothing sent
+  } cases[] = {
+      {true, 0, 0, "\x1b[0;0H"},     {true, 25, 80, "\x1b[25;80H"}, {true, 23, 1, "\x1b[23;1H"},
+      {true, 26, 1, ""},             {true, -1, 5, ""},             {true, 1, 81, ""},
+      {true, 1, -1, ""},             {false, 5, 5, ""},
+  };
+  for (const Case& c : cases) {
+    SessionHarness h(Remote(60, c.ansi));
+    h.Start([&](DoorServices& s) {
+      s.console().Print(0, 7, false, "x");
+      s.console().AnsiGoto(c.row, c.column);
+    });
+    EXPECT_EQ(h.Join(), 0);
+    const std::string out = h.Output();
+    const std::string after = out.substr(out.find('x') + 1);
+    // The goto goes in the current colours, like every print.
+    const std::string want = *c.want ? ColourSequence(0, 7, false) + c.want : "";
+    EXPECT_EQ(after, want) << c.ansi << " " << c.row << "," << c.column;
+  }
 }
 
 TEST(ConsoleSessionTest, OpenCommReportsAnUnusableLine) {

@@ -90,9 +90,10 @@ std::unique_ptr<CallerLine> OpenSwitchedLine(const DoorSwitches& switches, int p
 
 DoorServices::DoorServices(DoorPlatform platform)
     : platform_(std::move(platform)),
+      drawing_clock_(*platform_.clock, *platform_.local),
       own_files_(platform_.files ? nullptr : std::make_unique<RealFileSystem>()),
       files_(platform_.files ? *platform_.files : *own_files_),
-      clock_(*platform_.clock),
+      clock_(drawing_clock_),
       local_(*platform_.local),
       debug_(clock_, files_),
       console_(std::make_unique<Console>(clock_, local_, debug_)) {

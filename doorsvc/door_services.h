@@ -25,6 +25,7 @@
 #include "doorsvc/console.h"
 #include "doorsvc/debug_log.h"
 #include "doorsvc/session_end.h"
+#include "platform/local_console.h"
 
 namespace vdx {
 
@@ -175,6 +176,7 @@ class DoorServices {
   void ShowBanner();
 
   DoorPlatform platform_;
+  DrawingClock drawing_clock_;  // the platform's clock; every sleep draws the local screen
   std::unique_ptr<FileSystem> own_files_;  // when the platform names none
   FileSystem& files_;
   Clock& clock_;

@@ -249,5 +249,19 @@ TEST(DoorProgramTest, HangupAndTerminateSignalsEndAHeadlessLocalRun) {
   }
 }
 
+// The start-up texts stay in view on the sysop's screen during their pauses: every sleep draws
+// the local screen first.
+TEST(DoorServicesTest, StartUpTextsAreOnTheLocalScreenDuringTheirPauses) {
+  SessionOptions o = Local({"node", "1", "/DEBUG"});
+  o.banner_pauses = true;
+  SessionHarness h(o);
+  h.Start([](DoorServices&) {});
+  EXPECT_EQ(h.Join(), 0);
+  const std::vector<CellScreen> screens = h.ScreensAtSleeps();
+  ASSERT_GE(screens.size(), 2u);
+  EXPECT_TRUE(screens[0].Contains("Debugging Log enabled - DEBUG001.TKD"));
+  EXPECT_TRUE(screens[1].Contains("Compiled Using Tarkle"));
+}
+
 }  // namespace
 }  // namespace vdx

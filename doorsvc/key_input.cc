@@ -55,6 +55,12 @@ bool KeyInput::TakePending(unsigned char* key) {
   return true;
 }
 
+bool KeyInput::WatchDue() const {
+  return hotkeys_.enabled &&
+         (hotkeys_.hit || line_key_found_ || local_key_found_ ||
+          console_.output().sent() != sent_seen_ || console_.local_draws() != draws_seen_);
+}
+
 bool KeyInput::WatchHotkeys() {
   if (!hotkeys_.enabled) return false;
   if (hotkeys_.hit) return true;

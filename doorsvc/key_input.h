@@ -61,6 +61,10 @@ class KeyInput {
   // that waits now (when output has left since the last look). A key that is not a hotkey
   // is forgotten; a hotkey is kept for the next key read unless the hotkeys drop it.
   bool WatchHotkeys();
+  // Whether WatchHotkeys would look at anything now (a hotkey caught, output left or the
+  // local screen drawn since the last look, or keys coming): while not, printing can go on
+  // without looking.
+  bool WatchDue() const;
 
   // The last key was a two-byte local key (its scan code was returned).
   bool extended_key() const { return extended_key_; }

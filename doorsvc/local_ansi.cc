@@ -10,41 +10,10 @@
 namespace vdx {
 namespace {
 
-constexpr std::string_view kFinals = "ABCDfHJKmus";
 
 // PC colour of an ANSI colour digit 0-7.
 constexpr int kPcOfAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-// A number of at most two decimal digits at the front of text; none when no digit.
-struct Number {
-  bool present = false;
-  int value = 0;
-};
-
-Number ReadNumber(std::string_view text) {
-  Number n;
-  for (size_t i = 0; i < text.size() && i < 2; ++i) {
-    if (text[i] < '0' || text[i] > '9') break;
-    n.present = true;
-    n.value = n.value * 10 + (text[i] - '0');
-  }
-  return n;
-}
-
-// The parameters between "[" and the final character, split at ";".
-std::vector<std::string_view> Params(std::string_view sequence) {
-  std::vector<std::string_view> out;
-  std::string_view body = sequence.substr(0, sequence.size() - 1);
-  if (!body.empty() && body.front() == '[') body.remove_prefix(1);
-  size_t start = 0;
-  while (true) {
-    size_t semi = body.find(';', start);
-    out.push_back(body.substr(start, semi == std::string_view::npos ? body.npos : semi - start));
-    if (semi == std::string_view::npos) break;
-    start = semi + 1;
-  }
-  return out;
-}
 
 // Bytes the screen shows as characters: everything but the teletype controls and ESC.
 struct ShownTable {
@@ -81,6 +50,46 @@ size_t ShownRunEnd(std::string_view bytes, size_t i) {
 
 }  // namespace
 
+// A number of at most two decimal digits at the front of a parameter; none when no digit.
+struct Number {
+  bool present;
+  int value;
+};
+
+// The parameters between "[" and the final character, split at ";", read as numbers; parsed
+// once, without allocating (a sequence has at most kMaxSequence characters, so at most that
+// many parameters).
+class AnsiParams {
+ public:
+  explicit AnsiParams(std::string_view sequence) {
+    std::string_view body = sequence.substr(0, sequence.size() - 1);
+    if (!body.empty() && body.front() == '[') body.remove_prefix(1);
+    size_t at = 0;
+    for (;;) {
+      Number n{false, 0};
+      for (size_t k = at; k < body.size() && k < at + 2; ++k) {
+        if (body[k] < '0' || body[k] > '9') break;
+        n.present = true;
+        n.value = n.value * 10 + (body[k] - '0');
+      }
+      if (count_ < kMax) values_[count_++] = n;
+      const size_t semi = body.find(';', at);
+      if (semi == std::string_view::npos) break;
+      at = semi + 1;
+    }
+  }
+  size_t size() const { return count_; }
+  Number operator[](size_t i) const { return values_[i]; }
+  const Number* begin() const { return values_; }
+  const Number* end() const { return values_ + count_; }
+
+ private:
+  static constexpr size_t kMax = LocalAnsi::kMaxSequence;
+  Number values_[kMax];  // the first count_ are set
+  size_t count_ = 0;
+};
+
+
 void LocalAnsi::WriteRun(std::string_view run) { screen_.WriteShown(run); }
 
 void LocalAnsi::Feed(std::string_view bytes) {
@@ -92,9 +101,24 @@ void LocalAnsi::Feed(std::string_view bytes) {
       i = j - 1;
       continue;
     }
+    if (c == 27 && !in_sequence_) {
+      // A sequence that ends within these bytes is carried out where it stands.
+      size_t end = i + 1;
+      const size_t limit = std::min(bytes.size(), i + 1 + kMaxSequence);
+      while (end < limit && !IsSequenceFinal(bytes[end])) ++end;
+      if (end < limit) {
+        Execute(bytes.substr(i + 1, end - i));
+        i = end;
+        continue;
+      }
+      if (limit - (i + 1) >= kMaxSequence) {
+        i = limit - 1;  // too long: dropped, as below
+        continue;
+      }
+    }
     if (in_sequence_) {
       sequence_ += c;
-      if (kFinals.find(c) != std::string_view::npos) {
+      if (IsSequenceFinal(c)) {
         in_sequence_ = false;
         Execute(sequence_);
         sequence_.clear();
@@ -128,14 +152,14 @@ void LocalAnsi::Reset() {
 void LocalAnsi::Execute(std::string_view sequence) {
   if (sequence.empty()) return;
   const char final = sequence.back();
-  const std::vector<std::string_view> params = Params(sequence);
-  const Number first = ReadNumber(params[0]);
+  const AnsiParams params(sequence);
+  const Number first = params[0];
   const int row = screen_.CursorRow();
   const int col = screen_.CursorCol();
   const int count = first.present && first.value > 0 ? first.value : 1;
   switch (final) {
     case 'm':
-      SelectGraphics(sequence);
+      SelectGraphics(params);
       break;
     case 'J':
       screen_.Clear(screen_.Attr());
@@ -160,7 +184,7 @@ void LocalAnsi::Execute(std::string_view sequence) {
     case 'f': {
       const int to_row = first.present && first.value > 0 ? first.value : 1;
       int to_col = 1;
-      if (params.size() > 1) to_col = ReadNumber(params[1]).value;
+      if (params.size() > 1) to_col = params[1].value;
       screen_.SetCursor(to_row, std::max(to_col, 1));
       break;
     }
@@ -176,11 +200,11 @@ void LocalAnsi::Execute(std::string_view sequence) {
   }
 }
 
-void LocalAnsi::SelectGraphics(std::string_view sequence) {
+void LocalAnsi::SelectGraphics(const AnsiParams& params) {
   int fg = screen_.Attr() & 0x0F;
   int bg = (screen_.Attr() >> 4) & 0x07;
-  for (std::string_view p : Params(sequence)) {
-    const int n = ReadNumber(p).value;
+  for (const Number& p : params) {
+    const int n = p.value;
     if (n == 0) {
       bold_ = false;
       blink_ = false;

@@ -11,6 +11,25 @@
 
 namespace vdx {
 
+// The characters that end an escape sequence.
+inline constexpr std::string_view kSequenceFinals = "ABCDfHJKmus";
+
+namespace detail {
+struct FinalTable {
+  bool final[256] = {};
+  constexpr FinalTable() {
+    for (char c : kSequenceFinals) final[static_cast<unsigned char>(c)] = true;
+  }
+};
+inline constexpr FinalTable kFinalTable;
+}  // namespace detail
+
+// Whether a byte ends an escape sequence (one of kSequenceFinals).
+constexpr bool IsSequenceFinal(char c) {
+  return detail::kFinalTable.final[static_cast<unsigned char>(c)];
+}
+
+class AnsiParams;
 class CellScreen;
 
 class LocalAnsi {
@@ -35,7 +54,7 @@ class LocalAnsi {
   static constexpr size_t kMaxSequence = 40;
 
  private:
-  void SelectGraphics(std::string_view params);
+  void SelectGraphics(const AnsiParams& params);
   // Writes shown characters at the cursor as the teletype would, wrapping and scrolling.
   void WriteRun(std::string_view run);
 

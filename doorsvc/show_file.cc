@@ -1,10 +1,15 @@
 #include "doorsvc/show_file.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
 #include "doorsvc/console.h"
 #include "doorsvc/door_services.h"
 #include "doorsvc/door_strings.h"
 #include "doorsvc/drop_files.h"
-#include "doorsvc/session_end.h"
+#include "doorsvc/local_ansi.h"
 #include "platform/caller_line.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
@@ -14,71 +19,123 @@ namespace vdx {
 namespace {
 
 constexpr size_t kLineMax = 255;
-constexpr int kInvalidFormat = 11;
-constexpr size_t kBufferSize = 4096;
+constexpr size_t kBufferSize = 64 * 1024;
 constexpr char kEsc = 27;
 
-// Reads a screen file line by line through a 4096-byte buffer. CR LF and LF end a line,
-// chr(26) ends the file. A line over 255 characters or a NUL byte ends the run.
+// Reads a screen file a line at a time. CR LF and LF end a line, chr(26) ends the file. A line
+// longer than 255 characters comes in pieces of at most 255, all but the last without the line
+// end. A read error ends the reading; error() tells it.
 class ScreenReader {
  public:
-  ScreenReader(OpenFile& file, std::string path) : file_(file), path_(std::move(path)) {}
+  explicit ScreenReader(OpenFile& file) : file_(file), buffer_(kBufferSize) {}
 
-  bool Next(std::string* line) {
-    line->clear();
-    if (done_) return false;
-    ++number_;
-    bool any = false;
-    for (;;) {
-      if (pos_ == len_ && !Fill()) {
+  // The next piece of a line; *line_ends is false for a piece that the rest of its line
+  // follows. False at the end of the file.
+  bool Next(std::string_view* piece, bool* line_ends) {
+    line_.swap(carry_);
+    carry_.clear();
+    if (done_ && line_.empty()) return false;
+    bool any = !line_.empty();
+    *line_ends = false;
+    while (!*line_ends) {
+      if (pos_ == len_ && (done_ || !Fill())) {
         done_ = true;
-        if (!line->empty() && line->back() == '\r') line->pop_back();
-        return any;
+        if (!any) return false;
+        *line_ends = true;
+        break;
       }
-      const char c = buffer_[pos_++];
-      if (c == '\x1A') {
+      const char* start = buffer_.data() + pos_;
+      const size_t avail = std::min(len_ - pos_, kLineMax + 1 - line_.size());
+      const char* newline = static_cast<const char*>(std::memchr(start, '\n', avail));
+      size_t n = newline ? static_cast<size_t>(newline - start) : avail;
+      if (const void* mark = std::memchr(start, '\x1A', n)) {
+        n = static_cast<size_t>(static_cast<const char*>(mark) - start);
+        line_.append(start, n);
+        pos_ = len_;
         done_ = true;
-        if (!line->empty() && line->back() == '\r') line->pop_back();
-        return any;
+        any = any || n > 0;
+        if (!any) return false;
+        *line_ends = true;
+        break;
       }
       any = true;
-      if (c == '\n') {
-        if (!line->empty() && line->back() == '\r') line->pop_back();
-        return true;
-      }
-      if (c == '\0') Damaged("holds a NUL byte");
-      line->push_back(c);
-      // One more than the limit may be the CR of a CR LF.
-      if (line->size() > kLineMax + 1 || (line->size() == kLineMax + 1 && c != '\r')) {
-        Damaged("is longer than 255 characters");
+      line_.append(start, n);
+      pos_ += n;
+      if (newline) {
+        ++pos_;
+        *line_ends = true;
+      } else if (line_.size() > kLineMax) {
+        // One more than a piece: a CR that the LF follows is the line end, anything else
+        // starts the next piece.
+        if (line_.back() == '\r' && Peek() == '\n') {
+          ++pos_;
+          *line_ends = true;
+        } else {
+          carry_.assign(line_, kLineMax, std::string::npos);
+          line_.resize(kLineMax);
+          *piece = line_;
+          return true;
+        }
       }
     }
+    if (!line_.empty() && line_.back() == '\r') line_.pop_back();
+    *piece = line_;
+    return true;
   }
 
-  [[noreturn]] void Damaged(std::string_view what) {
-    RunTimeError(kInvalidFormat, path_ + " line " + std::to_string(number_) + " " +
-                                     std::string(what));
-  }
+  IoError error() const { return error_; }
 
  private:
   bool Fill() {
+    if (error_ != kIoOk) return false;
     size_t got = 0;
-    CheckIo(file_.ReadAt(offset_, buffer_, sizeof buffer_, &got));
-    offset_ += got;
+    error_ = file_.ReadAt(offset_, buffer_.data(), buffer_.size(), &got);
+    if (error_ == kIoOk) offset_ += got;
     pos_ = 0;
-    len_ = got;
-    return got > 0;
+    len_ = error_ == kIoOk ? got : 0;
+    return len_ > 0;
+  }
+
+  // The next byte without taking it; 0 at the end of the file.
+  char Peek() {
+    if (pos_ == len_ && !Fill()) return 0;
+    return buffer_[pos_];
   }
 
   OpenFile& file_;
-  std::string path_;
   uint64_t offset_ = 0;  // of the next buffer in the file
-  char buffer_[kBufferSize];
+  std::vector<char> buffer_;
   size_t pos_ = 0;
   size_t len_ = 0;
   bool done_ = false;
-  int number_ = 0;  // the line being read, or the one last returned
+  IoError error_ = kIoOk;
+  std::string line_;   // the piece last returned
+  std::string carry_;  // the start of the next piece
 };
+
+// The screen file's control codes; every other byte is sent as it stands.
+struct CodeTable {
+  bool code[256] = {};
+  constexpr CodeTable() {
+    for (int c : {1, 2, 3, 4, 5, 6, 11, 12, 23, 27}) code[c] = true;
+  }
+};
+constexpr CodeTable kCodes;
+bool IsCode(char c) { return kCodes.code[static_cast<unsigned char>(c)]; }
+
+// The end of the run of bytes without control codes that starts at i: eight bytes at a time
+// while none of them is below 32 (all codes are), then byte by byte.
+size_t PlainRunEnd(std::string_view text, size_t i) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  while (i + 8 <= text.size()) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    if (((word - 0x20 * kOnes) & ~word & 0x80 * kOnes) != 0) break;
+    i += 8;
+  }
+  while (i < text.size() && !IsCode(text[i])) ++i;
+  return i;
+}
 
 std::string YesNo(bool yes) { return yes ? "YES" : "NO"; }
 
@@ -96,7 +153,7 @@ class Display {
         pause_kind_(InRange(pause_kind, kPauseMore)),
         prompt_colour_(InRange(prompt_colour, 15)) {}
 
-  void Run(std::string_view name, std::string_view directory) {
+  IoError Run(std::string_view name, std::string_view directory) {
     console_.RedrawStatus();
     // The macros show what the BBS and the door last stored in the session record.
     ReadSessionRecord(session_.exit_info_path.empty() ? ExitInfoPathFor(session_.bbs_path)
@@ -112,82 +169,93 @@ class Display {
     if (services_.files().Open(path, OpenMode::kRead, &file) != kIoOk) {
       console_.Print(0, 1, false, "ShowFile Error: missing file: ");
       console_.PrintLn(0, 5, false, path);
-      return;
+      return kIoOk;
     }
     if (text_colour_ != 0) console_.SetColour(0, text_colour_, false);
-    ScreenReader reader(*file, path);
-    std::string line;
-    while (reader.Next(&line)) {
-      ++line_count_;
-      if (line.empty()) {
+    ScreenReader reader(*file);
+    std::string_view piece;
+    bool line_ends = false;
+    bool stopped = false;
+    while (!stopped && reader.Next(&piece, &line_ends)) {
+      if (line_ends) ++line_count_;
+      if (piece.empty() && line_ends && !in_line_) {
         console_.SendScreen("\r\n");
         KeepCursor();
         continue;
       }
-      if (!ShowLine(line, reader) || !Page()) {
-        // Stopped by a hotkey or the caller's "N": what was shown leaves now.
-        console_.Flush();
-        return;
-      }
+      in_line_ = !line_ends;
+      // Stopped by a hotkey or the caller's "N".
+      stopped = !ShowLine(piece, line_ends) || (line_ends && !Page());
     }
-    file->Close();
-    // The screen is complete: it leaves now, in as few writes as the line allows.
+    // What was shown leaves now, in as few writes as the line allows.
     console_.Flush();
+    if (reader.error() != kIoOk) return reader.error();
+    if (stopped) return kIoOk;
+    file->Close();
     console_.RedrawStatus();
+    return kIoOk;
   }
 
  private:
-  // Sends one line; false when a hotkey stopped the display. Every character makes a piece
-  // of output (empty for most control codes) and the hotkeys are looked at after each piece,
-  // so a key stops the display at the next character. Pieces are collected in run and sent
-  // together, before anything that waits or changes the screen and when a hotkey stops the
-  // display, so the caller gets exactly what piece-by-piece sending would have sent.
-  bool ShowLine(const std::string& line, ScreenReader& reader) {
-    std::string run;
+  // Sends one piece of a line (with the line end when line_ends); false when a hotkey stopped
+  // the display. Every character makes a piece of output (empty for most control codes) and
+  // the hotkeys are looked at after each one, so a key stops the display at the next
+  // character; a run of plain characters goes in one step while no look is due (no key can
+  // have come meanwhile: nothing has left). Output is collected in run_ and sent before
+  // anything that waits or changes the screen and when a hotkey stops the display, so the
+  // caller gets exactly what character-by-character sending would have sent.
+  bool ShowLine(std::string_view line, bool line_ends) {
+    std::string& run = run_;
+    run.clear();
     for (size_t i = 0; i < line.size(); ++i) {
       const char c = line[i];
       const bool has_next = i + 1 < line.size();
-      switch (c) {
-        case 1:  // wait for Enter
-          Send(run);
-          while (console_.GetKey() != 13) {
-          }
-          break;
-        case 2:
-        case 3:
-          break;
-        case 4:  // paging on again
-          non_stop_ = false;
-          break;
-        case 5:  // no more pauses in this file
-          non_stop_ = true;
-          break;
-        case 12:
-          Send(run);
-          console_.ClearScreen();
-          break;
-        case 23:  // a two-second pause
-          Send(run);
-          console_.Sleep(2000);
-          break;
-        case 6:  // a caller macro; its letter is consumed
-          if (has_next) run += CallerMacro(line[++i]);
-          break;
-        case 11:  // a system macro, a colour change or an inter-node prompt
-          if (has_next) i = SystemCode(line, i + 1, run);
-          break;
-        case kEsc:
-          if (has_next && line[i + 1] == '[') {
-            const size_t end = line.find_first_of("ABCDfHJKmus", i + 2);
-            if (end == std::string::npos) reader.Damaged("ends inside an escape sequence");
-            run.append(line, i, end - i + 1);
-            i = end;
-          } else {
-            run += c;
-          }
-          break;
-        default:
-          run += c;
+      if (!IsCode(c)) {
+        const size_t end = console_.keys().WatchDue() ? i + 1 : PlainRunEnd(line, i + 1);
+        run.append(line.substr(i, end - i));
+        i = end - 1;
+      } else {
+        switch (c) {
+          case 1:  // wait for Enter
+            Send(run);
+            while (console_.GetKey() != 13) {
+            }
+            break;
+          case 4:  // paging on again
+            non_stop_ = false;
+            break;
+          case 5:  // no more pauses in this file
+            non_stop_ = true;
+            break;
+          case 12:
+            Send(run);
+            console_.ClearScreen();
+            break;
+          case 23:  // a two-second pause
+            Send(run);
+            console_.Sleep(2000);
+            break;
+          case 6:  // a caller macro; its letter is consumed
+            if (has_next) run += CallerMacro(line[++i]);
+            break;
+          case 11:  // a system macro, a colour change or an inter-node prompt
+            if (has_next) i = SystemCode(line, i + 1, run);
+            break;
+          case kEsc:
+            if (has_next && line[i + 1] == '[') {
+              // The whole sequence at once; one the line cuts short goes as it stands.
+              size_t end = i + 2;
+              while (end < line.size() && !IsSequenceFinal(line[end])) ++end;
+              end = std::min(end + 1, line.size());
+              run.append(line.substr(i, end - i));
+              i = end - 1;
+            } else {
+              run += c;
+            }
+            break;
+          default:  // chr(2), chr(3): nothing
+            break;
+        }
       }
       // The last character's piece ends with the line end; its check follows below.
       if (i + 1 < line.size() && HotkeyStop()) {
@@ -195,14 +263,14 @@ class Display {
         return false;
       }
     }
-    run += "\r\n";
+    if (line_ends) run += "\r\n";
     Send(run);
     return !HotkeyStop();
   }
 
   // The chr(11) code whose letter is at line[at]: appends its output to run (or changes the
   // colour) and returns the position of its last character.
-  size_t SystemCode(const std::string& line, size_t at, std::string& run) {
+  size_t SystemCode(std::string_view line, size_t at, std::string& run) {
     const char letter = line[at];
     if (letter == '[') {
       // Background and foreground as two hexadecimal digits; cut off, it changes nothing.
@@ -220,7 +288,7 @@ class Display {
       } kPrompts[] = {{"497", "***MESSAGE*** from"},
                       {"496", "on node"},
                       {"258", "Press (RETURN) to continue:"}};
-      const std::string digits = line.substr(at + 1, 3);
+      const std::string digits(line.substr(at + 1, 3));
       for (const auto& prompt : kPrompts) {
         if (digits == prompt.digits) {
           run += prompt.text;
@@ -362,6 +430,8 @@ class Display {
   const int prompt_colour_;
   int line_count_ = 0;
   bool non_stop_ = false;
+  bool in_line_ = false;  // the pieces of a long line are being shown
+  std::string run_;       // output of the piece being shown
 };
 
 }  // namespace
@@ -377,10 +447,11 @@ std::string ScreenFilePath(FileSystem& files, std::string_view name, std::string
   return UpperCase(dir + file);
 }
 
-void ShowFile(DoorServices& services, SessionValues& session, int text_colour, int pause_kind,
-              int prompt_colour, std::string_view name, std::string_view directory) {
+IoError ShowFile(DoorServices& services, SessionValues& session, int text_colour,
+                 int pause_kind, int prompt_colour, std::string_view name,
+                 std::string_view directory) {
   Display display(services, session, text_colour, pause_kind, prompt_colour);
-  display.Run(name, directory);
+  return display.Run(name, directory);
 }
 
 }  // namespace vdx

@@ -1,6 +1,7 @@
 #include "doorsvc/show_file.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "doorsvc/console.h"
 #include "doorsvc/door_services.h"
@@ -61,7 +62,7 @@ class ShowFileTest : public ::testing::Test {
     const std::string hot(hotkeys);
     harness_->Start([=, this](DoorServices& s) {
       if (!hot.empty()) s.console().SetHotKeys(true, hot);
-      ShowFile(s, session_, text_colour, pause_kind, prompt_colour, file, dir_);
+      show_error_ = ShowFile(s, session_, text_colour, pause_kind, prompt_colour, file, dir_);
       if (!hot.empty()) after_key_ = s.console().GetKey();
     });
     return harness_->Join();
@@ -75,6 +76,7 @@ class ShowFileTest : public ::testing::Test {
   std::string dir_;
   SessionValues session_;
   unsigned char after_key_ = 0;
+  IoError show_error_ = kIoOk;  // what the last Show's ShowFile returned
 };
 
 TEST_F(ShowFileTest, ControlCodesAndMacros) {
@@ -175,24 +177,60 @@ TEST_F(ShowFileTest, LinesAndSequencesAcrossTheReadBuffer) {
   }
 }
 
-TEST_F(ShowFileTest, DamagedScreensEndTheRunWithInvalidFormat) {
+// Screens as real art is saved: a line longer than 255 characters is shown whole, in pieces
+// (the line end only after the last, paged as one line), a sequence a line leaves unfinished
+// goes as it stands, a NUL byte is a character like any other.
+TEST_F(ShowFileTest, LongLinesAndUnfinishedSequencesAreShown) {
+  const std::string long_line = std::string(254, 'x') + "\x1b[1;33mYellow" + std::string(300, 'y');
   struct Case {
+    const char* name;
     std::string bytes;
-    std::string detail;
+    std::string shown;
   };
   const Case cases[] = {
-      {"ok\r\n" + std::string(256, 'x') + "\r\n", "line 2 is longer than 255"},
-      {std::string("ok\r\nnul\0here\r\n", 13), "line 2 holds a NUL byte"},
-      {"ok\r\n\x1b[1;33\r\nmore\r\n", "line 2 ends inside an escape sequence"},
-      {"\x1b[", "line 1 ends inside an escape sequence"},
+      {"256 characters", "ok\r\n" + std::string(256, 'x') + "\r\n",
+       "ok\r\n" + std::string(256, 'x') + "\r\n"},
+      {"255 characters and CR LF", std::string(255, 'x') + "\r\nend",
+       std::string(255, 'x') + "\r\nend\r\n"},
+      {"a sequence across the piece boundary", long_line + "\r\n", long_line + "\r\n"},
+      {"over two pieces without a line end", std::string(600, 'z'), std::string(600, 'z') + "\r\n"},
+      {"a CR not followed by LF at the boundary", std::string(255, 'x') + "\ry\r\n",
+       std::string(255, 'x') + "\ry\r\n"},
+      {"unfinished sequence", "ok\r\n\x1b[1;33\r\nmore\r\n", "ok\r\n\x1b[1;33\r\nmore\r\n"},
+      {"unfinished at the end", "\x1b[", "\x1b[\r\n"},
+      {"a NUL byte", std::string("nul\0here\r\n", 10), std::string("nul\0here\r\n", 10)},
   };
   for (const Case& c : cases) {
     SetUpSession(false);
-    Write("BAD.ANS", c.bytes);
-    EXPECT_EQ(Show("BAD.ANS"), 11) << c.detail;
-    EXPECT_NE(End().detail.find(c.detail), std::string::npos) << End().detail;
-    EXPECT_NE(End().detail.find("BAD.ANS"), std::string::npos) << End().detail;
+    Write("ART.ANS", c.bytes);
+    EXPECT_EQ(Show("ART.ANS"), 0) << c.name;
+    EXPECT_EQ(show_error_, kIoOk) << c.name;
+    EXPECT_EQ(Output(), c.shown) << c.name;
   }
+}
+
+TEST_F(ShowFileTest, ALongLinePagesAsOneLine) {
+  SetUpSession(false);
+  session_.page_length = 3;
+  Write("P.TXT", "one\r\n" + std::string(600, 'x') + "\r\nthree\r\nfour\r\n");
+  harness_->Start([&](DoorServices& s) {
+    show_error_ = ShowFile(s, session_, 0, kPauseMore, 11, "P.TXT", dir_);
+  });
+  ASSERT_TRUE(harness_->WaitForText("three\r\nMore? (Y,n) "));
+  EXPECT_EQ(Output(), "one\r\n" + std::string(600, 'x') + "\r\nthree\r\nMore? (Y,n) ");
+  harness_->Send("n");
+  EXPECT_EQ(harness_->Join(), 0);
+}
+
+// A screen that cannot be read is shown as far as it was read; ShowFile returns the error
+// number for the door to decide.
+TEST_F(ShowFileTest, AnUnreadableScreenReturnsItsErrorNumber) {
+  SetUpSession(false);
+  // The process's own memory opens for reading, and its first page gives a read error.
+  ASSERT_EQ(symlink("/proc/self/mem", (dir_ + "BAD.ANS").c_str()), 0);
+  EXPECT_EQ(Show("BAD.ANS"), 0);
+  EXPECT_EQ(show_error_, 100);  // disk read error
+  EXPECT_EQ(Output(), "");
 }
 
 TEST_F(ShowFileTest, MissingScreenIsReportedAndTheSessionGoesOn) {
@@ -308,10 +346,10 @@ TEST_F(ShowFileTest, HotkeysStopTheDisplayAtTheNextCharacter) {
     harness_->Start([&](DoorServices& s) {
       s.console().SetHotKeys(c.keep_key, c.hotkeys);
       if (c.shown_before) {
-        ShowFile(s, session_, 0, 0, 0, "ONE.TXT", dir_);
+        EXPECT_EQ(ShowFile(s, session_, 0, 0, 0, "ONE.TXT", dir_), kIoOk);
         harness_->line().PushInput(c.typed);
       }
-      ShowFile(s, session_, 0, 0, 0, "LONG.TXT", dir_);
+      EXPECT_EQ(ShowFile(s, session_, 0, 0, 0, "LONG.TXT", dir_), kIoOk);
       if (s.console().hotkey_hit()) next_key = UpCase(s.console().GetKey());
     });
     ASSERT_EQ(harness_->Join(), 0);

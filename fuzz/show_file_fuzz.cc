@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzSession::Run(run, [&](vdx::DoorServices& s) {
     const bool hotkeys = (flags & 8) != 0;
     if (hotkeys) s.console().SetHotKeys(true, "Q12\r");
-    vdx::ShowFile(s, session, text_colour, static_cast<int>((flags >> 1) & 3), prompt_colour,
+    (void)vdx::ShowFile(s, session, text_colour, static_cast<int>((flags >> 1) & 3), prompt_colour,
                   "SCREEN", dir);
     if (hotkeys) s.console().GetKey();
   });

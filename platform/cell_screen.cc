@@ -71,9 +71,10 @@ void CellScreen::ScrollUp(int top, int bottom, unsigned char attr) {
   top = std::max(top, 1);
   bottom = std::min(bottom, kRows);
   if (top > bottom) return;
-  for (int r = top; r < bottom; ++r)
-    for (int c = 1; c <= kColumns; ++c) CellAt(r, c) = CellAt(r + 1, c);
-  for (int c = 1; c <= kColumns; ++c) CellAt(bottom, c) = Cell{' ', attr};
+  // The rows are one block of cells: moved up in one copy.
+  Cell* const first = &CellAt(top, 1);
+  std::copy(first + kColumns, &CellAt(bottom, 1) + kColumns, first);
+  std::fill_n(&CellAt(bottom, 1), kColumns, Cell{' ', attr});
   Touch();
 }
 

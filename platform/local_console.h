@@ -49,6 +49,23 @@ class LocalConsole {
   virtual void Notice(std::string_view line) { (void)line; }
 };
 
+// A clock whose sleeps first bring the local console's terminal up to date, so that what was
+// written before a pause (a start-up notice, a warning) is in view during it.
+class DrawingClock : public Clock {
+ public:
+  DrawingClock(Clock& inner, LocalConsole& local) : inner_(inner), local_(local) {}
+  DateTime Now() override { return inner_.Now(); }
+  int64_t MonotonicMs() override { return inner_.MonotonicMs(); }
+  void SleepMs(int ms) override {
+    local_.Refresh();
+    inner_.SleepMs(ms);
+  }
+
+ private:
+  Clock& inner_;
+  LocalConsole& local_;
+};
+
 // The rows of the screen in use, for a terminal that no longer shows the cell screen: rows 1
 // to the last non-blank row or the cursor row, whichever is lower, each without its trailing
 // blanks, as UTF-8 lines ending in CR LF. A blank cursor row ends the text without a line end,

@@ -243,16 +243,29 @@ void FakeWaiter::Wait(int, bool want_output) {
 // ---------------------------------------------------------------------------------------------
 // SessionHarness
 
+void SleepWatchingClock::SleepMs(int ms) {
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    screens_.push_back(local_.Drawn());
+  }
+  VirtualClock::SleepMs(ms);
+}
+
+std::vector<CellScreen> SleepWatchingClock::ScreensAtSleeps() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return screens_;
+}
+
 SessionHarness::SessionHarness(SessionOptions options)
     : options_(std::move(options)),
-      clock_(options_.start),
+      local_(hub_),
+      clock_(options_.start, local_),
       disk_([this](std::string_view name) -> std::optional<std::string> {
         auto it = options_.env.find(std::string(name));
         if (it == options_.env.end()) return std::nullopt;
         return it->second;
       }),
       faults_(disk_, &clock_),
-      local_(hub_),
       line_(hub_) {
   local_.SetHeadless(options_.headless);
   DoorPlatform platform;

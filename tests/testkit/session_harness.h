@@ -160,6 +160,21 @@ class FakeWaiter : public InputWaiter {
   FakeCallerLine* line_;
 };
 
+// The virtual clock, noting what the sysop's screen showed at every sleep of the door.
+class SleepWatchingClock : public VirtualClock {
+ public:
+  SleepWatchingClock(const DateTime& start, FakeLocalConsole& local)
+      : VirtualClock(start), local_(local) {}
+  void SleepMs(int ms) override;
+  // The drawn local screen at the start of each sleep, in order.
+  std::vector<CellScreen> ScreensAtSleeps() const;
+
+ private:
+  FakeLocalConsole& local_;
+  mutable std::mutex mu_;
+  std::vector<CellScreen> screens_;
+};
+
 struct SessionOptions {
   // The door's command line (parameters and switches).
   std::vector<std::string> args;
@@ -234,6 +249,9 @@ class SessionHarness {
   FakeCallerLine& line() { return line_; }
   FakeLocalConsole& local() { return local_; }
   VirtualClock& clock() { return clock_; }
+  // What the sysop's screen showed at the start of each sleep of the door (a pause shows what
+  // was drawn before it).
+  std::vector<CellScreen> ScreensAtSleeps() const { return clock_.ScreensAtSleeps(); }
   const TempDir& dir() const { return dir_; }
   // The door's files: the disk, with the options' environment, through a file system that
   // fails what a test asks it to fail (on the virtual clock). Arm it before Start or from the
@@ -252,10 +270,10 @@ class SessionHarness {
   SessionOptions options_;
   TempDir dir_;
   HarnessHub hub_;
-  VirtualClock clock_;
+  FakeLocalConsole local_;
+  SleepWatchingClock clock_;
   RealFileSystem disk_;
   FaultyFileSystem faults_;
-  FakeLocalConsole local_;
   // The door gets a forwarding handle, so the line stays readable after the door let go.
   FakeCallerLine line_;
   std::unique_ptr<DoorServices> services_;
