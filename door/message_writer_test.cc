@@ -161,6 +161,7 @@ TEST(MessageWriter, OutcomesInTheActivityLog) {
       writer.PostTemplate(door, "SYSOP.MSG", "orla penwick", "Vendax");
     });
     const std::vector<std::string> texts = run.LogTexts();
+    EXPECT_TRUE(run.Logged("Posting template message (SYSOP.MSG)")) << "the template is read";
     std::vector<std::string> after;
     for (size_t i = 0; i < texts.size(); ++i) {
       if (texts[i] != "Posting template message (SYSOP.MSG)") continue;
