@@ -169,7 +169,8 @@ void Door::StartUp() {
   } else {
     console.local().Tone(800, 150);
     console.LocalPrintLn(kBlack, kWhite, false, Cp437FromUtf8("■ Fossil Not Found"));
-    StartUpNotice("Fossil Not Found: the caller's line cannot be opened");
+    StartUpNotice("Fossil Not Found: the caller's line cannot be opened: " +
+                  services_.line_error());
     EndNormally();
   }
 

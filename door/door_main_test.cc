@@ -153,7 +153,8 @@ TEST(Door, StartUpFailures) {
        },
        5, "■ Exitinfo.Bbs file not found", "Trying To Create "},
       {"no line", [](DoorRun& t) { t.options_.line_available = false; }, 0,
-       "■ Fossil Not Found", "Fossil Not Found: the caller's line cannot be opened"},
+       "■ Fossil Not Found",
+       "Fossil Not Found: the caller's line cannot be opened: no line in this test"},
       {"no VENDAX.CFG", [](DoorRun& t) { RemoveFile(t.door_dir_ + "VENDAX.CFG"); }, 0,
        "■ Use the Vendax Config program to create!", "VENDAX.CFG not found in current directory"},
       {"no main screen",
@@ -204,7 +205,9 @@ TEST(Door, StartUpFailures) {
       EXPECT_NE(run.ErrorLog().find(c.error_log), std::string::npos) << run.ErrorLog();
       EXPECT_EQ(WithoutSequences(run.h().Output()), "") << "the caller saw something";
       std::string notices;
-      for (const std::string& line : run.h().local().Notices()) notices += Utf8FromCp437(line) + "\n";
+      for (const std::string& line : run.h().local().Notices()) {
+        notices += Utf8FromCp437(line) + "\n";
+      }
       const std::string wanted = c.exit_code == 0 ? c.error_log : c.screen_text;
       EXPECT_EQ(notices.find(wanted) != std::string::npos, headless) << notices;
     }
