@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -191,6 +192,24 @@ TEST(MessageWriter, LockedBaseIsLoggedAndTheDoorCarriesOn) {
   });
   EXPECT_TRUE(run.Logged("Reason : Unable to lock Message Base"));
   EXPECT_TRUE(run.Base().messages.empty());
+}
+
+TEST(MessageWriter, AFailedWriteIsLoggedAndTheBaseStaysAsItWas) {
+  WriterRun run;
+  run.WriteDoorFile("SYSOP.MSG", "An order.\r\n");
+  run.Run([&run](Door& door, MessageWriter& writer) {
+    writer.PostTemplate(door, "SYSOP.MSG", "Orla Penwick", "Vendax");
+    run.h().files().FailWrite(1, kIoWriteError, "MSGHDR");
+    writer.PostTemplate(door, "SYSOP.MSG", "Orla Penwick", "Vendax");
+    EXPECT_EQ(writer.last_result(), kPostMsgHdr);
+    writer.PostTemplate(door, "SYSOP.MSG", "Orla Penwick", "Vendax");
+  });
+  const std::vector<std::string> texts = run.LogTexts();
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Reason : MSGHDR.BBS not found"), texts.end());
+  const MessageBaseContents base = run.Base();
+  ASSERT_EQ(base.messages.size(), 2u) << "the failed post left nothing behind";
+  EXPECT_EQ(base.messages[1].header.MsgNum, 2);
+  EXPECT_EQ(base.messages[1].header.StartBlock, 1);
 }
 
 }  // namespace
