@@ -153,7 +153,8 @@ TEST(Door, StartUpFailures) {
        },
        5, "■ Exitinfo.Bbs file not found", "Trying To Create "},
       {"no line", [](DoorRun& t) { t.options_.line_available = false; }, 0,
-       "■ Fossil Not Found", "Fossil Not Found: the caller's line cannot be opened"},
+       "■ Fossil Not Found",
+       "Fossil Not Found: the caller's line cannot be opened: no line in this test"},
       {"no VENDAX.CFG", [](DoorRun& t) { RemoveFile(t.door_dir_ + "VENDAX.CFG"); }, 0,
        "■ Use the Vendax Config program to create!", "VENDAX.CFG not found in current directory"},
       {"no main screen",
@@ -204,7 +205,9 @@ TEST(Door, StartUpFailures) {
       EXPECT_NE(run.ErrorLog().find(c.error_log), std::string::npos) << run.ErrorLog();
       EXPECT_EQ(WithoutSequences(run.h().Output()), "") << "the caller saw something";
       std::string notices;
-      for (const std::string& line : run.h().local().Notices()) notices += Utf8FromCp437(line) + "\n";
+      for (const std::string& line : run.h().local().Notices()) {
+        notices += Utf8FromCp437(line) + "\n";
+      }
       const std::string wanted = c.exit_code == 0 ? c.error_log : c.screen_text;
       EXPECT_EQ(notices.find(wanted) != std::string::npos, headless) << notices;
     }
@@ -417,6 +420,31 @@ TEST(Door, HelpScreenPagesAndEndsWithThePrompt) {
   run.h().Send("xQ");
   EXPECT_EQ(run.Join(), 0);
   EXPECT_EQ(run.actions_.calls, "");
+}
+
+TEST(Door, ADebugLogThatCannotBeWrittenEndsTheRunOnlyBetweenSteps) {
+  // A RemoteAccess 1.10 node with the debug log on, the log failing from its nth line on,
+  // for every line up to the end of the start-up conversion: the conversion is done whole,
+  // the run ends with the write error only after it, and the BBS gets its record back.
+  std::string old_record(1493, '\0');
+  old_record[0] = 5;
+  for (int nth = 1; nth <= 24; ++nth) {
+    SCOPED_TRACE("debug line " + std::to_string(nth));
+    DoorRun run;
+    run.files_.Write("node/EXITINFO.BBS", old_record);
+    run.options_.args.push_back("/DEBUG");
+    run.harness_ = std::make_unique<SessionHarness>(run.options_);
+    run.h().files().FailWritesFrom(nth, kIoWriteError, "DEBUG001.TKD");
+    run.h().Start([&run](DoorServices& s) {
+      run.door_.emplace(s, run.actions_, run.door_dir_);
+      run.door_->Main();
+    });
+    EXPECT_EQ(run.Join(), kIoWriteError);
+    EXPECT_EQ(run.files_.Read("node/EXITINFO.BBS"), old_record);
+    EXPECT_EQ(FindFiles(run.node_, "EXITINFO.*"), std::vector<std::string>{"EXITINFO.BBS"});
+    EXPECT_NE(run.ErrorLog().find("I/O ERROR : Disk write error"), std::string::npos)
+        << run.ErrorLog();
+  }
 }
 
 TEST(Door, ConvertedExitInfoGoesBackOnEveryEnd) {

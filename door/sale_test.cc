@@ -88,6 +88,7 @@ class SaleRun {
   // Starts the door and goes to the main menu.
   void StartAtMenu() {
     harness_ = std::make_unique<SessionHarness>(options_);
+    if (faults_) faults_(harness_->files());
     harness_->Start([this](DoorServices& s) {
       door_.emplace(s, actions_, door_dir_);
       door_->Main();
@@ -125,6 +126,8 @@ class SaleRun {
   std::unique_ptr<SessionHarness> harness_;
   VendaxActions actions_;
   std::optional<Door> door_;
+  // Faults of the door's file system, set before the door starts.
+  std::function<void(testing::FaultyFileSystem&)> faults_;
 };
 
 // From the main menu to the card number prompt for item key and card key.
@@ -289,6 +292,22 @@ TEST(Sale, OrderPaths) {
            {"Card was verified as a valid VISA Card Number.", ""}} + kExpiryAndConfirm +
            kPhone + kVoucherYes,
        {"Card Type   : MasterCard\r\n"}, {}, {}},
+      {"BankCard", none, true,
+       ToCardNumber("1", "B") + Number("5555 5555 5555 4444") + std::vector<Step>{
+           {"Card was verified as a valid BankCard/MasterCard Number.", ""}} + kExpiryAndConfirm +
+           kPhone + kVoucherYes,
+       {"Card Type   : BankCard\r\n"}, {}, {}},
+      {"Diners Club", none, false,
+       ToCardNumber("1", "D") + Number("3056 930902 5904") + std::vector<Step>{
+           {"valid American Express/Diners Club Card Number.", ""}} + kExpiryAndConfirm +
+           kPhone + kVoucherYes,
+       {"  30569309025904  ", "Card Type   : Diners Club Card\r\n"}, {}, {}},
+      {"a valid number of no known card is asked again", none, true,
+       ToCardNumber("1", "V") + Number("1000000000000008") + std::vector<Step>{
+           {"Card number (digits only):", std::string(kVisa) + "\r"},
+           {"Card was verified as a valid VISA Card Number.", ""}} + kExpiryAndConfirm +
+           kPhone + kVoucherYes,
+       {"  4111111111111111 "}, {}, {}},
       {"American Express", none, false,
        ToCardNumber("1", "A") + Number("3782 822463 10005") + std::vector<Step>{
            {"valid American Express/Diners Club Card Number.", ""}} + kExpiryAndConfirm +
@@ -740,6 +759,43 @@ TEST(Sale, ACallerWhoHangsUpMidwayLeavesNoOrder) {
     EXPECT_EQ(run.h().Join(), 1);
     EXPECT_FALSE(FileExists(run.door_dir_ + "VENDAX.TRA"));
     EXPECT_EQ(run.ExitInfo(), exit_info);
+  }
+}
+
+
+TEST(Sale, FilesThatFailWhileTheOrderIsProcessed) {
+  struct Case {
+    std::string name;
+    std::function<void(testing::FaultyFileSystem&)> faults;
+    int exit_code;
+    bool order_on_file;  // the whole block is in VENDAX.TRA
+  };
+  const Case cases[] = {
+      {"the block cannot be appended",
+       [](testing::FaultyFileSystem& f) { f.FailWrite(1, kIoWriteError, "VENDAX.TRA"); },
+       kIoWriteError, false},
+      {"EXITINFO.BBS cannot be replaced",
+       [](testing::FaultyFileSystem& f) { f.FailRenames(kIoAccessDenied); }, kIoAccessDenied,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SaleRun run;
+    run.faults_ = c.faults;
+    const std::string exit_info = run.ExitInfo();
+    run.StartAtMenu();
+    ASSERT_TRUE(run.Play(ToCardNumber("1", "V") + Number(kVisa) + kExpiryAndConfirm + kPhone +
+                         std::vector<Step>{{"-=|=- Sales Voucher -=|=-", ""},
+                                           {"Is all of this right?", "Y"}}));
+    EXPECT_EQ(run.h().Join(), c.exit_code);
+    EXPECT_EQ(run.ExitInfo(), exit_info) << "EXITINFO.BBS changed or half-written";
+    const std::string tra = run.Tra();
+    if (c.order_on_file) {
+      EXPECT_TRUE(tra.starts_with("\r\n") && tra.ends_with("\r\n")) << tra;
+      EXPECT_NE(tra.find("Contact Phone Number : 555 0101\r\n"), std::string::npos) << tra;
+    } else {
+      EXPECT_EQ(tra, "") << "part of a block";
+    }
   }
 }
 

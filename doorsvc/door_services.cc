@@ -98,8 +98,11 @@ DoorServices::DoorServices(DoorPlatform platform)
       debug_(clock_, files_),
       console_(std::make_unique<Console>(clock_, local_, debug_)) {
   console_->SetLineOpener([this](int port, std::string* error) {
-    return platform_.open_line ? platform_.open_line(switches_, port, error)
-                               : OpenSwitchedLine(switches_, port, error, files_);
+    std::unique_ptr<CallerLine> line = platform_.open_line
+                                           ? platform_.open_line(switches_, port, error)
+                                           : OpenSwitchedLine(switches_, port, error, files_);
+    line_error_ = line ? std::string() : *error;
+    return line;
   });
   if (platform_.make_waiter) console_->SetWaiterFactory(platform_.make_waiter);
   if (platform_.hangup_received || platform_.break_received) {

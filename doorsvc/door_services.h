@@ -169,6 +169,9 @@ class DoorServices {
 
   // How the run ended (valid in the exit hook and after Run).
   const SessionEnd& session_end() const { return end_; }
+  // Why the caller's line could not be opened ("Descriptor 5 is not open"); empty when it
+  // could.
+  const std::string& line_error() const { return line_error_; }
 
  private:
   void GetEnvironment();
@@ -193,6 +196,7 @@ class DoorServices {
   std::string program_name_;
   std::string error_log_prefix_ = "ERROR";
   SessionEnd end_;
+  std::string line_error_;
   bool exit_done_ = false;
 };
 
