@@ -104,6 +104,19 @@ TEST(MessageWriter, EmptyAndMissingTemplates) {
   }
 }
 
+TEST(MessageWriter, AnUnreadableTemplateIsLoggedAndPostsNothing) {
+  WriterRun run;
+  // A file that exists but cannot be read: this process's memory from address 0.
+  std::filesystem::remove(run.door_dir + "SYSOP.MSG");
+  std::filesystem::create_symlink("/proc/self/mem", run.door_dir + "SYSOP.MSG");
+  run.Run([](Door& door, MessageWriter& writer) {
+    writer.PostTemplate(door, "SYSOP.MSG", "Orla Penwick", "Vendax");
+  });
+  EXPECT_TRUE(run.Logged("Unable to read : SYSOP.MSG menu template"));
+  EXPECT_FALSE(run.Logged("Posting template message (SYSOP.MSG)"));
+  EXPECT_TRUE(run.Base().messages.empty());
+}
+
 TEST(MessageWriter, LongTemplateLinesLoseTheirBreakAndLongTemplatesAreCut) {
   WriterRun run;
   std::string long_template = std::string(79, 'a') + "\r\n" + std::string(80, 'b') + "\r\n" +
