@@ -12,6 +12,7 @@
 #include "platform/pc_key.h"
 #include "tests/testkit/faulty_file_system.h"
 #include "tests/testkit/session_harness.h"
+#include "tests/testkit/test_text.h"
 
 namespace vdx {
 namespace {
@@ -148,6 +149,26 @@ TEST_F(ShowFileTest, ShowsTheAnsiVersionToAnsiCallers) {
   Write("VDXMAIN.ASC", "ascii\r\n");
   ASSERT_EQ(Show("VDXMAIN"), 0);
   EXPECT_EQ(Output(), "ansi\r\n");
+}
+
+TEST_F(ShowFileTest, ALastLineWithoutALineEndLeavesTheCursorAfterIt) {
+  struct Case {
+    std::string file;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"Menu\r\nYour choice: ", "Menu\r\nYour choice: "},
+      {"Menu\r\nYour choice: \x1b[0;37m", "Menu\r\nYour choice: \x1b[0;37m"},
+      {"Menu\r\nYour choice: \r\n", "Menu\r\nYour choice: \r\n"},
+      {"Menu\r\nYour choice: \r", "Menu\r\nYour choice: \r\n"},  // a CR ends it too
+      {"Menu\r\nYour choice: \x1a", "Menu\r\nYour choice: \r\n"},
+  };
+  for (const Case& c : cases) {
+    SetUpSession(true);
+    Write("SCREEN.TXT", c.file);
+    ASSERT_EQ(Show("SCREEN.TXT"), 0);
+    EXPECT_EQ(Output(), c.shown) << testing::Printable(c.file);
+  }
 }
 
 TEST_F(ShowFileTest, EmptyLinesLineFeedsAndEndOfFileMark) {
