@@ -59,6 +59,7 @@ class ScreenReader {
         any = any || n > 0;
         if (!any) return false;
         *line_ends = true;
+        to_the_end_ = line_.empty() || line_.back() != '\r';
         break;
       }
       any = true;
@@ -87,7 +88,7 @@ class ScreenReader {
   }
 
   IoError error() const { return error_; }
-  // Whether the piece last returned ends the file with no line end (and no chr(26)) after it.
+  // Whether the piece last returned ends the file (its last byte or chr(26)) with no line end.
   bool RunsToTheEnd() const { return to_the_end_; }
 
  private:
