@@ -24,7 +24,8 @@ constexpr char kEsc = 27;
 
 // Reads a screen file a line at a time. CR LF and LF end a line, chr(26) ends the file. A line
 // longer than 255 characters comes in pieces of at most 255, all but the last without the line
-// end. A read error ends the reading; error() tells it.
+// end. A read error ends the reading; error() tells it. The last line of a file may run to its
+// very end without a line end (RunsToTheEnd).
 class ScreenReader {
  public:
   explicit ScreenReader(OpenFile& file) : file_(file), buffer_(kBufferSize) {}
@@ -34,6 +35,7 @@ class ScreenReader {
   bool Next(std::string_view* piece, bool* line_ends) {
     line_.swap(carry_);
     carry_.clear();
+    to_the_end_ = false;
     if (done_ && line_.empty()) return false;
     bool any = !line_.empty();
     *line_ends = false;
@@ -42,6 +44,7 @@ class ScreenReader {
         done_ = true;
         if (!any) return false;
         *line_ends = true;
+        to_the_end_ = line_.empty() || line_.back() != '\r';
         break;
       }
       const char* start = buffer_.data() + pos_;
@@ -56,6 +59,7 @@ class ScreenReader {
         any = any || n > 0;
         if (!any) return false;
         *line_ends = true;
+        to_the_end_ = line_.empty() || line_.back() != '\r';
         break;
       }
       any = true;
@@ -84,6 +88,8 @@ class ScreenReader {
   }
 
   IoError error() const { return error_; }
+  // Whether the piece last returned ends the file (its last byte or chr(26)) with no line end.
+  bool RunsToTheEnd() const { return to_the_end_; }
 
  private:
   bool Fill() {
@@ -108,6 +114,7 @@ class ScreenReader {
   size_t pos_ = 0;
   size_t len_ = 0;
   bool done_ = false;
+  bool to_the_end_ = false;
   IoError error_ = kIoOk;
   std::string line_;   // the piece last returned
   std::string carry_;  // the start of the next piece
@@ -187,11 +194,11 @@ class Display {
         ScreenFilePath(services_.files(), name, directory, console_.ansi_mode());
     std::unique_ptr<OpenFile> file;
     if (services_.files().Open(path, OpenMode::kRead, &file) != kIoOk) {
-      console_.Print(0, 1, false, "ShowFile Error: missing file: ");
-      console_.PrintLn(0, 5, false, path);
+      console_.Print(OnBlack(pc::kBlue), "ShowFile Error: missing file: ");
+      console_.PrintLn(OnBlack(pc::kMagenta), path);
       return kIoOk;
     }
-    if (text_colour_ != 0) console_.SetColour(0, text_colour_, false);
+    if (text_colour_ != 0) console_.SetColour(OnBlack(text_colour_));
     ScreenReader reader(*file);
     std::string_view piece;
     bool line_ends = false;
@@ -205,7 +212,10 @@ class Display {
       }
       in_line_ = !line_ends;
       // Stopped by a hotkey or the caller's "N".
-      stopped = !ShowLine(piece, line_ends) || (line_ends && !Page());
+      // A last line with no line end in the file gets none either: a screen can leave the
+      // cursor after its closing prompt ("Your choice: "), as the sysop drew it.
+      stopped = !ShowLine(piece, line_ends && !reader.RunsToTheEnd()) ||
+                (line_ends && !Page());
     }
     // What was shown leaves now, in as few writes as the line allows.
     console_.Flush();
@@ -354,20 +364,20 @@ class Display {
     line_count_ = 0;
     if (pause_kind_ == kPausePaused) {
       KeepCursor();
-      console_.SetColour(0, prompt_colour_, false);
+      console_.SetColour(OnBlack(prompt_colour_));
       console_.PromptKey("---PAUSED---", prompt_colour_);
-      if (text_colour_ != 0) console_.SetColour(0, text_colour_, false);
+      if (text_colour_ != 0) console_.SetColour(OnBlack(text_colour_));
       return true;
     }
-    console_.SetColour(0, prompt_colour_, false);
-    console_.Print(0, prompt_colour_, false, "More? (Y,n) ");
+    console_.SetColour(OnBlack(prompt_colour_));
+    console_.Print(OnBlack(prompt_colour_), "More? (Y,n) ");
     unsigned char answer;
     do {
       answer = UpCase(console_.GetKey());
       if (answer == 13) answer = 'Y';
     } while (answer != 'Y' && answer != 'N');
     for (int i = 0; i < 12; ++i) console_.EraseChar(' ');
-    if (text_colour_ != 0) console_.SetColour(0, text_colour_, false);
+    if (text_colour_ != 0) console_.SetColour(OnBlack(text_colour_));
     return answer == 'Y';
   }
 
