@@ -1,5 +1,6 @@
 #include "shared/config_record.h"
 
+#include "platform/ascii.h"
 #include "platform/files.h"
 #include "shared/binary_fields.h"
 #include "shared/record_file.h"
@@ -112,10 +113,7 @@ RecordStatus SaveConfig(FileSystem& files, std::string_view path, const ConfigRe
 }
 
 std::string ExpandedLogPath(std::string_view log_file, std::string_view line_number) {
-  std::string path(log_file);
-  for (char& c : path) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  std::string path = AsciiUpperCase(log_file);
   if (const size_t at = path.find("*N"); at != std::string::npos) {
     std::string line(line_number);
     std::erase(line, ' ');
