@@ -21,13 +21,6 @@ constexpr size_t kCardNamesAt = 307;
 constexpr size_t kCardNameStride = 41;
 constexpr size_t kMinPagingLevelAt = 717;
 
-bool GetBool(std::string_view raw, size_t offset) { return GetU8(raw, offset) == 1; }
-
-// Stores a boolean, leaving a stored byte that already reads as the value untouched.
-void PutBool(std::string& raw, size_t offset, bool value) {
-  if (GetBool(raw, offset) != value) PutU8(raw, offset, value ? 1 : 0);
-}
-
 }  // namespace
 
 ConfigRecord ConfigRecord::Defaults() {
@@ -44,10 +37,7 @@ ConfigRecord ConfigRecord::Defaults() {
 }
 
 RecordStatus ConfigRecord::Decode(std::string_view bytes, ConfigRecord* out) {
-  if (bytes.size() < kSize) {
-    return RecordStatus::Damaged("VENDAX.CFG holds " + std::to_string(bytes.size()) +
-                                 " bytes, not " + std::to_string(kSize));
-  }
+  if (Status s = CheckRecordSize(bytes, kSize, "VENDAX.CFG"); !s.ok()) return s;
   ConfigRecord c;
   c.raw = std::string(bytes.substr(0, kSize));
   const std::string_view r = c.raw;
