@@ -76,7 +76,12 @@ void WriteOut(std::string_view s) {
 
 std::string ExitAliasScript(const std::optional<std::string>& user_env) {
   std::string script;
-  if (user_env && !user_env->empty()) script += ". " + ShellQuoted(*user_env) + "\n";
+  if (user_env && !user_env->empty()) {
+    // Expanded as the shell expands ENV itself, then read when it is there.
+    script += "vdxcfg_env=" + ShellQuoted(*user_env) + "\n" +
+              "eval \"vdxcfg_env=\\\"$vdxcfg_env\\\"\"\n" +
+              "[ -r \"$vdxcfg_env\" ] && . \"$vdxcfg_env\"\n" + "unset vdxcfg_env\n";
+  }
   script += "alias";
   // Every mix of upper and lower case of the four letters, "exit" itself aside.
   for (int mask = 1; mask < 16; ++mask) {

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "doorsvc/session_end.h"
 #include "platform/clock.h"
 
 namespace vdx {
@@ -17,9 +16,12 @@ IoError ActivityLog::Open(std::string_view path, std::string short_id) {
   return kIoOk;
 }
 
-void ActivityLog::Marked(char mark, std::string_view text) {
-  if (!enabled_ || !file_) return;
-  CheckIo(file_->Append(ActivityLogLine(mark, clock_.Now(), short_id_, text) + "\r\n"));
+IoError ActivityLog::Marked(char mark, std::string_view text) {
+  if (!enabled_ || !file_) return kIoOk;
+  const IoError error =
+      file_->Append(ActivityLogLine(mark, clock_.Now(), short_id_, text) + "\r\n");
+  if (error != kIoOk && failure_ == kIoOk) failure_ = error;
+  return error;
 }
 
 std::string ActivityLogLine(char mark, const DateTime& when, std::string_view short_id,

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/clock.h"
 #include "platform/file_system.h"
@@ -27,11 +28,15 @@ class ActivityLog {
   IoError Open(std::string_view path, std::string short_id);
   bool is_open() const { return file_ != nullptr; }
 
-  // Writes one line with the mark ">" when enabled. A write failure ends the run with the
-  // run-time error.
-  void Line(std::string_view text) { Marked('>', text); }
+  // Writes one line with the mark ">" when enabled. Never ends the run: a line that cannot be
+  // written is lost, and its run-time error number is returned and kept for failure().
+  IoError Line(std::string_view text) { return Marked('>', text); }
   // Writes one line with the given mark ("!" for the version line, "$" for an order).
-  void Marked(char mark, std::string_view text);
+  IoError Marked(char mark, std::string_view text);
+  // The run-time error number of the first line that could not be written since the last
+  // TakeFailure, or 0; the door reports it between operations.
+  IoError failure() const { return failure_; }
+  IoError TakeFailure() { return std::exchange(failure_, kIoOk); }
 
   // Closes the file; lines after it are dropped.
   void Close() { file_.reset(); }
@@ -42,6 +47,7 @@ class ActivityLog {
   bool enabled_ = true;
   std::string short_id_;
   std::unique_ptr<OpenFile> file_;
+  IoError failure_ = kIoOk;
 };
 
 // One log line, without the line end: mark, " ", DD-Mon, " ", hh:mm:ss, " ", id, " ", text.

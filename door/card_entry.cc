@@ -109,7 +109,7 @@ class CardEntry {
       card_.number = InputField(console_, 19).substr(0, kNumberMax);
       console_.NewLine();
       Spinner();
-      if (Listed()) {
+      if (CheckBadCards()) {
         if (post_) post_(door_, "BADCARDS.MSG", door_.config().AddressTo, kProgramName);
         TurnAway("Problem found with credit card number entered", false);
         return 0;
@@ -177,7 +177,7 @@ class CardEntry {
 
   // Whether BADCARDS.LST in the door's directory lists the number; a hit is logged with the
   // number masked.
-  bool Listed() {
+  bool CheckBadCards() {
     std::string list;
     FileSystem& files = door_.services().files();
     if (files.ReadWholeFile(door_.directory() + kBadCardsFileName, &list) != kIoOk) return false;

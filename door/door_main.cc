@@ -131,8 +131,15 @@ void Door::Show(std::string_view name, int text_colour, int pause_kind, int prom
 void Door::Main() {
   StartUp();
   for (;;) {
-    if (const unsigned char leave = MenuPass(); leave != 0) Shutdown(leave);
+    const unsigned char leave = MenuPass();
+    ReportLogFailures();
+    if (leave != 0) Shutdown(leave);
   }
+}
+
+void Door::ReportLogFailures() {
+  if (const IoError e = log_.TakeFailure(); e != kIoOk) RunTimeError(e);
+  if (const IoError e = services_.debug_log().TakeFailure(); e != kIoOk) RunTimeError(e);
 }
 
 void Door::StartUp() {
@@ -151,6 +158,7 @@ void Door::StartUp() {
                    services_.debug_log(), flags_);
 
   GetDorinfo("1", bbs_path_, services_, flags_, &session_);
+  ReportLogFailures();
   // A line named on the command line is the caller's, whatever DORINFO1.DEF says of COM0.
   if (services_.switches().line_given() && session_.local_mode) {
     session_.local_mode = false;
@@ -394,6 +402,7 @@ void Door::Shutdown(unsigned char key) {
   log_.Line("Exiting Vendax!");
   if (key == 'L') log_.Line("User wished to Hangup!");
   log_.Close();
+  ReportLogFailures();
   if (key == 'L') {
     try {
       console.HangUp();  // ends the run with exit code 10
@@ -410,12 +419,16 @@ void Door::OnExit() {
   exit_reported_ = true;
   // Whatever ended the run (carrier loss, time-out, a run-time error), the BBS gets its own
   // EXITINFO.BBS layout back; after a normal end this was done already.
-  try {
-    ConvertExitInfoBack();
-  } catch (const SessionEnd&) {
-    // The debug log could not be written; the report below still goes out.
-  }
+  ConvertExitInfoBack();
   log_.Close();
+  // A log that failed after the door's last look is named in the error log.
+  if (const IoError e = log_.TakeFailure(); e != kIoOk) {
+    exit_notes_.push_back("The activity log could not be written (" + RunTimeErrorText(e) + ")");
+  }
+  if (const IoError e = services_.debug_log().TakeFailure(); e != kIoOk) {
+    exit_notes_.push_back("The debug log " + services_.debug_log().path() +
+                          " could not be written (" + RunTimeErrorText(e) + ")");
+  }
   Console& console = this->console();
   TrapexitContext context{
       services_.clock(), services_.debug_log(), services_.files(),

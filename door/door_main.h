@@ -164,6 +164,9 @@ class Door {
   // Removes the temporary files a killed run left beside the files the door replaces whole
   // (EXITINFO.BBS and its backups in the drop-file directory): no other run uses them.
   void RemoveStaleTempFiles();
+  // Ends the run with the run-time error of a log line that could not be written since the
+  // last call (the activity log first, then the debug log); the logs never end it themselves.
+  void ReportLogFailures();
   // A start-up failure's message (a line of ASCII text): for the error log, and on standard
   // error when there is no local screen to show it.
   void StartUpNotice(std::string_view text);

@@ -422,6 +422,31 @@ TEST(Door, HelpScreenPagesAndEndsWithThePrompt) {
   EXPECT_EQ(run.actions_.calls, "");
 }
 
+TEST(Door, ADebugLogThatCannotBeWrittenEndsTheRunOnlyBetweenSteps) {
+  // A RemoteAccess 1.10 node with the debug log on, the log failing from its nth line on,
+  // for every line up to the end of the start-up conversion: the conversion is done whole,
+  // the run ends with the write error only after it, and the BBS gets its record back.
+  std::string old_record(1493, '\0');
+  old_record[0] = 5;
+  for (int nth = 1; nth <= 24; ++nth) {
+    SCOPED_TRACE("debug line " + std::to_string(nth));
+    DoorRun run;
+    run.files_.Write("node/EXITINFO.BBS", old_record);
+    run.options_.args.push_back("/DEBUG");
+    run.harness_ = std::make_unique<SessionHarness>(run.options_);
+    run.h().files().FailWritesFrom(nth, kIoWriteError, "DEBUG001.TKD");
+    run.h().Start([&run](DoorServices& s) {
+      run.door_.emplace(s, run.actions_, run.door_dir_);
+      run.door_->Main();
+    });
+    EXPECT_EQ(run.Join(), kIoWriteError);
+    EXPECT_EQ(run.files_.Read("node/EXITINFO.BBS"), old_record);
+    EXPECT_EQ(FindFiles(run.node_, "EXITINFO.*"), std::vector<std::string>{"EXITINFO.BBS"});
+    EXPECT_NE(run.ErrorLog().find("I/O ERROR : Disk write error"), std::string::npos)
+        << run.ErrorLog();
+  }
+}
+
 TEST(Door, ConvertedExitInfoGoesBackOnEveryEnd) {
   // A RemoteAccess 1.10 node: the door converts EXITINFO.BBS to 2.00 at start and back at
   // the end, whether the caller quits or hangs up or the carrier drops.

@@ -15,6 +15,8 @@ constexpr int kAmountWidth = 10;
 
 // What ShowItemList reports.
 enum ListResult { kItemPicked = 0, kQuit = 1, kNextPage = 2, kPreviousPage = 3 };
+// What ShowItemList does before it waits for the key.
+enum ListMode { kDraw = 0, kWaitOnly = 99 };
 // Which paging option the list offers.
 enum PageMode { kFirstOfTwo = 0, kOnlyPage = 1, kSecondOfTwo = 2 };
 
@@ -28,18 +30,20 @@ class ItemList {
 
   // Loads page 1 (items 1-10) or 2 (items 11-20) into the order; a damaged VENDAX.DAT ends
   // the run with its run-time error.
-  void Load(int page) {
+  void LoadItemPage(int page) {
     listed_ = 0;
     Order& order = door_.order();
     order.page_number = page - 1;
     const RecordStatus status =
-        LoadItemPage(door_.services().files(), door_.directory() + kItemFileName, page, &order.page);
+        vdx::LoadItemPage(door_.services().files(), door_.directory() + kItemFileName, page,
+                          &order.page);
     if (!status.ok()) RunTimeError(status.io_error(), status.message());
   }
 
-  // Draws the list (draw) or only waits for a key on the list already shown.
-  int Show(bool draw) {
-    if (draw) Draw();
+  // Mode kDraw draws the list and waits for a key; kWaitOnly only waits, the list being on
+  // the screen already.
+  int ShowItemList(int mode) {
+    if (mode == kDraw) Draw();
     return WaitForKey();
   }
 
@@ -133,14 +137,14 @@ bool SelectItem(Door& door, const TemplatePoster& post) {
   Order& order = door.order();
   console.ClearScreen();
   ItemList list(door);
-  list.Load(1);
+  list.LoadItemPage(1);
   list.set_page_mode(order.page.HasSecondPage() ? kFirstOfTwo : kOnlyPage);
 
   bool draw = true;
   int result = kQuit;
   unsigned char answer = 0;
   for (;;) {
-    if (draw) result = list.Show(true);
+    if (draw) result = list.ShowItemList(kDraw);
     draw = false;
     if (result == kNextPage || result == kPreviousPage) {
       draw = true;
@@ -159,14 +163,14 @@ bool SelectItem(Door& door, const TemplatePoster& post) {
           console.AnsiGoto(list.listed() + 10, 78);
           for (int i = 0; i < 77; ++i) console.EraseChar(' ');
           console.AnsiGoto(list.listed() + 8, 15);
-          result = list.Show(false);
+          result = list.ShowItemList(kWaitOnly);
         } else {
           draw = true;
         }
       }
     }
-    if (result == kNextPage) list.Load(2);
-    if (result == kPreviousPage) list.Load(1);
+    if (result == kNextPage) list.LoadItemPage(2);
+    if (result == kPreviousPage) list.LoadItemPage(1);
     if (result == kQuit || answer == 'Q' || answer == 'Y') break;
   }
   if (answer != 'Y') {

@@ -5,6 +5,9 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "platform/files.h"
 
 namespace vdx {
 
@@ -20,14 +23,20 @@ class DebugLog {
   bool enabled() const { return !path_.empty(); }
   const std::string& path() const { return path_; }
 
-  // Appends " % MM-DD-YY  hh:mm:ss.hh   text" when on; nothing when off. A log that cannot be
-  // written ends the run with the run-time error.
-  void Log(std::string_view text);
+  // Appends " % MM-DD-YY  hh:mm:ss.hh   text" when on; nothing when off. Never ends the run:
+  // a line that cannot be written is lost, and its run-time error number is returned and kept
+  // for failure().
+  IoError Log(std::string_view text);
+  // The run-time error number of the first line that could not be written since the last
+  // TakeFailure, or 0; the door reports it between operations.
+  IoError failure() const { return failure_; }
+  IoError TakeFailure() { return std::exchange(failure_, kIoOk); }
 
  private:
   Clock& clock_;
   FileSystem& files_;
   std::string path_;
+  IoError failure_ = kIoOk;
 };
 
 }  // namespace vdx

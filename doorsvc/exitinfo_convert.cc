@@ -290,15 +290,6 @@ std::string ErrorLine(IoError error, std::string_view action, std::string_view b
   return line;
 }
 
-// Writes a debug-log line at the end of the run, where a log that cannot be written must not
-// stop the conversion back.
-void LogQuietly(DebugLog& log, std::string_view text) {
-  try {
-    log.Log(text);
-  } catch (const SessionEnd&) {
-  }
-}
-
 RecordStatus ConvertBackOne(FileSystem& files, const ExitInfoLayoutInfo& info,
                             std::string_view bbs_path, DebugLog& log) {
   const std::string name = info.log_name;
@@ -306,47 +297,47 @@ RecordStatus ConvertBackOne(FileSystem& files, const ExitInfoLayoutInfo& info,
   const std::string backup = std::string(bbs_path) + "EXITINFO." + ext;
   const std::string path = std::string(bbs_path) + "EXITINFO.BBS";
   auto fail = [&](const RecordStatus& s, std::string_view action, std::string_view file_text) {
-    LogQuietly(log, ErrorLine(s.io_error(), action, bbs_path, file_text));
+    log.Log(ErrorLine(s.io_error(), action, bbs_path, file_text));
     return RecordStatus::IoFailure(s.io_error(), "EXITINFO.BBS not converted back to " + name +
                                                      ", backup " + backup +
                                                      " kept: " + s.message());
   };
 
-  LogQuietly(log, "Opening " + name + " ExitInfo." + ext);
+  log.Log("Opening " + name + " ExitInfo." + ext);
   std::string old_record;
   RecordStatus s = ReadRecordAt(files, backup, 0, info.record_size, &old_record);
   if (!s.ok()) {
     return fail(s, s.IsDamaged() ? " Trying To Read " : " Trying To Open ", "ExitInfo." + ext);
   }
 
-  LogQuietly(log, "Opening " + path);
+  log.Log("Opening " + path);
   uint64_t size = 0;
   s = RecordFileSize(files, path, &size);
   if (!s.ok()) return fail(s, " Trying To Open ", "EXITINFO.BBS  (RA 2.00)");
-  LogQuietly(log, "Reading");
+  log.Log("Reading");
   std::string ra;
   s = ReadRecordAt(files, path, 0, ExitInfoRecord::kSize, &ra);
   if (!s.ok()) return fail(s, " Trying To Read ", "EXITINFO.BBS  (RA 2.00)");
 
   // EXITINFO.BBS is replaced whole below, so it is never missing in between.
-  LogQuietly(log, "Deleting " + path);
-  LogQuietly(log, "Transfering RA 2.00 Data back to " + name + " Format");
+  log.Log("Deleting " + path);
+  log.Log("Transfering RA 2.00 Data back to " + name + " Format");
   const std::string converted = ConvertFromRa200(info.layout, old_record, ra);
 
-  LogQuietly(log, "Creating " + path);
-  LogQuietly(log, "Writing");
+  log.Log("Creating " + path);
+  log.Log("Writing");
   if (IoError e = files.ReplaceFile(path, converted); e != kIoOk) {
     return fail(RecordStatus::IoFailure(e, "cannot write " + path), " Trying To Open ",
                 "EXITINFO.BBS  (" + name + ")");
   }
 
-  LogQuietly(log, "Deleting " + std::string(bbs_path) + "Exitinfo." + ext);
+  log.Log("Deleting " + std::string(bbs_path) + "Exitinfo." + ext);
   if (IoError e = files.Remove(backup); e != kIoOk) {
-    LogQuietly(log, ErrorLine(e, " Trying To Delete ", bbs_path, "Exitinfo." + ext));
+    log.Log(ErrorLine(e, " Trying To Delete ", bbs_path, "Exitinfo." + ext));
     return RecordStatus::IoFailure(e, "EXITINFO.BBS converted back to " + name +
                                           ", but the backup " + backup + " cannot be deleted");
   }
-  LogQuietly(log, "Finished");
+  log.Log("Finished");
   return RecordStatus::Ok();
 }
 
@@ -410,7 +401,7 @@ void ConvertForward(FileSystem& files, ExitInfoLayout layout, std::string_view b
 
 RecordStatus ConvertBack(FileSystem& files, std::string_view bbs_path, DebugLog& log,
                          BbsVersionFlags& flags) {
-  LogQuietly(log, "ExitInfo.BBS Conversion Routines");
+  log.Log("ExitInfo.BBS Conversion Routines");
   std::vector<ExitInfoLayout> order;
   if (flags.converted_from) order.push_back(*flags.converted_from);
   for (const ExitInfoLayoutInfo& info : kLayouts) {
@@ -425,7 +416,7 @@ RecordStatus ConvertBack(FileSystem& files, std::string_view bbs_path, DebugLog&
   }
   flags.ConvertedFlag = false;
   flags.converted_from.reset();
-  LogQuietly(log, flags.RemoteAccess200 ? "RA200 is true" : "RA200 is NOT true... hmmm");
+  log.Log(flags.RemoteAccess200 ? "RA200 is true" : "RA200 is NOT true... hmmm");
   return result;
 }
 

@@ -28,4 +28,10 @@ void RunTimeError(int number, std::string detail, std::source_location where) {
   throw SessionEnd{number, number, LocationText(where), std::move(detail)};
 }
 
+void EndRun(const Status& s, std::source_location where) {
+  if (s.ok()) return;
+  if (s.IsEnd()) EndSession(s.exit_code(), s.message());
+  RunTimeError(s.io_error(), s.message(), where);
+}
+
 }  // namespace vdx

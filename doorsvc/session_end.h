@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "platform/status.h"
 
 namespace vdx {
 
@@ -32,6 +33,11 @@ struct SessionEnd {
 // ("DORINFO1.DEF line 11: \"abc\" is not a number") for the error log.
 [[noreturn]] void RunTimeError(int number, std::string detail,
                                std::source_location where = std::source_location::current());
+
+// Ends the run as a failed status says: a termination reason (its message, when there is one,
+// for the error log) or a run-time error (its message as the detail). For door/, which alone
+// turns statuses into ends (see platform/status.h). Does nothing when s is ok.
+void EndRun(const Status& s, std::source_location where = std::source_location::current());
 
 // Ends the run when an I/O operation that nothing else handles failed.
 inline void CheckIo(IoError error, std::source_location where = std::source_location::current()) {

@@ -1,8 +1,8 @@
 // A whole door session on the sample node with a caller who types anything: the menu, the
 // help screens, the item list, card entry, the voucher, messages and paging, whatever the
 // bytes reach. The run must end (the caller leaves when the input is used up), and what the
-// door writes for the sysop must stay clean: no control characters in the activity log, and
-// no card number in it unmasked.
+// door writes for the sysop must stay clean: no control characters in the activity log or in
+// a message, no card number in the log unmasked, and the message base whole.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +15,7 @@
 #include "door/sample_node.h"
 #include "door/vendax_actions.h"
 #include "doorsvc/door_services.h"
+#include "doorsvc/hudson_records.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/fuzz_session.h"
@@ -73,14 +74,52 @@ void CheckActivityLog(const std::string& log) {
   }
 }
 
+// The message base must be whole after the session: the three per-message files in step
+// with the count in MSGINFO.BBS, and no control character in a message's text but the line
+// ends and the kludge lines' mark.
+void CheckMessageBase() {
+  const std::string base = "node/MSGBASE/";
+  const vdx::MsgInfoRecord info = vdx::MsgInfoRecord::Decode(FuzzSession::Read(base + vdx::kMsgInfoFileName));
+  const std::string headers = FuzzSession::Read(base + vdx::kMsgHdrFileName);
+  const size_t count = headers.size() / vdx::MsgHdrRecord::kSize;
+  if (count != info.TotalMsgs ||
+      FuzzSession::Read(base + vdx::kMsgIdxFileName).size() != count * vdx::MsgIdxRecord::kSize ||
+      FuzzSession::Read(base + vdx::kMsgToIdxFileName).size() != count * vdx::MsgToIdxRecord::kSize) {
+    Fail("the message base is not whole: %u messages counted, %zu headers", info.TotalMsgs, count);
+  }
+  const std::string blocks = FuzzSession::Read(base + vdx::kMsgTxtFileName);
+  for (size_t m = 0; m < count; ++m) {
+    const vdx::MsgHdrRecord header =
+        vdx::MsgHdrRecord::Decode(std::string_view(headers).substr(m * vdx::MsgHdrRecord::kSize));
+    std::string text;
+    for (size_t b = header.StartBlock; b < size_t{header.StartBlock} + header.NumBlocks; ++b) {
+      if ((b + 1) * vdx::kMsgTxtBlockSize > blocks.size()) Fail("message %zu names missing blocks", m);
+      text += vdx::DecodeTextBlock(std::string_view(blocks).substr(b * vdx::kMsgTxtBlockSize));
+    }
+    bool line_start = true;
+    bool kludge = false;
+    for (unsigned char c : text) {
+      if (line_start) kludge = c == 1;
+      line_start = c == '\r';
+      if (c < 32 && c != '\r' && c != '\n' && !(kludge && c == 1)) {
+        Fail("control character %d in the text of message %zu", c, m);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // Parts: what the caller types, and an option byte: bit 0 a caller without ANSI, bit 1 a
-  // UTF-8 terminal.
-  const auto parts = vdx::fuzz::SplitParts(data, size, 2);
+  // Parts: what the caller types, an option byte, and the BBS's CONFIG.RA and PAGE.RA and
+  // the door's BADCARDS.LST in place of the sample's. Options: bit 0 a caller without ANSI,
+  // bit 1 a UTF-8 terminal, bits 2, 3 and 4 put the three files from the input.
+  const auto parts = vdx::fuzz::SplitParts(data, size, 5);
   const unsigned options = vdx::fuzz::OptionByte(parts[1]);
   MakeNode((options & 1) == 0);
+  if (options & 4) FuzzSession::Write("node/CONFIG.RA", parts[2]);
+  if (options & 8) FuzzSession::Write("node/PAGE.RA", parts[3]);
+  if (options & 16) FuzzSession::Write("door/BADCARDS.LST", parts[4]);
 
   const std::string node = FuzzSession::Directory() + "node/";
   vdx::fuzz::FuzzSessionOptions run;
@@ -97,5 +136,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     door->Main();
   });
   CheckActivityLog(FuzzSession::Read("door/VENDAX.LOG"));
+  CheckMessageBase();
   return 0;
 }

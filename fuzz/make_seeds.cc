@@ -234,6 +234,18 @@ int main(int argc, char** argv) {
   seeds.Add("door_session", "order-refused", " P1YVYalex morgan\r4111111111111112\rN  Q");
   seeds.Add("door_session", "order-plain", JoinParts({" P1YVY" + card + "Y  Q", "\x01"}));
   seeds.Add("door_session", "order-utf8", JoinParts({" P1YVY" + card + "Y  Q", "\x02"}));
+  seeds.Add("door_session", "page", " Yplease help with my order\r  Q");
+  seeds.Add("door_session", "page-own-files",
+            JoinParts({" Yquestion\r  Q", "\x1c", vdx::SampleConfigRa(),
+                       "TONE 440 20\r\nWAIT 100\r\n; comment\r\nTONE 880 99999 WAIT 99999\r\n",
+                       ReadFile(source / "dist" / "BADCARDS.LST")}));
+  seeds.Add("door_session", "message", " MA question\rHello sysop,\rwhere is my order?\r\r/S\r  Q");
+
+  // The paging files.
+  seeds.Add("paging", "sample", JoinParts({vdx::SampleConfigRa(), vdx::SamplePageRa(), "\x0c"}));
+  seeds.Add("paging", "tune", JoinParts({vdx::SampleConfigRa(),
+                                         "TONE 440 20\nWAIT 100\n;x\nTONE -5 abc\nWAIT 99999999999\n",
+                                         "\x30"}));
 
   return seeds.ok() ? 0 : 1;
 }

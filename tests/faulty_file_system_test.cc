@@ -25,6 +25,21 @@ TEST(FaultyFileSystem, FailsTheNthWriteToTheNamedFileOnly) {
   EXPECT_EQ(files.writes(), 3);
 }
 
+TEST(FaultyFileSystem, FailsEveryWriteFromTheNthOn) {
+  TempDir dir;
+  FaultyFileSystem files(Disk());
+  files.FailWritesFrom(2, kIoWriteError, "DEBUG001.TKD");
+  const std::string log = dir.File("DEBUG001.TKD");
+  EXPECT_EQ(files.AppendBlock(log, "1"), kIoOk);
+  EXPECT_EQ(files.AppendBlock(dir.File("VENDAX.LOG"), "x"), kIoOk);
+  EXPECT_EQ(files.AppendBlock(log, "2"), kIoWriteError);
+  EXPECT_EQ(files.AppendBlock(log, "3"), kIoWriteError);
+  EXPECT_EQ(dir.Read("DEBUG001.TKD"), "1");
+  files.Reset();
+  EXPECT_EQ(files.AppendBlock(log, "4"), kIoOk);
+  EXPECT_EQ(dir.Read("DEBUG001.TKD"), "14");
+}
+
 TEST(FaultyFileSystem, AFullDiskTakesWhatFitsThenFailsEveryWrite) {
   TempDir dir;
   FaultyFileSystem files(Disk());

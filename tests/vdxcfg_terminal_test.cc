@@ -77,7 +77,17 @@ class VdxcfgSession {
   }
   // The terminal settings before the program started and after it ended.
   std::string SttyBefore() const { return notes_.Read("stty-before"); }
-  std::string SttyAfter() const { return notes_.Read("stty-after"); }
+  // The settings after the end are written just after "EXIT=": waits up to 20 seconds.
+  std::string SttyAfter() const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::string after = notes_.Read("stty-after");
+    while ((after.empty() || after.back() != '\n') &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      after = notes_.Read("stty-after");
+    }
+    return after;
+  }
   // The program's process id, once it has started.
   pid_t Pid() const { return static_cast<pid_t>(std::atoi(notes_.Read("pid").c_str())); }
 
@@ -254,6 +264,8 @@ TEST_F(VdxcfgTerminalTest, TheClosingLineStandsAloneOnTheClearedScreen) {
   EXPECT_EQ(rows[1], "");
   EXPECT_EQ(rows[2], "EXIT=0") << "the cursor waits on row 3";
   EXPECT_EQ(s.Screen().find(VdxcfgSession::kEarlierOutput), std::string::npos);
+  EXPECT_EQ(s.Modes(), s.Modes(1)) << "the terminal's modes as they were";
+  EXPECT_EQ(s.SttyAfter(), s.SttyBefore());
 }
 
 // Ctrl-C, SIGTERM and SIGHUP end the program from the menu: the terminal is as it was before

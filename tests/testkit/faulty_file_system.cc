@@ -53,14 +53,24 @@ class FaultyFileSystem::Faulty : public OpenFile {
 
 void FaultyFileSystem::FailWrite(int nth, IoError error, std::string path_part) {
   write_countdown_ = nth;
+  write_failing_ = false;
+  sticky_ = false;
   write_error_ = error;
   write_path_part_ = std::move(path_part);
+}
+
+void FaultyFileSystem::FailWritesFrom(int nth, IoError error, std::string path_part) {
+  FailWrite(nth, error, std::move(path_part));
+  write_failing_ = false;
+  sticky_ = true;
 }
 
 void FaultyFileSystem::DiskFullAfter(uint64_t bytes) { room_ = bytes; }
 
 void FaultyFileSystem::Reset() {
   write_countdown_ = 0;
+  write_failing_ = false;
+  sticky_ = false;
   write_error_ = kIoOk;
   write_path_part_.clear();
   room_.reset();
@@ -75,7 +85,8 @@ void FaultyFileSystem::Reset() {
 IoError FaultyFileSystem::CheckWrite(const std::string& host, uint64_t size, uint64_t* fits) {
   *fits = size;
   const bool counts = write_path_part_.empty() || host.find(write_path_part_) != std::string::npos;
-  if (write_countdown_ > 0 && counts && --write_countdown_ == 0) {
+  if (counts && (write_failing_ || (write_countdown_ > 0 && --write_countdown_ == 0))) {
+    write_failing_ = sticky_;
     failed_.push_back(host);
     *fits = 0;
     return write_error_;

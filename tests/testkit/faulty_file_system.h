@@ -26,6 +26,8 @@ class FaultyFileSystem : public ForwardingFileSystem {
   // fails with error and writes nothing. Only files whose host path contains path_part count
   // when it is given.
   void FailWrite(int nth, IoError error = kIoWriteError, std::string path_part = "");
+  // The same, and every such write after it.
+  void FailWritesFrom(int nth, IoError error = kIoWriteError, std::string path_part = "");
   // Once bytes more have been written, the disk is full: a write that does not fit writes
   // what fits (an append nothing) and fails with 101.
   void DiskFullAfter(uint64_t bytes);
@@ -73,6 +75,8 @@ class FaultyFileSystem : public ForwardingFileSystem {
 
   Clock* clock_;
   int write_countdown_ = 0;  // 0: no write is to fail
+  bool write_failing_ = false;  // every counted write fails
+  bool sticky_ = false;         // the nth write starts write_failing_
   IoError write_error_ = kIoOk;
   std::string write_path_part_;
   std::optional<uint64_t> room_;  // bytes the disk still takes

@@ -1,0 +1,76 @@
+#pragma once
+// The outcome of an operation, as one type for the whole program.
+//
+// The rule: below door/, an operation that can fail returns a Status (or, for the plain file
+// calls of platform/, the run-time error number a Status carries); it never ends the run
+// itself. Only door/ turns a failed Status into a run-time error or a termination reason
+// (EndRun in doorsvc/session_end.h), between operations, so that no exception from a log line
+// or a screen cuts an operation in half. Logs that fail (the debug log, the activity log)
+// remember the failure and the door reports it at its next safe point.
+
+#include <string>
+#include <utility>
+
+#include "platform/files.h"
+
+namespace vdx {
+
+class Status {
+ public:
+  enum class Code {
+    kOk,
+    kNotFound,  // the file does not exist (run-time error 2)
+    kDamaged,   // shorter than its records need, a record cut off (100), damaged input
+    kIoError,   // another failure, with its run-time error number
+    kEnd,       // the run must end with a termination reason's exit code (4, 5, 6 ...)
+  };
+
+  Status() = default;  // ok
+
+  static Status Ok() { return {}; }
+  static Status NotFound(std::string message) {
+    return Status(Code::kNotFound, kIoFileNotFound, std::move(message));
+  }
+  // Reading would pass the end of the file (error 100), or error number for damaged input
+  // (11 a damaged text file, 106 a number that is not one).
+  static Status Damaged(std::string message, IoError error = kIoReadPastEnd) {
+    return Status(Code::kDamaged, error, std::move(message));
+  }
+  // Any other failure with its run-time error number (3 path not found, 5 access denied, ...).
+  // A "file not found" error becomes NotFound, "read past the end" Damaged.
+  static Status IoFailure(IoError error, std::string message) {
+    if (error == kIoFileNotFound) return NotFound(std::move(message));
+    if (error == kIoReadPastEnd) return Damaged(std::move(message));
+    return Status(Code::kIoError, error, std::move(message));
+  }
+  // The run is to end with the termination reason exit_code; message says why for the error
+  // log (may be empty).
+  static Status End(int exit_code, std::string message = {}) {
+    Status s(Code::kEnd, kIoOk, std::move(message));
+    s.exit_code_ = exit_code;
+    return s;
+  }
+
+  bool ok() const { return code_ == Code::kOk; }
+  bool IsNotFound() const { return code_ == Code::kNotFound; }
+  bool IsDamaged() const { return code_ == Code::kDamaged; }
+  bool IsEnd() const { return code_ == Code::kEnd; }
+  Code code() const { return code_; }
+  // The run-time error number to end the door with (0 when ok or a termination reason).
+  IoError io_error() const { return io_error_; }
+  // The termination reason's exit code of an End status (0 otherwise).
+  int exit_code() const { return exit_code_; }
+  // What went wrong, naming the file; empty when ok.
+  const std::string& message() const { return message_; }
+
+ private:
+  Status(Code code, IoError error, std::string message)
+      : code_(code), io_error_(error), message_(std::move(message)) {}
+
+  Code code_ = Code::kOk;
+  IoError io_error_ = kIoOk;
+  int exit_code_ = 0;
+  std::string message_;
+};
+
+}  // namespace vdx
