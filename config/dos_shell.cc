@@ -25,7 +25,6 @@ std::string ShellQuoted(std::string_view s) {
   return q + "'";
 }
 
-
 // For the run of the shell: ENV names a temporary start-up file with the EXIT aliases. The
 // file is removed and ENV put back as it was afterwards.
 class ExitAliases {

@@ -48,8 +48,9 @@ void ShowItemLegend(CellScreen& s);
 // Clears row 25 and writes the help text of field n centred on it in 7/0.
 void ShowItemHelp(CellScreen& s, int field);
 
-// The message box: text centred in a " Message " box (and more on the row under it), "Press [any key] to continue..." on
-// row 25, one key; the screen is put back afterwards (slot 3).
+// The message box: text centred in a " Message " box (and more on the row under it),
+// "Press [any key] to continue..." on row 25, one key; the screen is put back afterwards
+// (slot 3).
 void ShowItemMessage(tui::Toolkit& tk, std::string_view text, std::string_view more = {});
 
 // The value of a money field as shown: 2 decimals ("60.00").

@@ -37,7 +37,8 @@ std::string EndedFromOutside(int sig, bool unsaved) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const vdx::CommandLine line = vdx::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  const vdx::CommandLine line =
+      vdx::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (line.action == vdx::CommandLine::Action::kShow) {
     std::fputs(line.text.c_str(), stdout);
     return 0;

@@ -154,8 +154,8 @@ void Door::StartUp() {
   // The whole path: a longer one cut to the 79 characters of DOS would name another place.
   bbs_path_ = args.size() > 0 ? args[0] : "";
   RemoveStaleTempFiles();
-  DetectBbsVersion(services_.files(), bbs_path_, BbsEnvironment::From(services_.files()),
-                   services_.debug_log(), flags_);
+  EndRun(DetectBbsVersion(services_.files(), bbs_path_, BbsEnvironment::From(services_.files()),
+                          services_.debug_log(), flags_));
 
   GetDorinfo("1", bbs_path_, services_, flags_, &session_);
   ReportLogFailures();

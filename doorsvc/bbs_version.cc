@@ -1,7 +1,6 @@
 #include "doorsvc/bbs_version.h"
 
 #include "doorsvc/debug_log.h"
-#include "doorsvc/session_end.h"
 #include "shared/record_file.h"
 
 namespace vdx {
@@ -54,33 +53,34 @@ BbsEnvironment BbsEnvironment::From(FileSystem& files) {
   return {files.GetEnv("QUICK").value_or(""), files.GetEnv("SBBS").value_or("")};
 }
 
-void DetectBbsVersion(FileSystem& files, std::string& bbs_path, const BbsEnvironment& env,
-                      DebugLog& log, BbsVersionFlags& flags) {
+Status DetectBbsVersion(FileSystem& files, std::string& bbs_path, const BbsEnvironment& env,
+                        DebugLog& log, BbsVersionFlags& flags) {
   if (!bbs_path.empty() && bbs_path.back() != '\\' && bbs_path.back() != '/') bbs_path += '\\';
   const std::string path = bbs_path + "ExitInfo.BBS";
   log.Log("ExitInfo.BBS Conversion Routines");
   log.Log("Converting : " + path);
   if (!files.FileExists(path)) {
     log.Log(path + " Not Found!");
-    EndSession(5);
+    return Status::End(5);
   }
   uint64_t size = 0;
   if (RecordStatus s = RecordFileSize(files, path, &size); !s.ok()) {
     log.Log("Error " + std::to_string(s.io_error()) + " Trying To Open " + bbs_path +
             "EXITINFO.BBS");
-    EndSession(5);
+    return Status::End(5);
   }
 
   const Recognised found = Recognise(size, env);
   if (found.found_line != nullptr) log.Log(found.found_line);
   if (found.convert_from) {
-    ConvertForward(files, *found.convert_from, bbs_path, log);
+    if (Status s = ConvertForward(files, *found.convert_from, bbs_path, log); !s.ok()) return s;
     flags.ConvertedFlag = true;
     flags.converted_from = found.convert_from;
   }
   if (found.flag != nullptr) flags.*found.flag = true;
   if (found.flag_line != nullptr) log.Log(found.flag_line);
   log.Log(flags.RemoteAccess200 ? "RA200 is true" : "RA200 is NOT true... hmmm");
+  return Status::Ok();
 }
 
 }  // namespace vdx

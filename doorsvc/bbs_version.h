@@ -44,9 +44,9 @@ struct BbsEnvironment {
 // sets the flags by the file's size (1493 RA 1.10, 2363 RA 2.00, 644 QuickBBS 2.75 when
 // QUICK is set, else SuperBBS 1.17 when SBBS is set, 702 QuickBBS 2.76, 903 QuickBBS 2.80)
 // and converts a foreign record forward, setting ConvertedFlag. Any other size is left
-// alone with no flag. A missing file or a failed conversion ends the run with exit code 5
-// (through EndSession) after its debug-log line.
-void DetectBbsVersion(FileSystem& files, std::string& bbs_path, const BbsEnvironment& env,
-                      DebugLog& log, BbsVersionFlags& flags);
+// alone with no flag. A missing file or a failed conversion returns Status::End(5) after its
+// debug-log line.
+Status DetectBbsVersion(FileSystem& files, std::string& bbs_path, const BbsEnvironment& env,
+                        DebugLog& log, BbsVersionFlags& flags);
 
 }  // namespace vdx

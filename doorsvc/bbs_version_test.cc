@@ -139,12 +139,9 @@ TEST_F(DetectTest, SizeAndEnvironmentChooseTheVersion) {
 TEST_F(DetectTest, MissingFileEndsWithFive) {
   std::string bbs_path = dir_.path() + "NODE1";
   ASSERT_EQ(MakeDirectory(bbs_path), kIoOk);
-  try {
-    DetectBbsVersion(testing::Disk(), bbs_path, {}, log_, flags_);
-    FAIL() << "no end";
-  } catch (const SessionEnd& end) {
-    EXPECT_EQ(end.exit_code, 5);
-  }
+  const Status s = DetectBbsVersion(testing::Disk(), bbs_path, {}, log_, flags_);
+  EXPECT_TRUE(s.IsEnd());
+  EXPECT_EQ(s.exit_code(), 5);
   EXPECT_NE(Log().find("Converting : " + dir_.path() + "NODE1\\ExitInfo.BBS"), std::string::npos);
   EXPECT_NE(Log().find(dir_.path() + "NODE1\\ExitInfo.BBS Not Found!"), std::string::npos);
 }

@@ -116,7 +116,7 @@ std::optional<std::string> DoorServices::GetEnv(std::string_view name) const {
   return files_.GetEnv(name);
 }
 
-void DoorServices::Initialise(const std::vector<std::string>& args) {
+Status DoorServices::Initialise(const std::vector<std::string>& args) {
   args_ = args;
   // Start values.
   door_directory_ = platform_.door_directory;
@@ -131,7 +131,7 @@ void DoorServices::Initialise(const std::vector<std::string>& args) {
   if (switches_.debug) debug_.Enable(debug_log_path());
   if (switches_.node_given) Debug("GetThisNode = " + switches_.this_node);
 
-  GetEnvironment();
+  if (Status s = GetEnvironment(); !s.ok()) return s;
 
   Debug("InitVideo Begin");
   Debug("Color Video Detected");
@@ -157,9 +157,10 @@ void DoorServices::Initialise(const std::vector<std::string>& args) {
 
   ShowBanner();
   Debug("Tarkle Unit Initialization Complete");
+  return Status::Ok();
 }
 
-void DoorServices::GetEnvironment() {
+Status DoorServices::GetEnvironment() {
   if (const auto tk = GetEnv("TK_DEBUG"); tk && UpperCase(*tk) == "ON" && !debug_.enabled()) {
     debug_.Enable(debug_log_path());
     switches_.debug = true;
@@ -170,24 +171,29 @@ void DoorServices::GetEnvironment() {
     switches_.hardware_flow_control = false;
   }
   const auto rasem = GetEnv("RASEM");
-  CheckSemaphoreDirectory(rasem ? rasem->substr(0, 45) : std::string());
+  if (Status s = CheckSemaphoreDirectory(rasem ? rasem->substr(0, 45) : std::string());
+      !s.ok()) {
+    return s;
+  }
   Debug("GetEnvironment End");
+  return Status::Ok();
 }
 
-void DoorServices::CheckSemaphoreDirectory(const std::string& rasem) {
+Status DoorServices::CheckSemaphoreDirectory(const std::string& rasem) {
   semaphore_directory_.clear();
   std::string path = rasem;
   if (!path.empty() && path.back() == '\\') path.pop_back();
-  if (path.empty()) return;
+  if (path.empty()) return Status::Ok();
   if (!files_.DirectoryExists(path)) {
     console_->PrintLn(0, 15, false, "A Directory Change error has occured trying to locate");
     console_->PrintLn(0, 10, false, path);
     clock_.SleepMs(2000);
     Debug("Error Locating : " + path);
     if (debug_.enabled()) clock_.SleepMs(2000);
-    EndSession(reason::kDirectoryError);
+    return Status::End(reason::kDirectoryError);
   }
   semaphore_directory_ = path + "\\";
+  return Status::Ok();
 }
 
 void DoorServices::ShowBanner() {
@@ -213,7 +219,7 @@ void DoorServices::ExitProcedure() {
 int DoorServices::Run(const std::vector<std::string>& args,
                       const std::function<void(DoorServices&)>& body) {
   try {
-    Initialise(args);
+    EndRun(Initialise(args));
     body(*this);
     end_ = SessionEnd{};
   } catch (const SessionEnd& end) {

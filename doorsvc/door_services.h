@@ -119,9 +119,9 @@ class DoorServices {
   // procedure; returns the exit code. The line is released last.
   int Run(const std::vector<std::string>& args, const std::function<void(DoorServices&)>& body);
 
-  // The initialisation: start values, switches, environment, the banner. May end the run
-  // (reason 6 for a bad RASEM directory), so call it inside Run's body or let Run call it.
-  void Initialise(const std::vector<std::string>& args);
+  // The initialisation: start values, switches, environment, the banner. Stops with
+  // Status::End(6) for a bad RASEM directory; Run ends the run with it.
+  Status Initialise(const std::vector<std::string>& args);
   // The exit procedure: CloseComm unless the port is kept, local colours light grey on
   // black, the exit hook. Run calls it once.
   void ExitProcedure();
@@ -174,8 +174,8 @@ class DoorServices {
   const std::string& line_error() const { return line_error_; }
 
  private:
-  void GetEnvironment();
-  void CheckSemaphoreDirectory(const std::string& rasem);
+  Status GetEnvironment();
+  Status CheckSemaphoreDirectory(const std::string& rasem);
   void ShowBanner();
 
   DoorPlatform platform_;

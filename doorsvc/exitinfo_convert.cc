@@ -363,8 +363,8 @@ std::string ConvertFromRa200(ExitInfoLayout layout, std::string_view old_record,
   return record;
 }
 
-void ConvertForward(FileSystem& files, ExitInfoLayout layout, std::string_view bbs_path,
-                    DebugLog& log) {
+Status ConvertForward(FileSystem& files, ExitInfoLayout layout, std::string_view bbs_path,
+                      DebugLog& log) {
   const ExitInfoLayoutInfo& info = LayoutInfo(layout);
   const std::string name = info.log_name;
   const std::string ext = info.extension;
@@ -373,18 +373,19 @@ void ConvertForward(FileSystem& files, ExitInfoLayout layout, std::string_view b
   auto fail = [&](IoError error, std::string_view action, std::string_view file_text) {
     const std::string line = ErrorLine(error, action, bbs_path, file_text);
     log.Log(line);
-    EndSession(5, line);  // the error log tells the cause too
+    return Status::End(5, line);  // the error log tells the cause too
   };
 
   log.Log("Opening " + name + " ExitInfo.Bbs");
   std::string old_record;
   if (RecordStatus s = ReadRecordAt(files, path, 0, info.record_size, &old_record); !s.ok()) {
-    fail(s.io_error(), s.IsDamaged() ? " Trying To Read " : " Trying To Open ", "EXITINFO.BBS");
+    return fail(s.io_error(), s.IsDamaged() ? " Trying To Read " : " Trying To Open ",
+                "EXITINFO.BBS");
   }
 
   log.Log("Creating " + backup + " (BackUp)");
   if (IoError e = files.ReplaceFile(backup, old_record); e != kIoOk) {
-    fail(e, " Trying To Create ", "EXITINFO." + ext + "  (Temp File)");
+    return fail(e, " Trying To Create ", "EXITINFO." + ext + "  (Temp File)");
   }
 
   // EXITINFO.BBS is replaced whole below, so it is never missing in between.
@@ -394,9 +395,10 @@ void ConvertForward(FileSystem& files, ExitInfoLayout layout, std::string_view b
 
   log.Log("Creating " + path);
   if (IoError e = files.ReplaceFile(path, ra); e != kIoOk) {
-    fail(e, " Trying To Create ", "EXITINFO.BBS  (RA 2.00)");
+    return fail(e, " Trying To Create ", "EXITINFO.BBS  (RA 2.00)");
   }
   log.Log("Finished");
+  return Status::Ok();
 }
 
 RecordStatus ConvertBack(FileSystem& files, std::string_view bbs_path, DebugLog& log,

@@ -43,9 +43,9 @@ std::string ConvertFromRa200(ExitInfoLayout layout, std::string_view old_record,
 
 // Start-up conversion of bbs_path + "EXITINFO.BBS" (bbs_path empty or ending in "\"): writes
 // the backup, then replaces EXITINFO.BBS with the 2.00 record. On failure writes the debug-log
-// line "Error <n> Trying To ..." and ends the run with exit code 5, the line as its detail.
-void ConvertForward(FileSystem& files, ExitInfoLayout layout, std::string_view bbs_path,
-                    DebugLog& log);
+// line "Error <n> Trying To ..." and returns Status::End(5) with the line as its message.
+Status ConvertForward(FileSystem& files, ExitInfoLayout layout, std::string_view bbs_path,
+                      DebugLog& log);
 
 // Turns EXITINFO.BBS back into the BBS's layout from every backup present in bbs_path, in the
 // order .110, .275, .276, .280, .117 (the layout converted from at start-up, when the flags

@@ -384,13 +384,9 @@ TEST_F(ConvertFilesTest, ForwardFailuresEndWithFiveRightAfterTheirLogLine) {
     if (c.blocked != nullptr) {
       ASSERT_EQ(MakeDirectory(node.File(c.blocked)), kIoOk);
     }
-    int exit_code = -1;
-    try {
-      ConvertForward(testing::Disk(), ExitInfoLayout::kQbbs280, node.path(), log_);
-    } catch (const SessionEnd& end) {
-      exit_code = end.exit_code;
-    }
-    EXPECT_EQ(exit_code, 5);
+    const Status s = ConvertForward(testing::Disk(), ExitInfoLayout::kQbbs280, node.path(), log_);
+    EXPECT_TRUE(s.IsEnd());
+    EXPECT_EQ(s.exit_code(), 5);
     std::string want = c.error_ends;
     want.replace(want.find("{}"), 2, node.path());
     std::string log = Log();
@@ -399,6 +395,8 @@ TEST_F(ConvertFilesTest, ForwardFailuresEndWithFiveRightAfterTheirLogLine) {
     const std::string last = log.substr(log.rfind('\n') + 1);
     EXPECT_TRUE(last.ends_with(want)) << last;
     EXPECT_NE(last.find("Error "), std::string::npos) << last;
+    EXPECT_FALSE(s.message().empty());
+    EXPECT_TRUE(last.ends_with(s.message())) << "the error log's detail is the debug line";
     if (!c.bbs_file.empty()) {
       EXPECT_EQ(node.Read("EXITINFO.BBS"), c.bbs_file);  // the BBS's file is left as it was
     }

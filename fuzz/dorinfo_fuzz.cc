@@ -46,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       converted_back = vdx::ConvertBackIfConverted(s.files(), dir, s.debug_log(), flags).ok();
     };
     std::string bbs_path = dir;
-    vdx::DetectBbsVersion(s.files(), bbs_path, vdx::BbsEnvironment::From(s.files()),
-                          s.debug_log(), flags);
+    vdx::EndRun(vdx::DetectBbsVersion(s.files(), bbs_path, vdx::BbsEnvironment::From(s.files()),
+                                      s.debug_log(), flags));
     vdx::GetDorinfo("1", bbs_path, s, flags, &values);
   });
 
