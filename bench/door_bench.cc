@@ -158,8 +158,11 @@ int ChildMain(char** argv) {
       session.exit_info_path = dir + "EXITINFO.BBS";
       c.SetAnsiMode(true);
       c.SetHotKeys(true, "PQ\r");  // as the main menu shows it
+      // Once before the timed showing, as a door shows its screens again and again (the
+      // parent reads these bytes before it says go).
+      (void)vdx::ShowFile(s, session, 0, vdx::kPauseNone, 0, "VDXMAIN", dir);
       AwaitGo(result_fd, go_fd);
-      vdx::ShowFile(s, session, 0, vdx::kPauseNone, 0, "VDXMAIN", dir);
+      (void)vdx::ShowFile(s, session, 0, vdx::kPauseNone, 0, "VDXMAIN", dir);
       unlink((dir + "VDXMAIN.ANS").c_str());
       unlink((dir + "EXITINFO.BBS").c_str());
       rmdir(dir.c_str());
@@ -180,6 +183,14 @@ int PlainMain(int fd, size_t chunk, bool screen, int ready_fd, int go_fd) {
   const std::vector<std::string> parts =
       screen ? std::vector<std::string>{ScreenFile(chunk)} : Payload(chunk);
   sleep(1);  // as the door's banner pause
+  // A screen is written once before the timed run, as the door shows it once before.
+  for (const std::string& part : screen ? parts : std::vector<std::string>{}) {
+    for (size_t done = 0; done < part.size();) {
+      const ssize_t n = write(fd, part.data() + done, part.size() - done);
+      if (n <= 0) return 1;
+      done += static_cast<size_t>(n);
+    }
+  }
   AwaitGo(ready_fd, go_fd);
   for (const std::string& part : parts) {
     size_t done = 0;
@@ -342,8 +353,14 @@ struct Run {
 };
 
 // Starts the run and drains the socket as fast as possible, until expected bytes came.
-Run Drain(Child& c, size_t expected = kPayload) {
+// warm: bytes the writer sends before it is ready, read before the start.
+Run Drain(Child& c, size_t expected = kPayload, size_t warm = 0) {
   std::vector<char> buf(1 << 16);
+  for (size_t got = 0; got < warm;) {
+    const ssize_t n = read(c.sock, buf.data(), std::min(buf.size(), warm - got));
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
   ReadFor(c.result, "ready\n", 10000);
   const Clock::time_point go = Clock::now();
   (void)!write(c.go, "g", 1);
@@ -421,7 +438,9 @@ void Throughput(bool pinned) {
 
 // Screen files through ShowFile (hotkeys on, as at the main menu; paging off) against a plain
 // writer of the same bytes, from the start signal to the last byte: a 4 MiB screen headless and
-// with the sysop's terminal, a 4 KiB menu headless and with the terminal.
+// with the sysop's terminal, a 4 KiB menu headless and with the terminal. Each writer sends the
+// screen once before the timed run (a door shows its screens again and again; the first
+// showing in a fresh process also pays for loading the program's pages).
 void Screens() {
   constexpr int kRuns = 9;
   ChooseProcessors();
@@ -444,9 +463,9 @@ void Screens() {
     Runs door, plain;
     for (int run = 0; run < kRuns; ++run) {
       Child d = Spawn("showfile", c.size, false, c.terminal);
-      door.Add(Drain(d, bytes), true);
+      door.Add(Drain(d, bytes, bytes), true);
       Child p = Spawn("showfile", c.size, true);
-      plain.Add(Drain(p, bytes), true);
+      plain.Add(Drain(p, bytes, bytes), true);
     }
     std::printf("  %s  door %.5f / %.5f s  plain %.5f / %.5f s  ratio %.2f / %.2f (goal <= %.1f)\n",
                 c.name, door.Best(), door.Median(), plain.Best(), plain.Median(),
@@ -506,15 +525,16 @@ void Cost() {
   }
 }
 
-// What ShowFile itself costs, without the writes: a 4 MiB screen to a null line, hotkeys on,
-// best of 5, with and without the local echo.
+// What ShowFile itself costs, without the writes: a 4 MiB and a 4 KiB screen to a null line,
+// hotkeys on, best of 5, with and without the local echo.
 void ScreenCost() {
   char dir_template[] = "/tmp/vdxbench.XXXXXX";
   const std::string dir = std::string(mkdtemp(dir_template)) + "/";
-  const std::string screen = ScreenFile(kPayload);
-  WriteFile(dir + "VDXMAIN.ANS", screen);
   WriteFile(dir + "EXITINFO.BBS", std::string(vdx::ExitInfoRecord::kSize, '\0'));
+  for (size_t size : {kPayload, size_t{4096}})
   for (bool echo : {true, false}) {
+    const std::string screen = ScreenFile(size);
+    WriteFile(dir + "VDXMAIN.ANS", screen);
     vdx::RealClock clock;
     std::unique_ptr<vdx::LocalConsole> local = vdx::MakeHeadlessConsole(clock);
     vdx::DoorPlatform platform;
@@ -544,8 +564,8 @@ void ScreenCost() {
         best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
       }
     });
-    std::printf("cost: 4 MiB screen through ShowFile, local echo %-3s  %.4f s (%.2f ns per byte)\n",
-                echo ? "on" : "off", best, best * 1e9 / static_cast<double>(screen.size()));
+    std::printf("cost: %7zu-byte screen through ShowFile, local echo %-3s  %.6f s (%.2f ns per byte)\n",
+                screen.size(), echo ? "on" : "off", best, best * 1e9 / static_cast<double>(screen.size()));
   }
   unlink((dir + "VDXMAIN.ANS").c_str());
   unlink((dir + "EXITINFO.BBS").c_str());

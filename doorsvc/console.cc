@@ -203,6 +203,7 @@ void Console::PushOutput(bool tick) {
           true);
   }
   if (local_mode_) output_.Discard();
+  if (draw_due_) DrawLocal();
 }
 
 void Console::Flush() { PushOutput(true); }
@@ -229,6 +230,7 @@ void Console::Sleep(int ms) {
 }
 
 void Console::DrawLocal() {
+  draw_due_ = false;
   local_.Refresh();
   ++local_draws_;
   echoed_since_draw_check_ = 0;
@@ -244,13 +246,13 @@ void Console::SendChar(unsigned char ch) {
 
 void Console::LocalEcho(std::string_view text) { ansi_.Feed(text); }
 
-void Console::EchoScreen(std::string_view text) {
-  if (!local_display_ && !local_mode_) return;
+bool Console::EchoScreen(std::string_view text) {
+  if (!local_display_ && !local_mode_) return false;
   LocalEcho(text);
   echoed_since_draw_check_ += text.size();
-  if (echoed_since_draw_check_ < kDrawCheckBytes) return;
+  if (echoed_since_draw_check_ < kDrawCheckBytes) return false;
   echoed_since_draw_check_ = 0;
-  if (clock_.MonotonicMs() - last_draw_ms_ >= kDrawIntervalMs) DrawLocal();
+  return clock_.MonotonicMs() - last_draw_ms_ >= kDrawIntervalMs;
 }
 
 void Console::SendString(std::string_view text) {
@@ -259,10 +261,15 @@ void Console::SendString(std::string_view text) {
 }
 
 void Console::SendScreen(std::string_view text) {
-  EchoScreen(text);
-  if (local_mode_) return;
-  output_.Append(text);
-  if (output_.full()) PushOutput(true);
+  const bool draw = EchoScreen(text);
+  if (!local_mode_) {
+    output_.Append(text);
+    if (output_.full()) PushOutput(true);
+  }
+  // The caller's bytes first: drawing the terminal takes a moment, so with a line the draw
+  // follows the next time the queue has been handed over.
+  if (draw && local_mode_) DrawLocal();
+  if (draw && !local_mode_) draw_due_ = true;
 }
 
 void Console::SetColour(PcColour colour) {

@@ -277,8 +277,9 @@ class Console {
 
   void PrintCore(PcColour colour, std::string_view text, bool crlf);
   void LocalEcho(std::string_view text);
-  // The local echo of screen output: drawn when a few tens of milliseconds have passed.
-  void EchoScreen(std::string_view text);
+  // The local echo of screen output; true when the local screen is due to be drawn (a few
+  // tens of milliseconds have passed since it last was).
+  bool EchoScreen(std::string_view text);
   // Sends the output queue; with tick, runs CheckTime between tries and ends with reason 7
   // after a minute without progress.
   void PushOutput(bool tick);
@@ -340,6 +341,7 @@ class Console {
   uint64_t local_draws_ = 0;
   int64_t last_draw_ms_ = 0;
   size_t echoed_since_draw_check_ = 0;
+  bool draw_due_ = false;  // screen output asks for a draw once the queue has left
   int holds_ = 0;
   int held_reason_ = -1;  // the first end noted while held; -1 none
 };

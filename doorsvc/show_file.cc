@@ -123,6 +123,26 @@ struct CodeTable {
 constexpr CodeTable kCodes;
 bool IsCode(char c) { return kCodes.code[static_cast<unsigned char>(c)]; }
 
+// The codes that do more than pass through: all but ESC.
+bool Acts(char c) { return c != kEsc && IsCode(c); }
+
+// The position of the first code at or after i that acts (text and escape sequences only pass
+// through), or the end: eight bytes at a time while none of them is below 32.
+size_t ActingCodeAt(std::string_view text, size_t i) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  for (;;) {
+    while (i + 8 <= text.size()) {
+      uint64_t word;
+      std::memcpy(&word, text.data() + i, 8);
+      if (((word - 0x20 * kOnes) & ~word & 0x80 * kOnes) != 0) break;
+      i += 8;
+    }
+    const size_t stop = std::min(text.size(), i + 8);
+    while (i < stop && !Acts(text[i])) ++i;
+    if (i < stop || i == text.size()) return i;
+  }
+}
+
 // The end of the run of bytes without control codes that starts at i: eight bytes at a time
 // while none of them is below 32 (all codes are), then byte by byte.
 size_t PlainRunEnd(std::string_view text, size_t i) {
@@ -208,6 +228,14 @@ class Display {
     std::string& run = run_;
     run.clear();
     for (size_t i = 0; i < line.size(); ++i) {
+      if (!console_.keys().WatchDue()) {
+        // No look for a hotkey is due, and none becomes due before the next code that acts
+        // (sequences and text only pass through): all up to it goes in one step.
+        const size_t end = ActingCodeAt(line, i);
+        run.append(line.substr(i, end - i));
+        i = end;
+        if (i == line.size()) break;
+      }
       const char c = line[i];
       const bool has_next = i + 1 < line.size();
       if (!IsCode(c)) {
