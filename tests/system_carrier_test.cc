@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ struct CarrierCase {
   bool converted;  // the node's record is RemoteAccess 1.10
   size_t drop_at;  // the step whose prompt the caller hangs up at
 };
+
+void PrintTo(const CarrierCase& c, std::ostream* os) {
+  *os << (c.converted ? "RA 1.10" : "RA 2.00") << " node, dropped at step " << c.drop_at;
+}
 
 std::vector<CarrierCase> EveryPromptOfAnOrder() {
   std::vector<CarrierCase> cases;
