@@ -125,7 +125,7 @@ void Console::Reset() {
   local_display_ = true;
   status_line_shown_ = false;
   keep_port_at_exit_ = true;
-  colour_ = PcColour{0, 15, false};
+  colour_ = OnBlack(pc::kWhite);
   session_clock_.Reset();
   keys_.Reset();
   editor_.Reset();
@@ -363,10 +363,10 @@ void Console::RedrawStatus() {
 
 void Console::ClearScreen() {
   CellScreen& s = screen();
-  s.SetAttr(MakeAttr(0, 7));
+  s.SetAttr(MakeAttr(pc::kBlack, pc::kLightGrey));
   if (!status_line_shown_) {
     if (ansi_mode_) {
-      Print(PcColour{0, 15, false}, kAnsiClear);
+      Print(OnBlack(pc::kWhite), kAnsiClear);
     } else {
       s.Clear(s.Attr());
       SendChar(12);

@@ -332,7 +332,7 @@ class Console {
   bool local_display_ = true;
   bool status_line_shown_ = false;
   bool keep_port_at_exit_ = true;
-  PcColour colour_{0, 15, false};
+  PcColour colour_ = OnBlack(pc::kWhite);
 
   bool in_check_time_ = false;
   int colour_key_ = -1;  // the colours colour_sequence_ was built for

@@ -187,11 +187,11 @@ class Display {
         ScreenFilePath(services_.files(), name, directory, console_.ansi_mode());
     std::unique_ptr<OpenFile> file;
     if (services_.files().Open(path, OpenMode::kRead, &file) != kIoOk) {
-      console_.Print(0, 1, false, "ShowFile Error: missing file: ");
-      console_.PrintLn(0, 5, false, path);
+      console_.Print(OnBlack(pc::kBlue), "ShowFile Error: missing file: ");
+      console_.PrintLn(OnBlack(pc::kMagenta), path);
       return kIoOk;
     }
-    if (text_colour_ != 0) console_.SetColour(0, text_colour_, false);
+    if (text_colour_ != 0) console_.SetColour(OnBlack(text_colour_));
     ScreenReader reader(*file);
     std::string_view piece;
     bool line_ends = false;
@@ -354,20 +354,20 @@ class Display {
     line_count_ = 0;
     if (pause_kind_ == kPausePaused) {
       KeepCursor();
-      console_.SetColour(0, prompt_colour_, false);
+      console_.SetColour(OnBlack(prompt_colour_));
       console_.PromptKey("---PAUSED---", prompt_colour_);
-      if (text_colour_ != 0) console_.SetColour(0, text_colour_, false);
+      if (text_colour_ != 0) console_.SetColour(OnBlack(text_colour_));
       return true;
     }
-    console_.SetColour(0, prompt_colour_, false);
-    console_.Print(0, prompt_colour_, false, "More? (Y,n) ");
+    console_.SetColour(OnBlack(prompt_colour_));
+    console_.Print(OnBlack(prompt_colour_), "More? (Y,n) ");
     unsigned char answer;
     do {
       answer = UpCase(console_.GetKey());
       if (answer == 13) answer = 'Y';
     } while (answer != 'Y' && answer != 'N');
     for (int i = 0; i < 12; ++i) console_.EraseChar(' ');
-    if (text_colour_ != 0) console_.SetColour(0, text_colour_, false);
+    if (text_colour_ != 0) console_.SetColour(OnBlack(text_colour_));
     return answer == 'Y';
   }
 

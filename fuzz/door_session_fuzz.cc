@@ -64,13 +64,38 @@ void MakeNode(bool ansi) {
   }
 }
 
-void CheckActivityLog(const std::string& log) {
-  size_t digits = 0;
+// Runs of at least 12 digits, blanks and "-" between digits left out.
+std::vector<std::string> LongNumbers(std::string_view text) {
+  std::vector<std::string> numbers;
+  std::string run;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    const char c = i < text.size() ? text[i] : '\n';
+    if (c >= '0' && c <= '9') {
+      run += c;
+    } else if ((c == ' ' || c == '-') && !run.empty()) {
+      continue;
+    } else {
+      if (run.size() >= 12) numbers.push_back(run);
+      run.clear();
+    }
+  }
+  return numbers;
+}
+
+// The activity log: no control characters, and none of the card numbers VENDAX.TRA records
+// in full (the log masks them).
+void CheckActivityLog(const std::string& log, const std::string& orders) {
   for (size_t i = 0; i < log.size(); ++i) {
     const auto c = static_cast<unsigned char>(log[i]);
     if (c < 32 && c != '\r' && c != '\n') Fail("control character %d in the activity log at %zu", c, i);
-    digits = (c >= '0' && c <= '9') ? digits + 1 : 0;
-    if (digits >= 13) Fail("a card number in clear in the activity log at %zu", i);
+  }
+  const std::vector<std::string> logged = LongNumbers(log);
+  for (const std::string& number : LongNumbers(orders)) {
+    for (const std::string& run : logged) {
+      if (run.find(number) != std::string::npos) {
+        Fail("the card number %s is in the activity log in clear", number.c_str());
+      }
+    }
   }
 }
 
@@ -135,7 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     door.emplace(s, actions, FuzzSession::Directory() + "door/");
     door->Main();
   });
-  CheckActivityLog(FuzzSession::Read("door/VENDAX.LOG"));
+  CheckActivityLog(FuzzSession::Read("door/VENDAX.LOG"), FuzzSession::Read("door/VENDAX.TRA"));
   CheckMessageBase();
   return 0;
 }

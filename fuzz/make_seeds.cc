@@ -143,6 +143,8 @@ int main(int argc, char** argv) {
   seeds.Add("telnet_filter", "negotiation",
             "\xff\xfb\x01\xff\xfb\x03\xff\xfd\x18\xff\xfa\x18\x00VT100\xff\xf0hi\r\n\r\x00"s
             "\xff\xff\xff\xf1\xff\xfa\x1f\x00\x50\x00\x19\xff\xff\xff\xf0x"s);
+  seeds.Add("caller_key_filter", "keys",
+            "P\x1bOP1\x1b[11~\x1b[A\x1b\x1b[1;5C\x1b\rq\x1b[?25h\x1bO\x1b[\x82x");
   seeds.Add("key_decoder", "xterm",
             "a\x1bOP\x1b[15~\x1b[1;5A\x1b[3~\x1b\x1b[Z\x1b" "c\x7f\r\n\t");
   seeds.Add("key_decoder", "mouse", "\x1b[M !!\x1b[<0;10;5M\x1b[<0;10;5m\x1b[<64;1;1M");

@@ -1,7 +1,7 @@
 // Message template lines of any content with the caller's record, the item and the card
 // details all from the input: every code is replaced in one pass, whatever the values hold,
 // and the card number never comes out whole (only its masked form), unless the line or one
-// of the other values already held it.
+// of the other values spelt it already.
 
 #include <cstddef>
 #include <cstdint>
@@ -81,18 +81,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   // The number whole: never in its masked form, and in the line's result only when the line
-  // or another value brought it.
+  // or another value brought it, that is when it is there too with a number of no digits.
   if (Digits(card.number) >= 12) {
     if (vdx::SubstituteTemplateCodes("\x06" "e", values).find(card.number) != std::string::npos) {
       Fail("the masked card number shows the number whole");
     }
-    std::string others = std::string(line) + exit_bytes + item_bytes;
-    for (const std::string* value : {&card.holder, &card.expiry, &card.phone,
-                                     &card.previous_subscription_date, &card.type_name,
-                                     &card.ship_to[0], &card.ship_to[1], &card.ship_to[2]}) {
-      others += "\n" + *value;
-    }
-    if (result.find(card.number) != std::string::npos && others.find(card.number) == std::string::npos) {
+    vdx::Order no_number = order;
+    no_number.card.number.assign(card.number.size(), '#');
+    const vdx::TemplateValues other{exit_info, values.start_security, no_number, now};
+    if (result.find(card.number) != std::string::npos &&
+        vdx::SubstituteTemplateCodes(line, other).find(card.number) == std::string::npos) {
       Fail("the card number came out whole");
     }
   }

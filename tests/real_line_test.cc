@@ -106,6 +106,56 @@ TEST(RealLineTest, TelnetCallerOverASocket) {
   close(fds[1]);
 }
 
+// A caller's terminal clears only on what it understands: in ANSI mode the clear and home
+// sequence (a plain terminal takes a form feed for a line feed), whether or not the sysop's
+// screen keeps its status rows; otherwise the form feed.
+TEST(RealLineTest, ClearScreenReachesTheCallerAsItsTerminalClears) {
+  struct Case {
+    bool ansi;
+    bool status_line;
+    const char* want;
+  } cases[] = {{true, false, "\x1b[2J\x1b[H"}, {true, true, "\x1b[2J\x1b[H"}, {false, false, "\f"},
+               {false, true, "\f"}};
+  for (const Case& c : cases) {
+    int fds[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+    LineRun run(fds[0], [&](DoorServices& s) {
+      s.console().SetAnsiMode(c.ansi);
+      s.console().ShowStatusLine(c.status_line);
+      s.console().Print(0, 7, false, "old");
+      s.console().ClearScreen();
+      s.console().Print(0, 7, false, "new");
+    });
+    const std::string got = ReadUntil(fds[1], "new");
+    EXPECT_EQ(run.Join(), 0);
+    const std::string between = got.substr(got.find("old") + 3);
+    EXPECT_NE(between.find(c.want), std::string::npos) << c.ansi << c.status_line;
+    EXPECT_EQ(between.find('\f') != std::string::npos, !c.ansi) << c.ansi << c.status_line;
+    close(fds[0]);
+    close(fds[1]);
+  }
+}
+
+// What a telnet caller types into a name keeps only its text: no bell, line feed, colour-code
+// mark or escape enters the line or comes back as an echo.
+TEST(RealLineTest, ControlBytesFromATelnetCallerNeverEnterALine) {
+  int fds[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+  std::string name;
+  LineRun run(fds[0], [&](DoorServices& s) {
+    s.console().Print(0, 7, false, "Name? ");
+    name = s.console().InputLine("", kInputAny, 30);
+  });
+  EXPECT_NE(ReadUntil(fds[1], "Name? ").find("Name? "), std::string::npos);
+  WriteAll(fds[1], std::string("J\x07o\x0b[1E\n\x1b\x1dNg\0\r\n", 15));
+  const std::string echo = ReadUntil(fds[1], "\r\n");
+  EXPECT_EQ(run.Join(), 0);
+  EXPECT_EQ(name, "Jo[1ENg");
+  EXPECT_EQ(echo, "Jo[1ENg\r\n");
+  close(fds[0]);
+  close(fds[1]);
+}
+
 TEST(RealLineTest, ClosedSocketIsCarrierLoss) {
   int fds[2];
   ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
