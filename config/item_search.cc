@@ -1,14 +1,10 @@
 #include "config/item_search.h"
 
+#include "platform/ascii.h"
+
 namespace vdx {
 
-std::string UpperAscii(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
+std::string UpperAscii(std::string_view text) { return AsciiUpperCase(text); }
 
 int FindItem(const std::vector<std::string>& names, int current, std::string_view text) {
   if (text.empty()) return current;

@@ -1,5 +1,6 @@
 #include "door/caller_upgrades.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -119,7 +120,10 @@ UpgradeNotes ApplyUpgrades(const ItemRecord& item, const DateTime& today, int64_
       notes.credit_saturated = credit > credit_limit;
       credit = credit_limit;
     }
-    if (credit < 0) credit = 0;
+    // A debt (a negative credit, which a signed layout can carry) keeps its true sum; the
+    // credit never falls below zero, nor a debt below what it was.
+    const int64_t lowest = std::min<int64_t>(record->NetmailCredit(), 0);
+    if (credit < lowest) credit = lowest;
     record->SetNetmailCredit(static_cast<int32_t>(credit));
   }
   return notes;

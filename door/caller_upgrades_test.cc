@@ -122,7 +122,9 @@ TEST(CallerUpgrades, NetmailCredit) {
       {2147483637, 10, kRa200CreditLimit, 2147483647, false},  // lands exactly on it
       {65530, 10, kWordCreditLimit, 65535, true},              // older 16-bit layouts
       {32760, 10, kSbbsCreditLimit, 32767, true},              // SuperBBS 1.17
-      {-50, 10, kRa200CreditLimit, 0, false},                  // never below nothing
+      {-50, 10, kRa200CreditLimit, -40, false},                // a debt keeps its sum
+      {-50, -10, kRa200CreditLimit, -50, false},               // never below the debt
+      {25, -100, kRa200CreditLimit, 0, false},                 // nor below nothing
       {25, 0, kRa200CreditLimit, 25, false},
   };
   for (const Case& c : cases) {

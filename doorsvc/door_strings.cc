@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/ascii.h"
+
 namespace vdx {
 
 int VisibleLength(std::string_view text) {
@@ -66,15 +68,9 @@ std::string AddBackslash(std::string_view path) {
   return out;
 }
 
-unsigned char UpCase(unsigned char ch) {
-  return ch >= 'a' && ch <= 'z' ? static_cast<unsigned char>(ch - 'a' + 'A') : ch;
-}
+unsigned char UpCase(unsigned char ch) { return AsciiUpper(ch); }
 
-std::string UpperCase(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(UpCase(static_cast<unsigned char>(c)));
-  return out;
-}
+std::string UpperCase(std::string_view text) { return AsciiUpperCase(text); }
 
 std::string Trim(std::string_view text) {
   size_t b = text.find_first_not_of(' ');

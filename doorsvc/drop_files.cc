@@ -8,6 +8,7 @@
 #include "doorsvc/door_strings.h"
 #include "doorsvc/session_end.h"
 #include "doorsvc/text_lines.h"
+#include "platform/ascii.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
@@ -17,13 +18,11 @@ namespace {
 
 constexpr int kDorinfoLines = 12;
 constexpr size_t kLineMax = 255;
-constexpr int kInvalidFormat = 11;      // run-time error: damaged text
-constexpr int kBadNumericFormat = 106;  // run-time error: a number that is not one
 
 }  // namespace
 
 unsigned char CapitalLetter(unsigned char c) {
-  if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 'a' + 'A');
+  if (c >= 'a' && c <= 'z') return AsciiUpper(c);
   switch (c) {
     case 0x81: return 0x9A;  // ü Ü
     case 0x82: return 0x90;  // é É
@@ -72,12 +71,12 @@ long ReadNumber(std::string_view text, long low, long high, std::string_view wha
   size_t i = 0;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  if (i == text.size()) RunTimeError(kBadNumericFormat, std::string(what) + ": " +
+  if (i == text.size()) RunTimeError(kIoBadNumericFormat, std::string(what) + ": " +
                                                             Quoted(text) + " is not a number");
   long value = 0;
   for (; i < text.size(); ++i) {
     if (text[i] < '0' || text[i] > '9') {
-      RunTimeError(kBadNumericFormat, std::string(what) + ": " + Quoted(text) +
+      RunTimeError(kIoBadNumericFormat, std::string(what) + ": " + Quoted(text) +
                                           " is not a number");
     }
     value = value * 10 + (text[i] - '0');
@@ -85,7 +84,7 @@ long ReadNumber(std::string_view text, long low, long high, std::string_view wha
   }
   if (negative) value = -value;
   if (value < low || value > high) {
-    RunTimeError(kBadNumericFormat, std::string(what) + ": " + Quoted(text) + " is out of range " +
+    RunTimeError(kIoBadNumericFormat, std::string(what) + ": " + Quoted(text) + " is out of range " +
                                         std::to_string(low) + " to " + std::to_string(high));
   }
   return value;
@@ -208,7 +207,7 @@ void GetDorinfo(std::string_view line_number, std::string_view bbs_path, DoorSer
   lines.resize(kDorinfoLines);
   for (size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].size() > kLineMax) {
-      RunTimeError(kInvalidFormat, name + " line " + std::to_string(i + 1) + " is longer than " +
+      RunTimeError(kIoInvalidFormat, name + " line " + std::to_string(i + 1) + " is longer than " +
                                        std::to_string(kLineMax) + " characters");
     }
     lines[i] = Trim(lines[i]);

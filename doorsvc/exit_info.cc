@@ -9,10 +9,7 @@ namespace vdx {
 ExitInfoRecord::ExitInfoRecord() : bytes_(kSize, '\0') {}
 
 RecordStatus ExitInfoRecord::FromBytes(std::string_view bytes, ExitInfoRecord* out) {
-  if (bytes.size() < kSize) {
-    return RecordStatus::Damaged("EXITINFO.BBS holds " + std::to_string(bytes.size()) +
-                                 " bytes, not " + std::to_string(kSize));
-  }
+  if (Status s = CheckRecordSize(bytes, kSize, "EXITINFO.BBS"); !s.ok()) return s;
   out->bytes_ = std::string(bytes.substr(0, kSize));
   return RecordStatus::Ok();
 }

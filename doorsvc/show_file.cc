@@ -24,7 +24,8 @@ constexpr char kEsc = 27;
 
 // Reads a screen file a line at a time. CR LF and LF end a line, chr(26) ends the file. A line
 // longer than 255 characters comes in pieces of at most 255, all but the last without the line
-// end. A read error ends the reading; error() tells it.
+// end. A read error ends the reading; error() tells it. The last line of a file may run to its
+// very end without a line end (RunsToTheEnd).
 class ScreenReader {
  public:
   explicit ScreenReader(OpenFile& file) : file_(file), buffer_(kBufferSize) {}
@@ -34,6 +35,7 @@ class ScreenReader {
   bool Next(std::string_view* piece, bool* line_ends) {
     line_.swap(carry_);
     carry_.clear();
+    to_the_end_ = false;
     if (done_ && line_.empty()) return false;
     bool any = !line_.empty();
     *line_ends = false;
@@ -42,6 +44,7 @@ class ScreenReader {
         done_ = true;
         if (!any) return false;
         *line_ends = true;
+        to_the_end_ = line_.empty() || line_.back() != '\r';
         break;
       }
       const char* start = buffer_.data() + pos_;
@@ -56,6 +59,7 @@ class ScreenReader {
         any = any || n > 0;
         if (!any) return false;
         *line_ends = true;
+        to_the_end_ = line_.empty() || line_.back() != '\r';
         break;
       }
       any = true;
@@ -84,6 +88,8 @@ class ScreenReader {
   }
 
   IoError error() const { return error_; }
+  // Whether the piece last returned ends the file (its last byte or chr(26)) with no line end.
+  bool RunsToTheEnd() const { return to_the_end_; }
 
  private:
   bool Fill() {
@@ -108,6 +114,7 @@ class ScreenReader {
   size_t pos_ = 0;
   size_t len_ = 0;
   bool done_ = false;
+  bool to_the_end_ = false;
   IoError error_ = kIoOk;
   std::string line_;   // the piece last returned
   std::string carry_;  // the start of the next piece
@@ -205,7 +212,10 @@ class Display {
       }
       in_line_ = !line_ends;
       // Stopped by a hotkey or the caller's "N".
-      stopped = !ShowLine(piece, line_ends) || (line_ends && !Page());
+      // A last line with no line end in the file gets none either: a screen can leave the
+      // cursor after its closing prompt ("Your choice: "), as the sysop drew it.
+      stopped = !ShowLine(piece, line_ends && !reader.RunsToTheEnd()) ||
+                (line_ends && !Page());
     }
     // What was shown leaves now, in as few writes as the line allows.
     console_.Flush();

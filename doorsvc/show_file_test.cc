@@ -12,6 +12,7 @@
 #include "platform/pc_key.h"
 #include "tests/testkit/faulty_file_system.h"
 #include "tests/testkit/session_harness.h"
+#include "tests/testkit/test_text.h"
 
 namespace vdx {
 namespace {
@@ -150,11 +151,32 @@ TEST_F(ShowFileTest, ShowsTheAnsiVersionToAnsiCallers) {
   EXPECT_EQ(Output(), "ansi\r\n");
 }
 
+TEST_F(ShowFileTest, ALastLineWithoutALineEndLeavesTheCursorAfterIt) {
+  struct Case {
+    std::string file;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"Menu\r\nYour choice: ", "Menu\r\nYour choice: "},
+      {"Menu\r\nYour choice: \x1b[0;37m", "Menu\r\nYour choice: \x1b[0;37m"},
+      {"Menu\r\nYour choice: \r\n", "Menu\r\nYour choice: \r\n"},
+      {"Menu\r\nYour choice: \r", "Menu\r\nYour choice: \r\n"},  // a CR ends it too
+      {"Menu\r\nYour choice: \x1a", "Menu\r\nYour choice: "},  // chr(26) is no line end
+      {"Menu\r\nYour choice: \r\n\x1aSAUCE", "Menu\r\nYour choice: \r\n"},
+  };
+  for (const Case& c : cases) {
+    SetUpSession(true);
+    Write("SCREEN.TXT", c.file);
+    ASSERT_EQ(Show("SCREEN.TXT"), 0);
+    EXPECT_EQ(Output(), c.shown) << testing::Printable(c.file);
+  }
+}
+
 TEST_F(ShowFileTest, EmptyLinesLineFeedsAndEndOfFileMark) {
   SetUpSession(false);
   Write("S.TXT", "one\n\ntwo\r\n\r\nthree\x1aSAUCE00 not shown\r\n");
   ASSERT_EQ(Show("S.TXT"), 0);
-  EXPECT_EQ(Output(), "one\r\n\r\ntwo\r\n\r\nthree\r\n");
+  EXPECT_EQ(Output(), "one\r\n\r\ntwo\r\n\r\nthree");
 }
 
 TEST_F(ShowFileTest, LinesAndSequencesAcrossTheReadBuffer) {
@@ -191,13 +213,13 @@ TEST_F(ShowFileTest, LongLinesAndUnfinishedSequencesAreShown) {
       {"256 characters", "ok\r\n" + std::string(256, 'x') + "\r\n",
        "ok\r\n" + std::string(256, 'x') + "\r\n"},
       {"255 characters and CR LF", std::string(255, 'x') + "\r\nend",
-       std::string(255, 'x') + "\r\nend\r\n"},
+       std::string(255, 'x') + "\r\nend"},
       {"a sequence across the piece boundary", long_line + "\r\n", long_line + "\r\n"},
-      {"over two pieces without a line end", std::string(600, 'z'), std::string(600, 'z') + "\r\n"},
+      {"over two pieces without a line end", std::string(600, 'z'), std::string(600, 'z')},
       {"a CR not followed by LF at the boundary", std::string(255, 'x') + "\ry\r\n",
        std::string(255, 'x') + "\ry\r\n"},
       {"unfinished sequence", "ok\r\n\x1b[1;33\r\nmore\r\n", "ok\r\n\x1b[1;33\r\nmore\r\n"},
-      {"unfinished at the end", "\x1b[", "\x1b[\r\n"},
+      {"unfinished at the end", "\x1b[", "\x1b["},
       {"a NUL byte", std::string("nul\0here\r\n", 10), std::string("nul\0here\r\n", 10)},
   };
   for (const Case& c : cases) {

@@ -30,8 +30,11 @@ void TypeChar(Console& console, std::string& line, unsigned char key, int colour
   const size_t blank = line.rfind(' ');
   std::string carry = blank == std::string::npos ? std::string(1, static_cast<char>(key))
                                                  : line.substr(blank + 1);
-  // All but the key just typed are on the screen already.
-  for (size_t i = 1; i < carry.size(); ++i) console.EraseChar(' ');
+  // One rub-out per character of the carried word: the word's typed part and the blank in
+  // front of it (the key just typed is not on the screen yet).
+  if (blank != std::string::npos) {
+    for (size_t i = 0; i < carry.size(); ++i) console.EraseChar(' ');
+  }
   console.NewLine();
   console.Print(pc::kBlack, colour, false, carry);
   line = std::move(carry);

@@ -22,6 +22,13 @@ int Count(std::string_view text, std::string_view what) {
   return n;
 }
 
+// n rub-outs of the last character: backspace, blank, backspace each.
+std::string Rubs(int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += "\b \b";
+  return out;
+}
+
 // The first row of the screen whose text starts with text; 0 when none does.
 int RowStarting(const CellScreen& screen, std::string_view text) {
   for (int row = 1; row <= CellScreen::kRows; ++row) {
@@ -146,10 +153,16 @@ TEST(SysopChatTest, WordWrapAt75) {
   struct Case {
     std::string typed;
     std::string first_row, second_row;
+    std::string sent;  // what the caller receives where the line wraps
   } cases[] = {
-      {std::string(70, 'a') + " bcdef", std::string(70, 'a'), "bcdef"},
-      {std::string(80, 'x'), std::string(75, 'x'), "xxxxx"},  // no blank: broken at 75
-      {std::string(75, 'y') + " z", std::string(75, 'y'), "z"},
+      // The word's typed part and the blank before it are rubbed out, one per carried key.
+      {std::string(70, 'a') + " bcdef", std::string(70, 'a'), "bcdef",
+       " bcde" + Rubs(5) + "\r\nbcdef"},
+      // No blank: broken at 75, nothing rubbed out.
+      {std::string(80, 'x'), std::string(75, 'x'), "xxxxx",
+       std::string(75, 'x') + "\r\nx"},
+      {std::string(75, 'y') + " z", std::string(75, 'y'), "z",
+       std::string(75, 'y') + "\r\nz"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -162,6 +175,7 @@ TEST(SysopChatTest, WordWrapAt75) {
     ASSERT_GT(row, 0);
     EXPECT_EQ(screen.RowText(row), c.first_row);
     EXPECT_EQ(screen.RowText(row + 1), c.second_row);
+    EXPECT_NE(run.h.Output().find(c.sent), std::string::npos);
     run.EndChat();
     EXPECT_EQ(run.Finish(), 0);
   }

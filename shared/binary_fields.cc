@@ -81,4 +81,16 @@ void PutBytes(std::string& record, size_t offset, std::string_view bytes) {
   record.replace(offset, bytes.size(), bytes);
 }
 
+bool GetBool(std::string_view record, size_t offset) { return GetU8(record, offset) == 1; }
+
+void PutBool(std::string& record, size_t offset, bool value) {
+  if (GetBool(record, offset) != value) PutU8(record, offset, value ? 1 : 0);
+}
+
+Status CheckRecordSize(std::string_view bytes, size_t size, std::string_view what) {
+  if (bytes.size() >= size) return Status::Ok();
+  return Status::Damaged(std::string(what) + " holds " + std::to_string(bytes.size()) +
+                         " bytes, not " + std::to_string(size));
+}
+
 }  // namespace vdx

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/status.h"
+
 namespace vdx {
 
 uint8_t GetU8(std::string_view record, size_t offset);
@@ -30,6 +32,16 @@ std::string GetString(std::string_view record, size_t offset, size_t max_length)
 // Stores text (cut to max_length) as the length byte and its characters; the field's bytes
 // after the text keep what they held.
 void PutString(std::string& record, size_t offset, size_t max_length, std::string_view text);
+
+// A Pascal boolean: true only when the byte is 1.
+bool GetBool(std::string_view record, size_t offset);
+// Stores a boolean as 1 or 0, leaving a stored byte that already reads as the value
+// untouched.
+void PutBool(std::string& record, size_t offset, bool value);
+
+// Ok when bytes hold a whole record of size bytes; else Damaged, "<what> holds N bytes, not
+// <size>".
+Status CheckRecordSize(std::string_view bytes, size_t size, std::string_view what);
 
 // size bytes at offset (cut at the record's end).
 std::string GetBytes(std::string_view record, size_t offset, size_t size);

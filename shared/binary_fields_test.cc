@@ -85,5 +85,39 @@ TEST(BinaryFields, WritingAStringKeepsTheUnusedBytes) {
                            7));
 }
 
+TEST(BinaryFields, BooleansAreOneAndKeepAnEqualByte) {
+  struct Case {
+    uint8_t stored;
+    bool reads;
+    bool put;
+    uint8_t after;
+  };
+  const Case cases[] = {
+      {0, false, true, 1},  {1, true, false, 0},  {1, true, true, 1},
+      {2, false, false, 2},  // reads false and is left alone when false is put
+      {2, false, true, 1},  {255, false, false, 255},
+  };
+  for (const Case& c : cases) {
+    std::string record(4, '\0');
+    record[2] = static_cast<char>(c.stored);
+    EXPECT_EQ(GetBool(record, 2), c.reads) << int{c.stored};
+    PutBool(record, 2, c.put);
+    EXPECT_EQ(static_cast<uint8_t>(record[2]), c.after) << int{c.stored};
+  }
+  std::string short_record(2, '\0');
+  EXPECT_FALSE(GetBool(short_record, 2));
+  PutBool(short_record, 2, true);
+  EXPECT_EQ(short_record, std::string(2, '\0'));
+}
+
+TEST(BinaryFields, RecordSizeCheckNamesTheRecord) {
+  EXPECT_TRUE(CheckRecordSize(std::string(10, 'x'), 10, "VENDAX.CFG").ok());
+  EXPECT_TRUE(CheckRecordSize(std::string(11, 'x'), 10, "VENDAX.CFG").ok());
+  const Status s = CheckRecordSize(std::string(9, 'x'), 10, "VENDAX.CFG");
+  EXPECT_TRUE(s.IsDamaged());
+  EXPECT_EQ(s.io_error(), kIoReadPastEnd);
+  EXPECT_EQ(s.message(), "VENDAX.CFG holds 9 bytes, not 10");
+}
+
 }  // namespace
 }  // namespace vdx

@@ -1,5 +1,6 @@
 #include "shared/config_record.h"
 
+#include "platform/ascii.h"
 #include "platform/files.h"
 #include "shared/binary_fields.h"
 #include "shared/record_file.h"
@@ -20,13 +21,6 @@ constexpr size_t kCardNamesAt = 307;
 constexpr size_t kCardNameStride = 41;
 constexpr size_t kMinPagingLevelAt = 717;
 
-bool GetBool(std::string_view raw, size_t offset) { return GetU8(raw, offset) == 1; }
-
-// Stores a boolean, leaving a stored byte that already reads as the value untouched.
-void PutBool(std::string& raw, size_t offset, bool value) {
-  if (GetBool(raw, offset) != value) PutU8(raw, offset, value ? 1 : 0);
-}
-
 }  // namespace
 
 ConfigRecord ConfigRecord::Defaults() {
@@ -43,10 +37,7 @@ ConfigRecord ConfigRecord::Defaults() {
 }
 
 RecordStatus ConfigRecord::Decode(std::string_view bytes, ConfigRecord* out) {
-  if (bytes.size() < kSize) {
-    return RecordStatus::Damaged("VENDAX.CFG holds " + std::to_string(bytes.size()) +
-                                 " bytes, not " + std::to_string(kSize));
-  }
+  if (Status s = CheckRecordSize(bytes, kSize, "VENDAX.CFG"); !s.ok()) return s;
   ConfigRecord c;
   c.raw = std::string(bytes.substr(0, kSize));
   const std::string_view r = c.raw;
@@ -112,10 +103,7 @@ RecordStatus SaveConfig(FileSystem& files, std::string_view path, const ConfigRe
 }
 
 std::string ExpandedLogPath(std::string_view log_file, std::string_view line_number) {
-  std::string path(log_file);
-  for (char& c : path) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  std::string path = AsciiUpperCase(log_file);
   if (const size_t at = path.find("*N"); at != std::string::npos) {
     std::string line(line_number);
     std::erase(line, ' ');

@@ -28,12 +28,6 @@ constexpr size_t kSysopMsgAt = 201;
 constexpr size_t kReceiptMsgAt = 202;
 constexpr size_t kNetCreditsAt = 203;
 
-bool GetBool(std::string_view raw, size_t offset) { return GetU8(raw, offset) == 1; }
-
-void PutBool(std::string& raw, size_t offset, bool value) {
-  if (GetBool(raw, offset) != value) PutU8(raw, offset, value ? 1 : 0);
-}
-
 bool ValidFlag(int set, int flag) { return set >= 0 && set < 4 && flag >= 1 && flag <= 8; }
 
 }  // namespace
@@ -57,10 +51,8 @@ ItemRecord ItemRecord::Blank() {
 }
 
 RecordStatus ItemRecord::Decode(std::string_view bytes, ItemRecord* out) {
-  if (bytes.size() < kSize) {
-    return RecordStatus::Damaged("An item record of VENDAX.DAT holds " +
-                                 std::to_string(bytes.size()) + " bytes, not " +
-                                 std::to_string(kSize));
+  if (Status s = CheckRecordSize(bytes, kSize, "An item record of VENDAX.DAT"); !s.ok()) {
+    return s;
   }
   ItemRecord i;
   i.raw = std::string(bytes.substr(0, kSize));

@@ -19,10 +19,8 @@ RecordStatus TooShort(std::string_view path, uint64_t size) {
 }  // namespace
 
 RecordStatus LanguageRecord::Decode(std::string_view bytes, LanguageRecord* out) {
-  if (bytes.size() < kSize) {
-    return RecordStatus::Damaged("A text record of VENDAX.LAN holds " +
-                                 std::to_string(bytes.size()) + " bytes, not " +
-                                 std::to_string(kSize));
+  if (Status s = CheckRecordSize(bytes, kSize, "A text record of VENDAX.LAN"); !s.ok()) {
+    return s;
   }
   LanguageRecord l;
   l.raw = std::string(bytes.substr(0, kSize));

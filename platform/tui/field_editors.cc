@@ -1,5 +1,6 @@
 #include "platform/tui/field_editors.h"
 
+#include "platform/ascii.h"
 #include "platform/tui/draw.h"
 #include "platform/tui/field_edit.h"
 #include "platform/tui/keys.h"
@@ -9,11 +10,7 @@ namespace {
 
 bool Printable(unsigned char c) { return c >= 32 && c != 127 && c != 255; }
 
-void UpperCase(std::string& line) {
-  for (char& c : line) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
-}
+void UpperCase(std::string& line) { AsciiUpperInPlace(line); }
 
 // A DOS path is upper-cased; one beginning with "/" stays as typed.
 void UpperCaseDosPath(std::string& line) {

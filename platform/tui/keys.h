@@ -1,6 +1,7 @@
 #pragma once
 // The keys the toolkit and its forms look for, and small tests on them.
 
+#include "platform/ascii.h"
 #include "platform/pc_key.h"
 
 namespace vdx::tui {
@@ -32,7 +33,7 @@ constexpr bool IsCtrlEnter(PcKey key) {
 // ASCII upper case of a key's character (UpCase: only a-z change); 0 for a two-byte key.
 constexpr unsigned char UpperChar(PcKey key) {
   if (key.ch == 0) return 0;
-  return (key.ch >= 'a' && key.ch <= 'z') ? static_cast<unsigned char>(key.ch - 32) : key.ch;
+  return AsciiUpper(static_cast<unsigned char>(key.ch));
 }
 
 }  // namespace vdx::tui
