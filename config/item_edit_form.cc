@@ -116,7 +116,8 @@ bool EditField(tui::Toolkit& tk, const ItemRecord& stored, ItemRecord* edit, int
     case kExpiryField: shown = std::to_string(edit->ExpiryDays); break;
     case kExternalField: shown = edit->External; break;
   }
-  tui::WriteAt(s, kItemValueColumn, row, shown.substr(0, static_cast<size_t>(last - kItemValueColumn + 1)),
+  tui::WriteAt(s, kItemValueColumn, row,
+               shown.substr(0, static_cast<size_t>(last - kItemValueColumn + 1)),
                kItemValueAttr);
   return changed;
 }
