@@ -8,7 +8,7 @@ namespace vdx {
 
 void NormaliseDir(std::string& path) {
   path.erase(std::remove(path.begin(), path.end(), ' '), path.end());
-  if (!path.empty() && path.back() != '\\' && path.back() != '/') path += '\\';
+  path = WithTrailingSeparator(path);
 }
 
 std::string WithoutTrailingSlash(std::string_view path) {

@@ -19,13 +19,10 @@ using tui::Attr;
 
 namespace {
 
-constexpr unsigned char kLabelAttr = Attr(7, 0);
 constexpr unsigned char kHighlightAttr = Attr(1, 7);
-constexpr unsigned char kValueAttr = Attr(3, 0);
-constexpr int kValueColumn = 19;
 
 void ShowLabel(CellScreen& s, int field, unsigned char attr) {
-  tui::WriteAt(s, 8, ItemFieldRow(field), ItemFieldLabel(field), attr);
+  tui::WriteAt(s, kItemLabelColumn, ItemFieldRow(field), ItemFieldLabel(field), attr);
 }
 
 // Edits a money field; the stored 6-byte real changes only when a different value was
@@ -33,7 +30,7 @@ void ShowLabel(CellScreen& s, int field, unsigned char attr) {
 void EditMoney(tui::Toolkit& tk, int row, int width, double max, Real48* value) {
   const double before = value->ToDouble();
   double r = before;
-  tui::ReadReal(tk, kValueColumn, row, width, r, 0, max);
+  tui::ReadReal(tk, kItemValueColumn, row, width, r, 0, max);
   if (r != before) *value = Real48::FromCents(std::llround(r * 100));
 }
 
@@ -54,7 +51,7 @@ bool EditField(tui::Toolkit& tk, const ItemRecord& stored, ItemRecord* edit, int
   bool changed = false;
   switch (field) {
     case kNameField:
-      tui::ReadString(tk, kValueColumn, row, 55, edit->Name);
+      tui::ReadString(tk, kItemValueColumn, row, 55, edit->Name);
       changed = edit->Name != stored.Name;
       break;
     case kAmountField:
@@ -70,19 +67,19 @@ bool EditField(tui::Toolkit& tk, const ItemRecord& stored, ItemRecord* edit, int
       changed = edit->Shipping != stored.Shipping;
       break;
     case kSecLevelField:
-      tui::ReadWord(tk, kValueColumn, row, 5, edit->SecLevel, 0, 65535);
+      tui::ReadWord(tk, kItemValueColumn, row, 5, edit->SecLevel, 0, 65535);
       changed = edit->SecLevel != stored.SecLevel;
       break;
     case kMinSecLevelField:
-      tui::ReadWord(tk, kValueColumn, row, 5, edit->MinSecLevel, 0, 65535);
+      tui::ReadWord(tk, kItemValueColumn, row, 5, edit->MinSecLevel, 0, 65535);
       changed = edit->MinSecLevel != stored.MinSecLevel;
       break;
     case kNetCreditsField:
-      tui::ReadLongInt(tk, kValueColumn, row, 10, edit->NetCredits, 0, 2147483647);
+      tui::ReadLongInt(tk, kItemValueColumn, row, 10, edit->NetCredits, 0, 2147483647);
       changed = edit->NetCredits != stored.NetCredits;
       break;
     case kExpiryField:
-      tui::ReadWord(tk, kValueColumn, row, 5, edit->ExpiryDays, 0, 65535);
+      tui::ReadWord(tk, kItemValueColumn, row, 5, edit->ExpiryDays, 0, 65535);
       changed = edit->ExpiryDays != stored.ExpiryDays;
       break;
     case kOptionsField: return ItemOptionsForm(tk, edit);
@@ -97,7 +94,7 @@ bool EditField(tui::Toolkit& tk, const ItemRecord& stored, ItemRecord* edit, int
              edit->FlagsSecond[set] != stored.FlagsSecond[set];
     }
     case kExternalField: {
-      tui::ReadString(tk, kValueColumn, row, 55, edit->External);
+      tui::ReadString(tk, kItemValueColumn, row, 55, edit->External);
       const size_t first = edit->External.find_first_not_of(' ');
       edit->External.erase(0, first == std::string::npos ? edit->External.size() : first);
       changed = edit->External != stored.External;
@@ -106,7 +103,7 @@ bool EditField(tui::Toolkit& tk, const ItemRecord& stored, ItemRecord* edit, int
   }
   // The value area of the row, cleared and written again.
   const int last = (field == kNameField || field == kExternalField) ? 74 : 51;
-  tui::ClearColumns(s, row, kValueColumn, last, Attr(15, 0));
+  tui::ClearColumns(s, row, kItemValueColumn, last, Attr(15, 0));
   std::string shown;
   switch (field) {
     case kNameField: shown = edit->Name; break;
@@ -119,8 +116,9 @@ bool EditField(tui::Toolkit& tk, const ItemRecord& stored, ItemRecord* edit, int
     case kExpiryField: shown = std::to_string(edit->ExpiryDays); break;
     case kExternalField: shown = edit->External; break;
   }
-  tui::WriteAt(s, kValueColumn, row, shown.substr(0, static_cast<size_t>(last - kValueColumn + 1)),
-               kValueAttr);
+  tui::WriteAt(s, kItemValueColumn, row,
+               shown.substr(0, static_cast<size_t>(last - kItemValueColumn + 1)),
+               kItemValueAttr);
   return changed;
 }
 
@@ -171,7 +169,7 @@ void ItemFlagsForm(tui::Toolkit& tk, ItemRecord* edit, int set) {
   int pick = 1;
   for (;;) {
     const std::string shown = FlagSetShown(flags, set);
-    for (int n = 0; n < 8; ++n) tui::WriteAt(s, 65, 8 + n, shown.substr(n, 1), kValueAttr);
+    for (int n = 0; n < 8; ++n) tui::WriteAt(s, 65, 8 + n, shown.substr(n, 1), kItemValueAttr);
     const tui::InputEnd end = tui::PickList(tk, 62, 8, "", "^ #1 #2 #3 #4 #5 #6 #7 #8", pick);
     if (!end.accepted()) break;
     if (pick >= 1 && pick <= 8) flags.CycleFlagAction(set, pick);
@@ -210,10 +208,10 @@ bool EditItemForm(tui::Toolkit& tk, ItemRecord* item) {
     }
     if (leave) break;
     ShowItemHelp(s, field);
-    ShowLabel(s, previous, kLabelAttr);
+    ShowLabel(s, previous, kItemLabelAttr);
     ShowLabel(s, field, kHighlightAttr);
   }
-  ShowLabel(s, field, kLabelAttr);
+  ShowLabel(s, field, kItemLabelAttr);
   bool saved = false;
   if (edited) {
     tk.slots().SaveScreen(2);

@@ -14,10 +14,7 @@ using tui::Attr;
 
 namespace {
 
-constexpr unsigned char kLabelAttr = Attr(7, 0);
-constexpr unsigned char kValueAttr = Attr(3, 0);
 constexpr unsigned char kClearAttr = Attr(15, 0);
-constexpr int kValueColumn = 19;
 constexpr int kOptionValueColumn = 63;
 
 constexpr std::array<std::string_view, kItemFieldCount> kLabels = {
@@ -67,11 +64,11 @@ void DrawItemWindow(CellScreen& s) {
   tui::ShadowBox(s, 5, 4, 75, 21, 11, 0, 4);
   tui::WriteAt(s, 55, 4, " Transaction Editor ", Attr(14, 1));
   for (int field = 1; field <= kItemFieldCount; ++field) {
-    tui::WriteAt(s, 8, ItemFieldRow(field), ItemFieldLabel(field), kLabelAttr);
+    tui::WriteAt(s, kItemLabelColumn, ItemFieldRow(field), ItemFieldLabel(field), kItemLabelAttr);
   }
   tui::WriteAt(s, 54, 7, "Options", Attr(15, 0));
   for (size_t n = 0; n < kOptionLabels.size(); ++n) {
-    tui::WriteAt(s, 52, 8 + static_cast<int>(n), kOptionLabels[n], kLabelAttr);
+    tui::WriteAt(s, 52, 8 + static_cast<int>(n), kOptionLabels[n], kItemLabelAttr);
   }
 }
 
@@ -80,16 +77,16 @@ void ShowItemOptions(CellScreen& s, const ItemRecord& item) {
                                 item.PostBill};
   int row = 8;
   for (uint8_t a : attributes) {
-    tui::WriteAt(s, kOptionValueColumn, row++, std::string(1, AttributeShown(a)), kValueAttr);
+    tui::WriteAt(s, kOptionValueColumn, row++, std::string(1, AttributeShown(a)), kItemValueAttr);
   }
   for (bool b : {item.ShipTo, item.ThankMsg, item.SysopMsg, item.ReceiptMsg}) {
-    tui::WriteAt(s, kOptionValueColumn, row++, YesNoShown(b), kValueAttr);
+    tui::WriteAt(s, kOptionValueColumn, row++, YesNoShown(b), kItemValueAttr);
   }
 }
 
 void ShowItemFlags(CellScreen& s, const ItemRecord& item, int set) {
-  tui::WriteAt(s, kValueColumn, ItemFieldRow(kAFlagsField) + set, FlagSetShown(item, set),
-               kValueAttr);
+  tui::WriteAt(s, kItemValueColumn, ItemFieldRow(kAFlagsField) + set, FlagSetShown(item, set),
+               kItemValueAttr);
 }
 
 void ShowItem(CellScreen& s, const ItemRecord& item) {
@@ -97,8 +94,8 @@ void ShowItem(CellScreen& s, const ItemRecord& item) {
   for (int row = 7; row <= 18; ++row) tui::ClearColumns(s, row, 19, 51, kClearAttr);
   tui::ClearColumns(s, 19, 19, 74, kClearAttr);
   auto value = [&](int field, const std::string& text, int last_column) {
-    tui::WriteAt(s, kValueColumn, ItemFieldRow(field), Fit(text, kValueColumn, last_column),
-                 kValueAttr);
+    tui::WriteAt(s, kItemValueColumn, ItemFieldRow(field), Fit(text, kItemValueColumn, last_column),
+                 kItemValueAttr);
   };
   value(kNameField, item.Name, 74);
   value(kAmountField, MoneyShown(item.Amount), 51);
@@ -115,15 +112,15 @@ void ShowItem(CellScreen& s, const ItemRecord& item) {
 
 void ShowItemLegend(CellScreen& s) {
   tui::WriteAt(s, 1, 25, "Enter-        F2-          Ins-               Del-", Attr(14, 0));
-  tui::WriteAt(s, 7, 25, "Edit", kLabelAttr);
-  tui::WriteAt(s, 18, 25, "Search", kLabelAttr);
-  tui::WriteAt(s, 32, 25, "Insert Item", kLabelAttr);
-  tui::WriteAt(s, 51, 25, "Delete Item", kLabelAttr);
+  tui::WriteAt(s, 7, 25, "Edit", kItemLabelAttr);
+  tui::WriteAt(s, 18, 25, "Search", kItemLabelAttr);
+  tui::WriteAt(s, 32, 25, "Insert Item", kItemLabelAttr);
+  tui::WriteAt(s, 51, 25, "Delete Item", kItemLabelAttr);
 }
 
 void ShowItemHelp(CellScreen& s, int field) {
-  tui::ClearRow(s, 25, kLabelAttr);
-  tui::WriteCentred(s, 25, ItemHelpText(field), kLabelAttr);
+  tui::ClearRow(s, 25, kItemLabelAttr);
+  tui::WriteCentred(s, 25, ItemHelpText(field), kItemLabelAttr);
 }
 
 void ShowItemMessage(tui::Toolkit& tk, std::string_view text, std::string_view more) {
@@ -131,11 +128,11 @@ void ShowItemMessage(tui::Toolkit& tk, std::string_view text, std::string_view m
   tk.slots().SaveScreen(3);
   tui::ShadowBox(s, 9, 8, 70, 15, 11, 0, 4);
   tui::WriteAt(s, 61, 8, " Message ", Attr(14, 1));
-  tui::WriteCentred(s, 11, text, kLabelAttr);
-  if (!more.empty()) tui::WriteCentred(s, 12, more, kLabelAttr);
+  tui::WriteCentred(s, 11, text, kItemLabelAttr);
+  if (!more.empty()) tui::WriteCentred(s, 12, more, kItemLabelAttr);
   tui::HideCursor(s);
-  tui::ClearRow(s, 25, kLabelAttr);
-  tui::WriteCentred(s, 25, "Press [any key] to continue...", kLabelAttr);
+  tui::ClearRow(s, 25, kItemLabelAttr);
+  tui::WriteCentred(s, 25, "Press [any key] to continue...", kItemLabelAttr);
   tui::WaitAnyKey(tk.screen());
   tk.slots().RestoreScreen(3);
   tk.slots().DisposeScreen(3);

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/tui/draw.h"
 #include "platform/tui/toolkit.h"
 #include "shared/item_record.h"
 
@@ -32,6 +33,12 @@ enum ItemField {
 // The label of field n ("Name     :"), at column 8 on row 5 + n.
 std::string_view ItemFieldLabel(int field);
 inline int ItemFieldRow(int field) { return 5 + field; }
+// The layout the view and the edit form share: labels from column 8 in light grey, values
+// from column 19 in cyan.
+inline constexpr int kItemLabelColumn = 8;
+inline constexpr int kItemValueColumn = 19;
+inline constexpr unsigned char kItemLabelAttr = tui::Attr(7, 0);
+inline constexpr unsigned char kItemValueAttr = tui::Attr(3, 0);
 // The help text of field n (CP437).
 std::string_view ItemHelpText(int field);
 

@@ -55,7 +55,7 @@ BbsEnvironment BbsEnvironment::From(FileSystem& files) {
 
 Status DetectBbsVersion(FileSystem& files, std::string& bbs_path, const BbsEnvironment& env,
                         DebugLog& log, BbsVersionFlags& flags) {
-  if (!bbs_path.empty() && bbs_path.back() != '\\' && bbs_path.back() != '/') bbs_path += '\\';
+  bbs_path = WithTrailingSeparator(bbs_path);
   const std::string path = bbs_path + "ExitInfo.BBS";
   log.Log("ExitInfo.BBS Conversion Routines");
   log.Log("Converting : " + path);

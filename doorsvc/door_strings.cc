@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ascii.h"
+#include "platform/files.h"
 
 namespace vdx {
 
@@ -63,9 +64,7 @@ std::string FirstWords(std::string_view text, int n) {
 }
 
 std::string AddBackslash(std::string_view path) {
-  std::string out(path);
-  if (!out.empty() && out.back() != '\\') out += '\\';
-  return out;
+  return WithTrailingSeparator(path);
 }
 
 unsigned char UpCase(unsigned char ch) { return AsciiUpper(ch); }

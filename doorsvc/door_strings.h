@@ -27,7 +27,8 @@ std::string PadRight(std::string_view text, int width);
 std::string NumberText(int64_t number);
 // The first n blank-separated words joined by single blanks.
 std::string FirstWords(std::string_view text, int n);
-// The path with "\" appended when it is not empty and does not end in "\".
+// The path with "\" appended when it is not empty and does not end in a separator
+// (WithTrailingSeparator of platform/files.h).
 std::string AddBackslash(std::string_view path);
 // The visible length of a text: its length without the embedded colour codes.
 int VisibleLength(std::string_view text);

@@ -156,9 +156,7 @@ bool IsValidRecordDate(std::string_view text) {
 }
 
 std::string ExitInfoPathFor(std::string_view bbs_path) {
-  std::string path(bbs_path);
-  if (!path.empty() && path.back() != '\\' && path.back() != '/') path += '\\';
-  return path + "exitinfo.bbs";
+  return WithTrailingSeparator(bbs_path) + "exitinfo.bbs";
 }
 
 RecordStatus ReadExitInfo(FileSystem& files, std::string_view path, ExitInfoRecord* out) {

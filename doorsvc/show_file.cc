@@ -476,8 +476,7 @@ class Display {
 
 std::string ScreenFilePath(FileSystem& files, std::string_view name, std::string_view directory,
                            bool ansi) {
-  std::string dir(directory);
-  if (!dir.empty() && dir.back() != '\\' && dir.back() != '/') dir += '\\';
+  const std::string dir = WithTrailingSeparator(directory);
   std::string file(name);
   if (file.find('.') == std::string::npos) {
     file += ansi && files.FileExists(dir + file + ".ANS") ? ".ANS" : ".ASC";

@@ -138,7 +138,8 @@ void CheckMessageBase() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Parts: what the caller types, an option byte, and the BBS's CONFIG.RA and PAGE.RA and
   // the door's BADCARDS.LST in place of the sample's. Options: bit 0 a caller without ANSI,
-  // bit 1 a UTF-8 terminal, bits 2, 3 and 4 put the three files from the input.
+  // bit 1 a UTF-8 terminal, bits 2, 3 and 4 put the three files from the input, bit 5 takes
+  // the caller straight into the message editor (every key after that is the editor's).
   const auto parts = vdx::fuzz::SplitParts(data, size, 5);
   const unsigned options = vdx::fuzz::OptionByte(parts[1]);
   MakeNode((options & 1) == 0);
@@ -152,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   run.args = {node, "1"};
   if (options & 2) run.args.push_back("/UTF8");
   run.env = {{"RA", node}};
-  run.caller_input = std::string(parts[0]);
+  run.caller_input = (options & 32) ? " M" + std::string(parts[0]) : std::string(parts[0]);
 
   vdx::VendaxActions actions;
   std::optional<vdx::Door> door;

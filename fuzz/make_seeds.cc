@@ -242,6 +242,14 @@ int main(int argc, char** argv) {
                        "TONE 440 20\r\nWAIT 100\r\n; comment\r\nTONE 880 99999 WAIT 99999\r\n",
                        ReadFile(source / "dist" / "BADCARDS.LST")}));
   seeds.Add("door_session", "message", " MA question\rHello sysop,\rwhere is my order?\r\r/S\r  Q");
+  // The message editor's key stream: typing, wrapping, then its functions.
+  const std::string long_line(75, 'w');
+  for (const char* keys : {"L\r", "D1\r", "E1\rnew text\r", "I1\rinserted\r", "C\rmore\r\r", "Q\rY",
+                           "S\r"}) {
+    seeds.Add("door_session", std::string("editor-") + keys[0],
+              JoinParts({"Subject\rfirst line\r" + long_line + " wrapped\r\x08\x08x\r\r" + keys + "  Q",
+                         "\x20"}));
+  }
 
   // The paging files.
   seeds.Add("paging", "sample", JoinParts({vdx::SampleConfigRa(), vdx::SamplePageRa(), "\x0c"}));

@@ -332,6 +332,12 @@ std::optional<std::string> HostPath(std::string_view path, const EnvLookup& env)
   return out;
 }
 
+std::string WithTrailingSeparator(std::string_view dir) {
+  std::string out(dir);
+  if (!out.empty() && out.back() != '\\' && out.back() != '/') out += '\\';
+  return out;
+}
+
 std::optional<std::string> ResolveExisting(std::string_view path) {
   std::optional<std::string> host = HostPath(path);
   if (!host) return std::nullopt;

@@ -51,6 +51,10 @@ std::optional<std::string> LookUpEnv(const EnvLookup& env, std::string_view name
 // VENDAX_DRIVE_X; no lookup. An unmapped drive gives std::nullopt.
 std::optional<std::string> HostPath(std::string_view path, const EnvLookup& env = {});
 
+// The directory path with a separator at its end: "\" appended unless it is empty (the
+// current directory) or already ends in "\" or "/".
+std::string WithTrailingSeparator(std::string_view dir);
+
 // The existing file or directory that the path names, found case-insensitively component by
 // component (an exact match wins over a case-folded one); std::nullopt when it does not exist.
 std::optional<std::string> ResolveExisting(std::string_view path);

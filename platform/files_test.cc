@@ -90,6 +90,22 @@ TEST_F(FilesTest, HostPathMapsDrivesAndSeparators) {
   for (const auto& c : cases) EXPECT_EQ(HostPath(c.path), c.host) << c.path;
 }
 
+TEST(WithTrailingSeparator, OneSeparatorAtTheEnd) {
+  struct Case {
+    const char* dir;
+    const char* with;
+  };
+  const Case cases[] = {
+      {"", ""},  // the current directory stays the current directory
+      {"C:\\RA\\NODE1", "C:\\RA\\NODE1\\"},
+      {"C:\\RA\\NODE1\\", "C:\\RA\\NODE1\\"},
+      {"/bbs/node1/", "/bbs/node1/"},  // a Unix path keeps its own separator
+      {"/bbs/node1", "/bbs/node1\\"},
+      {"C:", "C:\\"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WithTrailingSeparator(c.dir), c.with) << c.dir;
+}
+
 TEST_F(FilesTest, ResolveExistingFindsNamesWithoutRegardToCase) {
   const std::string root = dir_.path();
   struct Case { std::string path; std::optional<std::string> found; };
