@@ -57,6 +57,20 @@ TEST(FaultyFileSystem, AFullDiskTakesWhatFitsThenFailsEveryWrite) {
   EXPECT_EQ(files.bytes_written(), 6u);
 }
 
+TEST(FaultyFileSystem, AFullDiskStillTakesWritesOverAFilesOwnBytes) {
+  TempDir dir;
+  FaultyFileSystem files(Disk());
+  std::unique_ptr<OpenFile> f;
+  ASSERT_EQ(files.Open(dir.File("MSGINFO.BBS"), OpenMode::kCreate, &f), kIoOk);
+  ASSERT_EQ(f->WriteAt(0, "abcdef"), kIoOk);
+  files.DiskFullAfter(1);
+  EXPECT_EQ(f->WriteAt(0, "ABCDEF"), kIoOk);  // in place: no room needed
+  EXPECT_EQ(f->WriteAt(4, "XYZW"), kIoWriteError);  // two in place, one fits past the end
+  EXPECT_EQ(f->WriteAt(2, "12"), kIoOk);
+  f.reset();
+  EXPECT_EQ(dir.Read("MSGINFO.BBS"), "AB12XYZ");
+}
+
 TEST(FaultyFileSystem, AnotherNodeHoldsALockForItsTimeOnTheClock) {
   TempDir dir;
   dir.Write("MSGINFO.BBS", std::string(406, '\0'));

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <vector>
 
@@ -67,7 +68,10 @@ DoorProcessOptions Line(bool tcp) {
 
 DoorProcess::DoorProcess(const TempDir& dir, bool tcp) : DoorProcess(dir, Line(tcp)) {}
 
-DoorProcess::DoorProcess(const TempDir& dir, const DoorProcessOptions& options) : dir_(dir) {
+DoorProcess::DoorProcess(const TempDir& dir, const DoorProcessOptions& options)
+    : dir_(dir),
+      outputs_(options.node == "node" ? "" : options.node + "."),
+      node_number_(options.node_number) {
   int door = -1;
   if (options.line) {
     EXPECT_TRUE(Connect(options.tcp, &caller_, &door));
@@ -79,11 +83,12 @@ DoorProcess::DoorProcess(const TempDir& dir, const DoorProcessOptions& options) 
     EXPECT_TRUE(std::filesystem::copy_file(std::string(VDX_BINARY_DIR) + "/vendax", program, error))
         << error.message();
   }
-  const std::string node = dir.File("node");
+  const std::string node = dir.File(options.node);
   const std::string door_dir = dir.File("door");
-  const std::string errors = dir.File("stderr.txt");
-  const std::string output = dir.File("stdout.txt");
+  const std::string errors = dir.File(outputs_ + "stderr.txt");
+  const std::string output = dir.File(outputs_ + "stdout.txt");
   std::vector<std::string> args = {program, node, "1"};
+  if (options.node_number != 1) args.push_back("/N" + std::to_string(options.node_number));
   if (options.line) args.push_back("/H3");
   args.insert(args.end(), options.extra_args.begin(), options.extra_args.end());
   if (!options.only_args.empty()) {
@@ -113,11 +118,22 @@ DoorProcess::DoorProcess(const TempDir& dir, const DoorProcessOptions& options) 
 }
 
 DoorProcess::~DoorProcess() {
+  Kill();
+  if (caller_ >= 0) close(caller_);
+}
+
+void DoorProcess::Kill() {
   if (pid_ > 0 && !reaped_) {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
+    reaped_ = true;
   }
-  if (caller_ >= 0) close(caller_);
+}
+
+std::string DoorProcess::ErrorLog() const {
+  char name[32];
+  std::snprintf(name, sizeof name, "door/VDX-%03d.ERR", node_number_);
+  return dir_.Read(name);
 }
 
 bool DoorProcess::Send(std::string_view bytes) {

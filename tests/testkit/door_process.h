@@ -29,6 +29,10 @@ struct DoorProcessOptions {
   std::vector<std::string> extra_args;   // after the drop-file directory, "1" and /H3
   // When not empty: the whole command line instead of the above.
   std::vector<std::string> only_args;
+  // The drop-file directory in dir and the node number (/N when not 1); with several nodes in one dir, each
+  // node's standard output and error go to NODE.stdout.txt and NODE.stderr.txt.
+  std::string node = "node";
+  int node_number = 1;
 };
 
 class DoorProcess {
@@ -52,10 +56,13 @@ class DoorProcess {
   // The exit code once the program ended; -1 when it did not end by itself (or crashed).
   int Wait();
 
-  std::string ErrorLog() const { return dir_.Read("door/VDX-001.ERR"); }
+  // Ends the program at once, as a power cut or the BBS's watchdog would.
+  void Kill();
+
+  std::string ErrorLog() const;
   // What the program wrote on standard error.
-  std::string Stderr() const { return dir_.Read("stderr.txt"); }
-  std::string Stdout() const { return dir_.Read("stdout.txt"); }
+  std::string Stderr() const { return dir_.Read(outputs_ + "stderr.txt"); }
+  std::string Stdout() const { return dir_.Read(outputs_ + "stdout.txt"); }
   // The caller's end of the line (-1 without one), for tests that speak to the door directly.
   int caller_fd() const { return caller_; }
   const std::string& output() const { return output_; }
@@ -64,6 +71,8 @@ class DoorProcess {
   bool ReadSome();
 
   const TempDir& dir_;
+  std::string outputs_;  // the prefix of the output files' names
+  int node_number_ = 1;
   int caller_ = -1;
   pid_t pid_ = -1;
   bool reaped_ = false;

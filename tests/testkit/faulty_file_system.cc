@@ -14,19 +14,24 @@ class FaultyFileSystem::Faulty : public OpenFile {
     return file_->ReadAt(offset, buffer, size, got);
   }
   IoError WriteAt(uint64_t offset, std::string_view data) override {
+    // As on a real disk, bytes written over the file's own need no room; those past its end do.
+    uint64_t size = 0;
+    const uint64_t in_place =
+        file_->Size(&size) == kIoOk && offset < size ? std::min<uint64_t>(data.size(), size - offset)
+                                                     : 0;
     uint64_t fits = data.size();
-    const IoError fault = owner_.CheckWrite(host_, data.size(), &fits);
+    const IoError fault = owner_.CheckWrite(host_, data.size(), &fits, in_place);
     if (fault != kIoOk && fits == 0) return fault;
     const std::string_view part = data.substr(0, static_cast<size_t>(fits));
     if (IoError e = file_->WriteAt(offset, part); e != kIoOk) return e;
-    owner_.Wrote(part.size());
+    owner_.Wrote(part.size(), part.size() - std::min<uint64_t>(part.size(), in_place));
     return fault;
   }
   IoError Append(std::string_view data) override {
     uint64_t fits = data.size();
     if (IoError fault = owner_.CheckWrite(host_, data.size(), &fits); fault != kIoOk) return fault;
     if (IoError e = file_->Append(data); e != kIoOk) return e;
-    owner_.Wrote(data.size());
+    owner_.Wrote(data.size(), data.size());
     return kIoOk;
   }
   IoError Size(uint64_t* size) override { return file_->Size(size); }
@@ -80,9 +85,11 @@ void FaultyFileSystem::Reset() {
   writes_ = 0;
   bytes_written_ = 0;
   failed_.clear();
+  read_only_part_.clear();
 }
 
-IoError FaultyFileSystem::CheckWrite(const std::string& host, uint64_t size, uint64_t* fits) {
+IoError FaultyFileSystem::CheckWrite(const std::string& host, uint64_t size, uint64_t* fits,
+                                     uint64_t in_place) {
   *fits = size;
   const bool counts = write_path_part_.empty() || host.find(write_path_part_) != std::string::npos;
   if (counts && (write_failing_ || (write_countdown_ > 0 && --write_countdown_ == 0))) {
@@ -91,18 +98,18 @@ IoError FaultyFileSystem::CheckWrite(const std::string& host, uint64_t size, uin
     *fits = 0;
     return write_error_;
   }
-  if (room_ && size > *room_) {
+  if (room_ && size - in_place > *room_) {
     failed_.push_back(host);
-    *fits = *room_;
+    *fits = in_place + *room_;
     return kIoWriteError;
   }
   return kIoOk;
 }
 
-void FaultyFileSystem::Wrote(uint64_t bytes) {
+void FaultyFileSystem::Wrote(uint64_t bytes, uint64_t growth) {
   ++writes_;
   bytes_written_ += bytes;
-  if (room_) *room_ -= std::min(*room_, bytes);
+  if (room_) *room_ -= std::min(*room_, growth);
 }
 
 void FaultyFileSystem::ReleaseExpiredLocks() {
@@ -127,16 +134,41 @@ std::unique_ptr<OpenFile> FaultyFileSystem::Wrap(std::unique_ptr<OpenFile> file,
   return std::make_unique<Faulty>(*this, std::move(file), std::move(host));
 }
 
+void FaultyFileSystem::ReadOnly(std::string path_part, IoError error) {
+  read_only_part_ = std::move(path_part);
+  read_only_error_ = error;
+}
+
+bool FaultyFileSystem::RefusedAsReadOnly(std::string_view path) {
+  if (read_only_part_.empty() || path.find(read_only_part_) == std::string_view::npos) {
+    return false;
+  }
+  failed_.emplace_back(path);
+  return true;
+}
+
 IoError FaultyFileSystem::OpenPath(std::string_view path, OpenMode mode, mode_t mode_bits,
                                    std::unique_ptr<OpenFile>* file) {
   ReleaseExpiredLocks();
+  if (mode != OpenMode::kRead && RefusedAsReadOnly(path)) return read_only_error_;
   std::unique_ptr<OpenFile> opened;
   if (IoError e = target().OpenPath(path, mode, mode_bits, &opened); e != kIoOk) return e;
   *file = Wrap(std::move(opened), target().ResolveExisting(path).value_or(std::string(path)));
   return kIoOk;
 }
 
+IoError FaultyFileSystem::Remove(std::string_view path) {
+  if (RefusedAsReadOnly(path)) return read_only_error_;
+  return target().Remove(path);
+}
+
+IoError FaultyFileSystem::MakeDirectory(std::string_view path) {
+  if (RefusedAsReadOnly(path)) return read_only_error_;
+  return target().MakeDirectory(path);
+}
+
 IoError FaultyFileSystem::Rename(std::string_view from, std::string_view to) {
+  if (RefusedAsReadOnly(from) || RefusedAsReadOnly(to)) return read_only_error_;
   if (rename_error_) {
     failed_.emplace_back(from);
     return *rename_error_;
@@ -146,12 +178,14 @@ IoError FaultyFileSystem::Rename(std::string_view from, std::string_view to) {
 
 IoError FaultyFileSystem::CreateTempBeside(std::string_view path, mode_t mode_bits,
                                            TempFile* temp) {
+  if (RefusedAsReadOnly(path)) return read_only_error_;
   if (IoError e = target().CreateTempBeside(path, mode_bits, temp); e != kIoOk) return e;
   temp->file = Wrap(std::move(temp->file), temp->temp_path);
   return kIoOk;
 }
 
 IoError FaultyFileSystem::RenameOver(std::string_view from_host, std::string_view to_host) {
+  if (RefusedAsReadOnly(from_host) || RefusedAsReadOnly(to_host)) return read_only_error_;
   if (rename_error_) {
     failed_.emplace_back(from_host);
     return *rename_error_;

@@ -28,13 +28,18 @@ class FaultyFileSystem : public ForwardingFileSystem {
   void FailWrite(int nth, IoError error = kIoWriteError, std::string path_part = "");
   // The same, and every such write after it.
   void FailWritesFrom(int nth, IoError error = kIoWriteError, std::string path_part = "");
-  // Once bytes more have been written, the disk is full: a write that does not fit writes
-  // what fits (an append nothing) and fails with 101.
+  // Once bytes more have been written past the ends of files, the disk is full: a write that
+  // does not fit writes what fits (an append nothing) and fails with 101. Writing over a
+  // file's own bytes needs no room, as on a real disk.
   void DiskFullAfter(uint64_t bytes);
   // Every rename (Rename and RenameOver) fails with error.
   void FailRenames(IoError error = kIoAccessDenied) { rename_error_ = error; }
   // Every flush (Sync of an open file and SyncDirectoryOf) fails with error.
   void FailSyncs(IoError error = kIoWriteError) { sync_error_ = error; }
+  // Every path containing path_part turns read-only, as on a read-only mount (150) or in a
+  // directory the program may not write (5): opens for writing, creating, removing and
+  // renaming fail with error; reading goes on.
+  void ReadOnly(std::string path_part, IoError error = kIoWriteProtected);
   // Another node locks length bytes at offset of the file for ms milliseconds of the clock
   // (forever without a clock): a real lock on its own open of the file, so that every open
   // in this process contends with it. false when the file cannot be opened or the range is
@@ -51,6 +56,8 @@ class FaultyFileSystem : public ForwardingFileSystem {
 
   IoError OpenPath(std::string_view path, OpenMode mode, mode_t mode_bits,
                    std::unique_ptr<OpenFile>* file) override;
+  IoError Remove(std::string_view path) override;
+  IoError MakeDirectory(std::string_view path) override;
   IoError Rename(std::string_view from, std::string_view to) override;
   IoError CreateTempBeside(std::string_view path, mode_t mode_bits, TempFile* temp) override;
   IoError RenameOver(std::string_view from_host, std::string_view to_host) override;
@@ -66,9 +73,14 @@ class FaultyFileSystem : public ForwardingFileSystem {
   };
 
   // What a write of size bytes to the file at host may do: kIoOk to go ahead, else the error
-  // to fail with; *fits says how many bytes of it the disk still takes.
-  IoError CheckWrite(const std::string& host, uint64_t size, uint64_t* fits);
-  void Wrote(uint64_t bytes);
+  // to fail with; *fits says how many bytes of it the disk still takes. The first in_place
+  // bytes go over bytes of the file and take no room.
+  IoError CheckWrite(const std::string& host, uint64_t size, uint64_t* fits,
+                     uint64_t in_place = 0);
+  // A write of bytes went through, growth of them past the file's end.
+  void Wrote(uint64_t bytes, uint64_t growth);
+  // Whether path lies where ReadOnly made the files read-only; notes it as failed.
+  bool RefusedAsReadOnly(std::string_view path);
   // Lets go of the locks whose time is up.
   void ReleaseExpiredLocks();
   std::unique_ptr<OpenFile> Wrap(std::unique_ptr<OpenFile> file, std::string host);
@@ -82,6 +94,8 @@ class FaultyFileSystem : public ForwardingFileSystem {
   std::optional<uint64_t> room_;  // bytes the disk still takes
   std::optional<IoError> rename_error_;
   std::optional<IoError> sync_error_;
+  std::string read_only_part_;  // empty: nothing is read-only
+  IoError read_only_error_ = kIoOk;
   std::vector<HeldLock> held_;
   int writes_ = 0;
   uint64_t bytes_written_ = 0;

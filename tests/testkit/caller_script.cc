@@ -1,0 +1,41 @@
+#include "tests/testkit/caller_script.h"
+
+namespace vdx::testing {
+
+std::vector<CallerStep> SampleOrderSteps(const std::string& phone) {
+  return {
+      {"< Press any key to continue >", " "},
+      {"Your choice: ", "P"},
+      {"Your choice : ", "1"},
+      {"Buy this one?", "Y"},
+      {"Your choice : ", "V"},
+      {"correct?", "Y"},
+      {"Name of the card holder", "Alex Morgan\r"},
+      {"Card number (digits only):", "4111 1111 1111 1111\r"},
+      {"Expiry date (MM/YY):", "12/29\r"},
+      {"Is all of this right?", "Y"},
+      {"Please Enter a Contact Phone Number ", phone + "\r"},
+      {"Is all of this right?", "Y"},
+      {"Sales Voucher", ""},  // the voucher, then its own question
+      {"Is all of this right?", "Y"},
+      {"-- Press a key to go on --", " "},
+  };
+}
+
+bool PlaySteps(DoorProcess& door, const std::vector<CallerStep>& steps, size_t from, size_t to,
+               std::string* failed) {
+  for (size_t i = from; i < to && i < steps.size(); ++i) {
+    const CallerStep& step = steps[i];
+    if (!door.WaitFor(step.prompt)) {
+      *failed = "step " + std::to_string(i) + ": no \"" + step.prompt + "\" in\n" + door.output();
+      return false;
+    }
+    if (!step.keys.empty() && !door.Send(step.keys)) {
+      *failed = "step " + std::to_string(i) + ": the line went at \"" + step.prompt + "\"";
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace vdx::testing

@@ -1,0 +1,30 @@
+#pragma once
+// What a caller types to buy an item of the sample shop, as a list of steps (a prompt to wait
+// for, then the keys typed there), so that tests can play a whole order or stop anywhere in it.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "tests/testkit/door_process.h"
+
+namespace vdx::testing {
+
+struct CallerStep {
+  std::string prompt;  // what the door shows before the caller types
+  std::string keys;
+};
+
+// From the opening screen through one order of the sample shop's first item ("Full
+// Membership (one year)", nothing shipped) and back to the menu: the card holder, a verified
+// VISA number, the contact phone given. kConfirmStep is the step whose "Y" places the order.
+std::vector<CallerStep> SampleOrderSteps(const std::string& phone);
+inline constexpr size_t kOpeningSteps = 1;  // the opening screen's key
+inline constexpr size_t kConfirmStep = 13;
+
+// Plays steps [from, to) on the door; false with *failed set (naming the step and what the
+// door sent) when a prompt does not come or the line goes.
+bool PlaySteps(DoorProcess& door, const std::vector<CallerStep>& steps, size_t from, size_t to,
+               std::string* failed);
+
+}  // namespace vdx::testing
