@@ -630,8 +630,7 @@ TEST(Sale, AnOrderThatCannotBeWrittenEndsTheRunAndUpgradesNothing) {
                        std::vector<Step>{{"-=|=- Sales Voucher -=|=-", ""},
                                          {"Is all of this right?", "Y"}}));
   const int code = run.h().Join();
-  EXPECT_NE(code, 0);
-  EXPECT_NE(code, testing::kAborted);
+  EXPECT_EQ(code, kIoAccessDenied) << "a directory where the file should be";
   EXPECT_EQ(run.ExitInfo(), exit_info) << "upgraded without an order on file";
   EXPECT_NE(run.h().dir().Read("VDX-001.ERR").find("Error : " + std::to_string(code)),
             std::string::npos)
