@@ -123,9 +123,7 @@ std::string Door::Text(int number) {
 }
 
 void Door::Show(std::string_view name, int text_colour, int pause_kind, int prompt_colour) {
-  const IoError error =
-      ShowFile(services_, session_, text_colour, pause_kind, prompt_colour, name, directory_);
-  if (error != kIoOk) RunTimeError(error);
+  EndRun(ShowFile(services_, session_, text_colour, pause_kind, prompt_colour, name, directory_));
 }
 
 void Door::Main() {
@@ -160,7 +158,7 @@ void Door::StartUp() {
   EndRun(DetectBbsVersion(services_.files(), bbs_path_, BbsEnvironment::From(services_.files()),
                           services_.debug_log(), flags_));
 
-  GetDorinfo("1", bbs_path_, services_, flags_, &session_);
+  EndRun(GetDorinfo("1", bbs_path_, services_, flags_, &session_));
   ReportLogFailures();
   // A line named on the command line is the caller's, whatever DORINFO1.DEF says of COM0.
   if (services_.switches().line_given() && session_.local_mode) {

@@ -106,7 +106,7 @@ std::vector<TuneStep> LoadPageTune(Door& door, const std::string& sys_dir) {
 
 PagingCheck InPagingHours(Door& door) {
   PagingCheck check;
-  check.sys_dir = GetSysDir(door.services(), door.flags());
+  EndRun(GetSysDir(door.services(), door.flags(), &check.sys_dir));
   PagingRules rules;
   const RecordStatus status =
       ReadPagingRules(door.services().files(), check.sys_dir + kConfigRaName, &rules);

@@ -6,12 +6,12 @@
 #include "doorsvc/console.h"
 #include "doorsvc/door_services.h"
 #include "doorsvc/door_strings.h"
-#include "doorsvc/session_end.h"
 #include "doorsvc/text_lines.h"
 #include "platform/ascii.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
+#include "platform/status.h"
 
 namespace vdx {
 namespace {
@@ -65,29 +65,29 @@ std::string Quoted(std::string_view text) {
   return "\"" + Cut(text, 40) + (text.size() > 40 ? "...\"" : "\"");
 }
 
-// A whole number with an optional sign, within [low, high]; otherwise the run ends with
-// "Bad numeric format" naming the file's line.
-long ReadNumber(std::string_view text, long low, long high, std::string_view what) {
+// A whole number with an optional sign, within [low, high], into *out; otherwise "Bad numeric
+// format" naming the file's line.
+Status ReadNumber(std::string_view text, long low, long high, std::string_view what, long* out) {
+  const Status not_a_number = Status::Damaged(
+      std::string(what) + ": " + Quoted(text) + " is not a number", kIoBadNumericFormat);
   size_t i = 0;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  if (i == text.size()) RunTimeError(kIoBadNumericFormat, std::string(what) + ": " +
-                                                            Quoted(text) + " is not a number");
+  if (i == text.size()) return not_a_number;
   long value = 0;
   for (; i < text.size(); ++i) {
-    if (text[i] < '0' || text[i] > '9') {
-      RunTimeError(kIoBadNumericFormat, std::string(what) + ": " + Quoted(text) +
-                                          " is not a number");
-    }
+    if (text[i] < '0' || text[i] > '9') return not_a_number;
     value = value * 10 + (text[i] - '0');
     if (value > high + 1L) break;  // far enough to know it does not fit
   }
   if (negative) value = -value;
   if (value < low || value > high) {
-    RunTimeError(kIoBadNumericFormat, std::string(what) + ": " + Quoted(text) + " is out of range " +
-                                        std::to_string(low) + " to " + std::to_string(high));
+    return Status::Damaged(std::string(what) + ": " + Quoted(text) + " is out of range " +
+                               std::to_string(low) + " to " + std::to_string(high),
+                           kIoBadNumericFormat);
   }
-  return value;
+  *out = value;
+  return Status::Ok();
 }
 
 std::string NameOf(std::string_view first, std::string_view last) {
@@ -122,12 +122,16 @@ std::string ProperCase(std::string_view text) {
   return out;
 }
 
-std::string DirCheck(std::string_view path, DoorServices& services) {
-  if (path.empty()) return "";  // the current directory
+Status DirCheck(std::string_view path, DoorServices& services, std::string* checked) {
+  checked->clear();
+  if (path.empty()) return Status::Ok();  // the current directory
   std::string dir(path);
   if (dir.back() == '\\' || dir.back() == '/') dir.pop_back();
   // A lone separator is the root, which always exists.
-  if (dir.empty()) return std::string(path);
+  if (dir.empty()) {
+    *checked = std::string(path);
+    return Status::Ok();
+  }
   if (!services.files().DirectoryExists(dir)) {
     Console& console = services.console();
     console.PrintLn(0, 15, false, "A Directory Change error has occured trying to locate");
@@ -135,12 +139,13 @@ std::string DirCheck(std::string_view path, DoorServices& services) {
     services.clock().SleepMs(2000);
     services.Debug("Error Locating : " + dir);
     if (services.debug_on()) services.clock().SleepMs(2000);
-    EndSession(reason::kDirectoryError);
+    return Status::End(reason::kDirectoryError);
   }
-  return dir + SeparatorOf(path);
+  *checked = dir + SeparatorOf(path);
+  return Status::Ok();
 }
 
-std::string GetSysDir(DoorServices& services, BbsVersionFlags& flags) {
+Status GetSysDir(DoorServices& services, BbsVersionFlags& flags, std::string* sys_dir) {
   const std::string ra = services.GetEnv("RA").value_or("");
   const std::string quick = services.GetEnv("QUICK").value_or("");
   std::string directory;
@@ -162,29 +167,29 @@ std::string GetSysDir(DoorServices& services, BbsVersionFlags& flags) {
     flags.ClearVersions();
     directory = ".\\";
   }
-  return DirCheck(directory, services);
+  return DirCheck(directory, services, sys_dir);
 }
 
-void ReadSessionRecord(std::string_view path, ExitInfoRecord* record, DoorServices& services) {
+Status ReadSessionRecord(std::string_view path, ExitInfoRecord* record, DoorServices& services) {
   const RecordStatus status = ReadExitInfo(services.files(), path, record);
-  if (status.ok()) return;
+  if (status.ok()) return Status::Ok();
   if (status.IsNotFound()) {
     services.Debug("Could not find " + std::string(path));
-    EndSession(reason::kExitInfoMissing);
+    return Status::End(reason::kExitInfoMissing);
   }
-  RunTimeError(status.io_error(), status.message().empty()
-                                      ? std::string(path) + " cannot be read"
-                                      : status.message());
+  return Status::IoFailure(status.io_error(), status.message().empty()
+                                                  ? std::string(path) + " cannot be read"
+                                                  : status.message());
 }
 
-void GetDorinfo(std::string_view line_number, std::string_view bbs_path, DoorServices& services,
+Status GetDorinfo(std::string_view line_number, std::string_view bbs_path, DoorServices& services,
                 BbsVersionFlags& flags, SessionValues* values) {
   // The names: in the drop-file directory when one is given, else in the current one.
   std::string name = "dorinfo" + Cut(line_number, 2) + ".def";
   std::string exit_info_name = "exitinfo.bbs";
   values->bbs_path.clear();
   if (!bbs_path.empty()) {
-    values->bbs_path = DirCheck(bbs_path, services);
+    if (Status s = DirCheck(bbs_path, services, &values->bbs_path); !s.ok()) return s;
     name = values->bbs_path + name;
     exit_info_name = values->bbs_path + exit_info_name;
   }
@@ -194,21 +199,23 @@ void GetDorinfo(std::string_view line_number, std::string_view bbs_path, DoorSer
   services.Debug("Searching For " + name);
   if (!services.files().FileExists(name)) {
     services.Debug("Could not find " + name);
-    EndSession(reason::kDorinfoMissing);
+    return Status::End(reason::kDorinfoMissing);
   }
   services.Debug("Reading Dorinfo");
   std::string contents;
-  CheckIo(services.files().ReadWholeFile(name, &contents));
+  if (const IoError e = services.files().ReadWholeFile(name, &contents); e != kIoOk) {
+    return Status::IoFailure(e, {});
+  }
   std::vector<std::string> lines = TextLines(contents);
   if (lines.size() < kDorinfoLines) {
-    RunTimeError(kIoReadPastEnd, name + " holds " + std::to_string(lines.size()) +
-                                     " of its 12 lines");
+    return Status::Damaged(name + " holds " + std::to_string(lines.size()) + " of its 12 lines");
   }
   lines.resize(kDorinfoLines);
   for (size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].size() > kLineMax) {
-      RunTimeError(kIoInvalidFormat, name + " line " + std::to_string(i + 1) + " is longer than " +
-                                       std::to_string(kLineMax) + " characters");
+      return Status::Damaged(name + " line " + std::to_string(i + 1) + " is longer than " +
+                                 std::to_string(kLineMax) + " characters",
+                             kIoInvalidFormat);
     }
     lines[i] = Trim(lines[i]);
   }
@@ -217,10 +224,12 @@ void GetDorinfo(std::string_view line_number, std::string_view bbs_path, DoorSer
   services.Debug("Searching for " + exit_info_name);
   if (!services.files().FileExists(exit_info_name)) {
     services.Debug("Could not find " + exit_info_name);
-    EndSession(reason::kExitInfoMissing);
+    return Status::End(reason::kExitInfoMissing);
   }
   services.Debug("Reading EXITINFO.BBS");
-  ReadSessionRecord(exit_info_name, &values->exit_info, services);
+  if (Status s = ReadSessionRecord(exit_info_name, &values->exit_info, services); !s.ok()) {
+    return s;
+  }
 
   // The flag texts, and the caller's screen length as the page length. The page length is a
   // byte: a screen length whose low byte is 0 (256, 512 ...) would pause after every line,
@@ -244,7 +253,11 @@ void GetDorinfo(std::string_view line_number, std::string_view bbs_path, DoorSer
     values->port = 0;
   } else {
     const std::string number = Trim(lines[3].size() > 3 ? lines[3].substr(3) : "");
-    values->port = static_cast<int>(ReadNumber(number, 1, 255, line_what(4) + " (COM port)")) - 1;
+    long port = 0;
+    if (Status s = ReadNumber(number, 1, 255, line_what(4) + " (COM port)", &port); !s.ok()) {
+      return s;
+    }
+    values->port = static_cast<int>(port) - 1;
     values->local_mode = false;
   }
   values->baud_text = Cut(lines[4], 35);
@@ -253,10 +266,18 @@ void GetDorinfo(std::string_view line_number, std::string_view bbs_path, DoorSer
   values->caller_name = Cut(NameOf(values->caller_first, values->caller_last), 35);
   values->caller_location = lines[8];
   values->ansi = lines[9] != "0";
-  values->caller_security =
-      static_cast<uint16_t>(ReadNumber(lines[10], 0, 65535, line_what(11) + " (security level)"));
-  values->minutes_left = static_cast<int16_t>(
-      ReadNumber(lines[11], -32768, 32767, line_what(12) + " (minutes left)"));
+  long security = 0;
+  if (Status s = ReadNumber(lines[10], 0, 65535, line_what(11) + " (security level)", &security);
+      !s.ok()) {
+    return s;
+  }
+  values->caller_security = static_cast<uint16_t>(security);
+  long minutes = 0;
+  if (Status s = ReadNumber(lines[11], -32768, 32767, line_what(12) + " (minutes left)", &minutes);
+      !s.ok()) {
+    return s;
+  }
+  values->minutes_left = static_cast<int16_t>(minutes);
 
   Console& console = services.console();
   console.SetLocalMode(values->local_mode);
@@ -270,7 +291,8 @@ void GetDorinfo(std::string_view line_number, std::string_view bbs_path, DoorSer
   // The BBS system directory: a warning (and no message posting) when its variable is not
   // set, the end with reason 6 when it names no directory.
   services.Debug("Calling GetSysDir");
-  GetSysDir(services, flags);
+  std::string sys_dir;
+  if (Status s = GetSysDir(services, flags, &sys_dir); !s.ok()) return s;
   services.Debug(flags.RemoteAccess200 ? "RA200 still true..." : "RA200 not true...");
   services.Debug("Back from GetSysDir");
 
@@ -278,6 +300,7 @@ void GetDorinfo(std::string_view line_number, std::string_view bbs_path, DoorSer
   services.Debug(values->local_mode ? std::string("Comm Port : LOCAL (0)")
                                     : "Comm Port : " + std::to_string(values->port + 1));
   services.Debug("GetDorinfo completed successfully!");
+  return Status::Ok();
 }
 
 }  // namespace vdx

@@ -79,25 +79,32 @@ struct DropRun {
     exit_info = record.bytes();
   }
 
+  // Writes both drop files and reads them.
   int Run(const std::string& dorinfo) {
     harness->dir().Write("node/DORINFO1.DEF", dorinfo);
     harness->dir().Write("node/EXITINFO.BBS", exit_info);
-    harness->Start([this](DoorServices& s) {
-      GetDorinfo("1", node, s, flags, &values);
+    return Read(node);
+  }
+  // GetDorinfo on the files as they are; the exit code or run-time error number its status
+  // would end the run with (0 when ok). GetDorinfo itself never ends the run.
+  int Read(const std::string& directory) {
+    harness->Start([this, directory](DoorServices& s) {
+      status = GetDorinfo("1", directory, s, flags, &values);
       console_local = s.console().local_mode();
       console_port = s.console().port();
       console_ansi = s.console().ansi_mode();
       console_minutes = s.console().minutes_left();
     });
-    return harness->Join();
+    EXPECT_EQ(harness->Join(), 0);
+    return status.IsEnd() ? status.exit_code() : status.io_error();
   }
-  const SessionEnd& End() { return harness->services().session_end(); }
 
   std::unique_ptr<SessionHarness> harness;
   std::string node;
   std::string exit_info;
   BbsVersionFlags flags;
   SessionValues values;
+  Status status;  // what the last Read's GetDorinfo returned
   bool console_local = true;
   int console_port = -1;
   bool console_ansi = false;
@@ -204,34 +211,34 @@ TEST(GetDorinfo, DamagedDropFilesEndWithTheirErrors) {
   for (const Case& c : cases) {
     DropRun run;
     EXPECT_EQ(run.Run(c.dorinfo), c.exit_code) << c.name;
-    EXPECT_NE(run.End().detail.find(c.detail), std::string::npos)
-        << c.name << ": " << run.End().detail;
+    EXPECT_FALSE(run.status.IsEnd()) << c.name;
+    EXPECT_NE(run.status.message().find(c.detail), std::string::npos)
+        << c.name << ": " << run.status.message();
   }
 }
 
 TEST(GetDorinfo, MissingFilesAndDirectories) {
   {
     DropRun run;
-    run.harness->Start([&](DoorServices& s) { GetDorinfo("1", run.node, s, run.flags, &run.values); });
-    EXPECT_EQ(run.harness->Join(), 4);
+    EXPECT_EQ(run.Read(run.node), 4);
+    EXPECT_TRUE(run.status.IsEnd());
   }
   {
     DropRun run;
     run.harness->dir().Write("node/DORINFO1.DEF", Dorinfo(StandardLines()));
-    run.harness->Start([&](DoorServices& s) { GetDorinfo("1", run.node, s, run.flags, &run.values); });
-    EXPECT_EQ(run.harness->Join(), 5);
+    EXPECT_EQ(run.Read(run.node), 5);
+    EXPECT_TRUE(run.status.IsEnd());
   }
   {
     DropRun run;
     run.exit_info = run.exit_info.substr(0, 2000);
     EXPECT_EQ(run.Run(Dorinfo(StandardLines())), 100);
+    EXPECT_FALSE(run.status.IsEnd());
   }
   {
     DropRun run;
-    run.harness->Start([&](DoorServices& s) {
-      GetDorinfo("1", run.node + "nowhere", s, run.flags, &run.values);
-    });
-    EXPECT_EQ(run.harness->Join(), 6);
+    EXPECT_EQ(run.Read(run.node + "nowhere"), 6);
+    EXPECT_TRUE(run.status.IsEnd());
     EXPECT_NE(ScreenText(run.harness->Screen())
                   .find("A Directory Change error has occured trying to locate"),
               std::string::npos);
@@ -258,7 +265,11 @@ TEST(DirCheck, OneTrailingSeparatorForADirectoryThatExists) {
   };
   std::vector<std::string> results;
   h.Start([&](DoorServices& s) {
-    for (const Case& c : cases) results.push_back(DirCheck(c.path, s));
+    for (const Case& c : cases) {
+      std::string checked = "stale";
+      EXPECT_TRUE(DirCheck(c.path, s, &checked).ok()) << c.path;
+      results.push_back(checked);
+    }
   });
   ASSERT_EQ(h.Join(), 0);
   ASSERT_EQ(results.size(), cases.size());
@@ -282,6 +293,7 @@ TEST(GetSysDir, VariablePointingNowhereEndsWithReasonSix) {
   DropRun run(Env{{"RA", "/no/such/directory"}});
   run.flags.RemoteAccess200 = true;
   EXPECT_EQ(run.Run(Dorinfo(StandardLines())), 6);
+  EXPECT_TRUE(run.status.IsEnd());
   EXPECT_NE(ScreenText(run.harness->Screen()).find("/no/such/directory"), std::string::npos);
 }
 

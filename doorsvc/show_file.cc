@@ -180,12 +180,16 @@ class Display {
         pause_kind_(InRange(pause_kind, kPauseMore)),
         prompt_colour_(InRange(prompt_colour, 15)) {}
 
-  IoError Run(std::string_view name, std::string_view directory) {
+  Status Run(std::string_view name, std::string_view directory) {
     console_.RedrawStatus();
     // The macros show what the BBS and the door last stored in the session record.
-    ReadSessionRecord(session_.exit_info_path.empty() ? ExitInfoPathFor(session_.bbs_path)
-                                                      : session_.exit_info_path,
-                      &session_.exit_info, services_);
+    if (Status s = ReadSessionRecord(session_.exit_info_path.empty()
+                                         ? ExitInfoPathFor(session_.bbs_path)
+                                         : session_.exit_info_path,
+                                     &session_.exit_info, services_);
+        !s.ok()) {
+      return s;
+    }
     for (int set = 0; set < 4; ++set) {
       session_.flag_texts[set] = BitText(session_.exit_info.Flags(set));
     }
@@ -196,7 +200,7 @@ class Display {
     if (services_.files().Open(path, OpenMode::kRead, &file) != kIoOk) {
       console_.Print(OnBlack(pc::kBlue), "ShowFile Error: missing file: ");
       console_.PrintLn(OnBlack(pc::kMagenta), path);
-      return kIoOk;
+      return Status::Ok();
     }
     if (text_colour_ != 0) console_.SetColour(OnBlack(text_colour_));
     ScreenReader reader(*file);
@@ -219,11 +223,11 @@ class Display {
     }
     // What was shown leaves now, in as few writes as the line allows.
     console_.Flush();
-    if (reader.error() != kIoOk) return reader.error();
-    if (stopped) return kIoOk;
+    if (reader.error() != kIoOk) return Status::IoFailure(reader.error(), {});
+    if (stopped) return Status::Ok();
     file->Close();
     console_.RedrawStatus();
-    return kIoOk;
+    return Status::Ok();
   }
 
  private:
@@ -484,7 +488,7 @@ std::string ScreenFilePath(FileSystem& files, std::string_view name, std::string
   return UpperCase(dir + file);
 }
 
-IoError ShowFile(DoorServices& services, SessionValues& session, int text_colour,
+Status ShowFile(DoorServices& services, SessionValues& session, int text_colour,
                  int pause_kind, int prompt_colour, std::string_view name,
                  std::string_view directory) {
   Display display(services, session, text_colour, pause_kind, prompt_colour);

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "platform/files.h"
+#include "platform/status.h"
 
 namespace vdx {
 
@@ -30,16 +31,16 @@ constexpr int kPauseMore = 2;    // "More? (Y,n) "
 // Shows the screen file name (with or without extension) from directory ("" = current).
 // text_colour (1-15) is set before the file and after every prompt; prompt_colour 0 turns
 // pausing off; values out of range count as 0. Re-reads EXITINFO.BBS into session.exit_info
-// (and its flag texts) first: a missing file ends the run with reason 5. A missing screen file
+// (and its flag texts) first: a missing file returns an End status with reason 5. A missing screen file
 // is reported to both consoles and the session goes on. Every line is shown as it stands: one
 // longer than 255 characters in pieces of at most 255 (paged as one line), an escape sequence
 // left unfinished at the end of a line as far as it goes. A file that cannot be read returns
-// its error number, after what was read before has been shown; the door decides what follows.
+// a status with its error number, after what was read before has been shown; the door decides what follows.
 // While hotkeys are enabled a key from the set stops the display at the next character; the
 // console's hotkey state tells whether one did, and the key is the next one GetKey returns
 // (unless the hotkeys drop it). Two-byte local keys are never hotkeys. The screen leaves in
 // large writes and has all left when ShowFile returns.
-[[nodiscard]] IoError ShowFile(DoorServices& services, SessionValues& session, int text_colour,
+[[nodiscard]] Status ShowFile(DoorServices& services, SessionValues& session, int text_colour,
                                int pause_kind, int prompt_colour, std::string_view name,
                                std::string_view directory);
 

@@ -63,7 +63,7 @@ class ShowFileTest : public ::testing::Test {
     const std::string hot(hotkeys);
     harness_->Start([=, this](DoorServices& s) {
       if (!hot.empty()) s.console().SetHotKeys(true, hot);
-      show_error_ = ShowFile(s, session_, text_colour, pause_kind, prompt_colour, file, dir_);
+      show_status_ = ShowFile(s, session_, text_colour, pause_kind, prompt_colour, file, dir_);
       if (!hot.empty()) after_key_ = s.console().GetKey();
     });
     return harness_->Join();
@@ -77,7 +77,7 @@ class ShowFileTest : public ::testing::Test {
   std::string dir_;
   SessionValues session_;
   unsigned char after_key_ = 0;
-  IoError show_error_ = kIoOk;  // what the last Show's ShowFile returned
+  Status show_status_;  // what the last Show's ShowFile returned
 };
 
 TEST_F(ShowFileTest, ControlCodesAndMacros) {
@@ -226,7 +226,7 @@ TEST_F(ShowFileTest, LongLinesAndUnfinishedSequencesAreShown) {
     SetUpSession(false);
     Write("ART.ANS", c.bytes);
     EXPECT_EQ(Show("ART.ANS"), 0) << c.name;
-    EXPECT_EQ(show_error_, kIoOk) << c.name;
+    EXPECT_TRUE(show_status_.ok()) << c.name;
     EXPECT_EQ(Output(), c.shown) << c.name;
   }
 }
@@ -236,7 +236,7 @@ TEST_F(ShowFileTest, ALongLinePagesAsOneLine) {
   session_.page_length = 3;
   Write("P.TXT", "one\r\n" + std::string(600, 'x') + "\r\nthree\r\nfour\r\n");
   harness_->Start([&](DoorServices& s) {
-    show_error_ = ShowFile(s, session_, 0, kPauseMore, 11, "P.TXT", dir_);
+    show_status_ = ShowFile(s, session_, 0, kPauseMore, 11, "P.TXT", dir_);
   });
   ASSERT_TRUE(harness_->WaitForText("three\r\nMore? (Y,n) "));
   EXPECT_EQ(Output(), "one\r\n" + std::string(600, 'x') + "\r\nthree\r\nMore? (Y,n) ");
@@ -251,7 +251,7 @@ TEST_F(ShowFileTest, AnUnreadableScreenReturnsItsErrorNumber) {
   // The process's own memory opens for reading, and its first page gives a read error.
   ASSERT_EQ(symlink("/proc/self/mem", (dir_ + "BAD.ANS").c_str()), 0);
   EXPECT_EQ(Show("BAD.ANS"), 0);
-  EXPECT_EQ(show_error_, 100);  // disk read error
+  EXPECT_EQ(show_status_.io_error(), 100);  // disk read error
   EXPECT_EQ(Output(), "");
 }
 
@@ -266,7 +266,9 @@ TEST_F(ShowFileTest, MissingSessionRecordEndsWithReasonFive) {
   SetUpSession(false);
   Write("S.TXT", "text\r\n");
   RemoveFile(session_.exit_info_path);
-  EXPECT_EQ(Show("S.TXT"), 5);
+  EXPECT_EQ(Show("S.TXT"), 0);  // the door ends the run, not ShowFile
+  EXPECT_TRUE(show_status_.IsEnd());
+  EXPECT_EQ(show_status_.exit_code(), 5);
   EXPECT_EQ(Output(), "");
 }
 
@@ -368,10 +370,10 @@ TEST_F(ShowFileTest, HotkeysStopTheDisplayAtTheNextCharacter) {
     harness_->Start([&](DoorServices& s) {
       s.console().SetHotKeys(c.keep_key, c.hotkeys);
       if (c.shown_before) {
-        EXPECT_EQ(ShowFile(s, session_, 0, 0, 0, "ONE.TXT", dir_), kIoOk);
+        EXPECT_TRUE(ShowFile(s, session_, 0, 0, 0, "ONE.TXT", dir_).ok());
         harness_->line().PushInput(c.typed);
       }
-      EXPECT_EQ(ShowFile(s, session_, 0, 0, 0, "LONG.TXT", dir_), kIoOk);
+      EXPECT_TRUE(ShowFile(s, session_, 0, 0, 0, "LONG.TXT", dir_).ok());
       if (s.console().hotkey_hit()) next_key = UpCase(s.console().GetKey());
     });
     ASSERT_EQ(harness_->Join(), 0);

@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string bbs_path = dir;
     vdx::EndRun(vdx::DetectBbsVersion(s.files(), bbs_path, vdx::BbsEnvironment::From(s.files()),
                                       s.debug_log(), flags));
-    vdx::GetDorinfo("1", bbs_path, s, flags, &values);
+    vdx::EndRun(vdx::GetDorinfo("1", bbs_path, s, flags, &values));
   });
 
   if (has_exitinfo && converted_back) {
