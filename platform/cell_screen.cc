@@ -11,9 +11,17 @@ bool Inside(int row, int col) {
 
 CellScreen::CellScreen() { cells_.fill(Cell{}); }
 
+const CellScreen::Snapshot& CellScreen::Cells() const {
+  if (top_ != 0) {
+    std::rotate(cells_.begin(), cells_.begin() + top_ * kColumns, cells_.end());
+    top_ = 0;
+  }
+  return cells_;
+}
+
 Cell CellScreen::At(int row, int col) const {
   if (!Inside(row, col)) return Cell{};
-  return cells_[(row - 1) * kColumns + (col - 1)];
+  return RowAt(row)[col - 1];
 }
 
 void CellScreen::Put(int row, int col, unsigned char ch, unsigned char attr) {
@@ -53,6 +61,7 @@ bool CellScreen::Contains(std::string_view text) const {
 
 void CellScreen::Clear(unsigned char attr) {
   cells_.fill(Cell{' ', attr});
+  top_ = 0;
   row_ = col_ = 1;
   Touch();
 }
@@ -71,10 +80,12 @@ void CellScreen::ScrollUp(int top, int bottom, unsigned char attr) {
   top = std::max(top, 1);
   bottom = std::min(bottom, kRows);
   if (top > bottom) return;
-  // The rows are one block of cells: moved up in one copy.
-  Cell* const first = &CellAt(top, 1);
-  std::copy(first + kColumns, &CellAt(bottom, 1) + kColumns, first);
-  std::fill_n(&CellAt(bottom, 1), kColumns, Cell{' ', attr});
+  if (top == 1 && bottom == kRows) {
+    top_ = (top_ + 1) % kRows;  // the old first row becomes the last
+  } else {
+    for (int r = top; r < bottom; ++r) std::copy_n(RowAt(r + 1), kColumns, RowAt(r));
+  }
+  std::fill_n(RowAt(bottom), kColumns, Cell{' ', attr});
   Touch();
 }
 
@@ -121,18 +132,28 @@ void CellScreen::WriteShown(std::string_view text) {
   constexpr int64_t kCells = int64_t{kColumns} * kRows;
   const int64_t start = int64_t{row_ - 1} * kColumns + (col_ - 1);
   const int64_t end = start + static_cast<int64_t>(text.size());
-  // Past the last cell the screen scrolls up by whole lines as the text wraps: shift cells.
-  const int64_t shift = end < kCells ? 0 : ((end - kCells) / kColumns + 1) * kColumns;
-  Cell* const cells = cells_.data();
+  // Past the last cell the screen scrolls up by whole lines as the text wraps.
+  const int64_t lines = end < kCells ? 0 : (end - kCells) / kColumns + 1;
+  const int64_t shift = lines * kColumns;
   const unsigned char attr = attr_;
   // Cell d afterwards is cell d + shift before: old text, the text, or a blank line brought
-  // in by the scrolling. Only what stays visible is written.
-  const int64_t kept = std::max<int64_t>(0, start - shift);
-  if (shift > 0) std::copy(cells + (start - kept), cells + start, cells);
-  for (int64_t a = std::max(start, shift); a < end; ++a) {
-    cells[a - shift] = Cell{static_cast<unsigned char>(text[static_cast<size_t>(a - start)]), attr};
+  // in by the scrolling. The rows that stay move by turning the ring; only the text that
+  // stays visible is written.
+  if (lines > 0) {
+    const int scrolled = static_cast<int>(std::min<int64_t>(lines, kRows));
+    top_ = (top_ + scrolled) % kRows;
+    for (int r = kRows - scrolled + 1; r <= kRows; ++r) std::fill_n(RowAt(r), kColumns, Cell{' ', attr});
   }
-  if (shift > 0) std::fill(cells + (end - shift), cells + kCells, Cell{' ', attr});
+  int64_t a = std::max(start, shift);
+  while (a < end) {
+    const int64_t d = a - shift;
+    const int col = static_cast<int>(d % kColumns);
+    Cell* const row = RowAt(static_cast<int>(d / kColumns) + 1);
+    const int64_t n = std::min<int64_t>(kColumns - col, end - a);
+    const char* const from = text.data() + (a - start);
+    for (int64_t k = 0; k < n; ++k) row[col + k] = Cell{static_cast<unsigned char>(from[k]), attr};
+    a += n;
+  }
   const int64_t cursor = end - shift;
   row_ = static_cast<int>(cursor / kColumns) + 1;
   col_ = static_cast<int>(cursor % kColumns) + 1;

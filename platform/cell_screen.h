@@ -71,14 +71,19 @@ class CellScreen {
   uint64_t Version() const { return version_; }
 
   using Snapshot = std::array<Cell, kColumns * kRows>;
-  const Snapshot& Cells() const { return cells_; }
-  void Restore(const Snapshot& cells) { cells_ = cells; Touch(); }
+  // The cells row by row from the top.
+  const Snapshot& Cells() const;
+  void Restore(const Snapshot& cells) { cells_ = cells; top_ = 0; Touch(); }
 
  private:
   void Touch() { ++version_; }
-  Cell& CellAt(int row, int col) { return cells_[(row - 1) * kColumns + (col - 1)]; }
+  // The rows are kept as a ring: the screen's first row is stored row top_, so scrolling the
+  // whole screen moves top_ and blanks one row instead of moving every cell.
+  Cell* RowAt(int row) const { return &cells_[static_cast<size_t>((top_ + row - 1) % kRows) * kColumns]; }
+  Cell& CellAt(int row, int col) { return RowAt(row)[col - 1]; }
 
-  Snapshot cells_;
+  mutable Snapshot cells_;
+  mutable int top_ = 0;  // stored row of the screen's row 1
   int row_ = 1;
   int col_ = 1;
   unsigned char attr_ = 0x07;

@@ -14,18 +14,119 @@
 #include <climits>
 #include <cstdio>
 #include <limits>
+#include <mutex>
+#include <unordered_map>
+#include <ctime>
 
 namespace vdx {
 namespace {
 
 constexpr char FoldCase(char c) { return AsciiUpper(c); }
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (FoldCase(a[i]) != FoldCase(b[i])) return false;
+// The case-folded names of one directory's entries, each standing for the first (in byte
+// order) entry that folds to it. A listing is kept while the directory is the same one and
+// unchanged: same device, inode, change and modification times. Only a listing of a
+// directory last changed well before it was read is kept, so a change in the same tick of
+// the file-system clock (which leaves the times as they were) cannot hide behind it.
+struct Listing {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  timespec mtime{};
+  timespec ctime{};
+  std::unordered_map<std::string, std::string> names;
+};
+
+bool SameTime(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool SameDirectory(const Listing& listing, const struct stat& st) {
+  return listing.dev == st.st_dev && listing.ino == st.st_ino && SameTime(listing.mtime, st.st_mtim) &&
+         SameTime(listing.ctime, st.st_ctim);
+}
+
+std::string Folded(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded) c = FoldCase(c);
+  return folded;
+}
+
+// Reads the entries of the directory open as d into listing.names.
+void ReadListing(DIR* d, Listing* listing) {
+  while (const dirent* entry = readdir(d)) {
+    auto [it, added] = listing->names.try_emplace(Folded(entry->d_name), entry->d_name);
+    if (!added && it->second > entry->d_name) it->second = entry->d_name;
   }
-  return true;
+}
+
+// Listings of the directories looked in lately, by the path they were reached by.
+class ListingCache {
+ public:
+  // The entry of dir (path as in MatchEntry) that folds to the same name; std::nullopt when
+  // none does or the directory cannot be read.
+  std::optional<std::string> Find(const std::string& dir, std::string_view name) {
+    const std::string path = dir.empty() ? "." : dir;
+    std::lock_guard<std::mutex> lock(mutex_);
+    struct stat st;
+    const Listing* listing = nullptr;
+    const auto it = listings_.find(path);
+    if (it != listings_.end()) {
+      if (stat(path.c_str(), &st) == 0 && SameDirectory(it->second, st)) {
+        listing = &it->second;
+      } else {
+        listings_.erase(it);
+      }
+    }
+    if (!listing) listing = Load(path);
+    if (!listing) return std::nullopt;
+    const auto found = listing->names.find(Folded(name));
+    if (found == listing->names.end()) return std::nullopt;
+    return found->second;
+  }
+
+ private:
+  using Map = std::unordered_map<std::string, Listing>;
+  static constexpr size_t kMaxListings = 32;
+  // Seconds a directory must have been unchanged for its listing to be kept.
+  static constexpr time_t kSettled = 2;
+
+  // Reads the directory; the listing is kept when the directory has settled.
+  const Listing* Load(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    Listing listing;
+    struct stat st;
+    DIR* d = fstat(fd, &st) == 0 ? fdopendir(fd) : nullptr;
+    if (!d) {
+      close(fd);
+      return nullptr;
+    }
+    listing.dev = st.st_dev;
+    listing.ino = st.st_ino;
+    listing.mtime = st.st_mtim;
+    listing.ctime = st.st_ctim;
+    ReadListing(d, &listing);
+    closedir(d);
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const time_t changed = std::max(st.st_mtim.tv_sec, st.st_ctim.tv_sec);
+    if (changed + kSettled > now.tv_sec) {
+      // Changed just now: used for this lookup only.
+      scratch_ = std::move(listing);
+      return &scratch_;
+    }
+    if (listings_.size() >= kMaxListings) listings_.clear();
+    return &listings_.emplace(path, std::move(listing)).first->second;
+  }
+
+  std::mutex mutex_;
+  Map listings_;
+  Listing scratch_;  // a listing not kept, for the lookup under way
+};
+
+ListingCache& Listings() {
+  static ListingCache cache;
+  return cache;
 }
 
 // The name of the entry in dir ("" = the current directory, else ending in "/") that stands
@@ -35,16 +136,7 @@ std::optional<std::string> MatchEntry(const std::string& dir, std::string_view n
   struct stat st;
   std::string exact = dir + std::string(name);
   if (stat(exact.c_str(), &st) == 0) return std::string(name);
-  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-  if (!d) return std::nullopt;
-  std::optional<std::string> best;
-  while (const dirent* entry = readdir(d)) {
-    if (SameIgnoringCase(entry->d_name, name) && (!best || *best > entry->d_name)) {
-      best = entry->d_name;
-    }
-  }
-  closedir(d);
-  return best;
+  return Listings().Find(dir, name);
 }
 
 // ResolveExisting for a host path ("/" separators, no drive letter).

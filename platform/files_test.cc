@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "tests/testkit/faulty_file_system.h"
@@ -127,6 +128,63 @@ TEST_F(FilesTest, ResolveExistingFindsNamesWithoutRegardToCase) {
       {"", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(ResolveExisting(c.path), c.found) << c.path;
+}
+
+void WriteText(const std::string& path, std::string_view text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// Lookups without regard to case after every kind of change of a directory: what a lookup
+// found before must never hide what is there now. Each directory is looked in first once it
+// has been left alone for a few seconds (as the directories above a BBS's are), and again
+// right after its change.
+TEST_F(FilesTest, LookupsWithoutRegardToCaseSeeEveryChangeOfTheDirectory) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& dir)> change;
+    const char* found;  // in the directory after the change; "" for none
+  };
+  const Case cases[] = {
+      {"a name first in byte order added", [](const std::string& d) { WriteText(d + "/MENU.Ans", "x"); },
+       "MENU.Ans"},
+      {"the name found removed", [](const std::string& d) { unlink((d + "/Menu.ans").c_str()); }, ""},
+      {"the name found renamed",
+       [](const std::string& d) { rename((d + "/Menu.ans").c_str(), (d + "/menu.ANS").c_str()); }, "menu.ANS"},
+      {"a name added and the modification time put back",
+       [](const std::string& d) {
+         struct stat st;
+         stat(d.c_str(), &st);
+         WriteText(d + "/MENU.Ans", "x");
+         const timespec times[2] = {st.st_atim, st.st_mtim};
+         utimensat(AT_FDCWD, d.c_str(), times, 0);
+       },
+       "MENU.Ans"},
+      {"the directory replaced",
+       [](const std::string& d) {
+         rename(d.c_str(), (d + ".old").c_str());
+         mkdir(d.c_str(), 0755);
+         WriteText(d + "/mEnu.ans", "x");
+       },
+       "mEnu.ans"},
+  };
+  std::vector<std::string> dirs;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    dirs.push_back(dir_.File("Screens" + std::to_string(i)));
+    ASSERT_EQ(mkdir(dirs.back().c_str(), 0755), 0);
+    WriteText(dirs.back() + "/Menu.ans", "menu");
+  }
+  sleep(3);  // the directories settle
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    const std::string& dir = dirs[i];
+    const std::string wanted = "C:\\SCREENS" + std::to_string(i) + "\\MENU.ANS";
+    EXPECT_EQ(ResolveExisting(wanted), dir + "/Menu.ans") << c.what;
+    EXPECT_EQ(ResolveExisting(wanted), dir + "/Menu.ans") << c.what;
+    c.change(dir);
+    const std::optional<std::string> found =
+        *c.found ? std::optional<std::string>(dir + "/" + c.found) : std::nullopt;
+    EXPECT_EQ(ResolveExisting(wanted), found) << c.what;
+  }
 }
 
 TEST_F(FilesTest, RelativePathsStartAtTheCurrentDirectory) {
