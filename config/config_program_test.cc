@@ -280,7 +280,7 @@ TEST_F(ConfigProgramTest, UnusableFilesEndWithTheRunTimeError) {
     const char* what;
     std::function<void(const testing::TempDir&)> prepare;
     std::vector<PcKey> keys;
-    int exit_code;  // 0: any non-zero code
+    int exit_code;
   };
   const Case cases[] = {
       {"VENDAX.CFG too short",
@@ -290,15 +290,15 @@ TEST_F(ConfigProgramTest, UnusableFilesEndWithTheRunTimeError) {
       {"VENDAX.CFG a directory",
        [](const testing::TempDir& d) { std::filesystem::create_directory(d.File("VENDAX.CFG")); },
        {},
-       0},
+       kIoAccessDenied},
       {"VENDAX.DAT a directory",
        [](const testing::TempDir& d) { std::filesystem::create_directory(d.File("VENDAX.DAT")); },
        {CharKey('I'), CharKey('T')},
-       0},
+       kIoAccessDenied},
       {"VENDAX.LAN a directory",
        [](const testing::TempDir& d) { std::filesystem::create_directory(d.File("VENDAX.LAN")); },
        {CharKey('S'), CharKey('L')},
-       0},
+       kIoAccessDenied},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -307,11 +307,7 @@ TEST_F(ConfigProgramTest, UnusableFilesEndWithTheRunTimeError) {
     c.prepare(data);
     for (PcKey k : c.keys) screen.PushKey(k);
     const ProgramEnd end = Run();
-    if (c.exit_code != 0) {
-      EXPECT_EQ(end.exit_code, c.exit_code);
-    } else {
-      EXPECT_NE(end.exit_code, 0);
-    }
+    EXPECT_EQ(end.exit_code, c.exit_code);
     EXPECT_FALSE(end.error.empty());
     EXPECT_EQ(RunTimeErrorReport(end).rfind("Runtime error " + std::to_string(end.exit_code), 0),
               0u);
@@ -331,7 +327,7 @@ TEST_F(ConfigProgramTest, FailedSaveEndsWithTheErrorAndKeepsNothingHalfWritten) 
   });
   Type("Y");
   const ProgramEnd end = Run();
-  EXPECT_NE(end.exit_code, 0);
+  EXPECT_EQ(end.exit_code, kIoAccessDenied);
   EXPECT_FALSE(end.error.empty());
   // No stray temporary file is left beside it.
   int entries = 0;

@@ -443,7 +443,7 @@ TEST_F(ItemEditTest, FailedWriteEndsTheManagerWithTheError) {
   Keys({CharKey('Y')});
   const RecordStatus st = ItemManager(ctx);
   EXPECT_FALSE(st.ok());
-  EXPECT_NE(st.io_error(), 0);
+  EXPECT_EQ(st.io_error(), kIoAccessDenied);
   EXPECT_EQ(screen.Pending(), 0u);
 }
 

@@ -211,7 +211,7 @@ TEST_F(LanguageEditorTest, FailedWriteEndsTheEditorWithTheError) {
   Keys({kEnterKey});
   const RecordStatus st = LanguageEditor(ctx);
   EXPECT_FALSE(st.ok());
-  EXPECT_NE(st.io_error(), 0);
+  EXPECT_EQ(st.io_error(), kIoFileNotFound) << "only a directory of its name is left";
   EXPECT_EQ(screen.Pending(), 0u);
 }
 

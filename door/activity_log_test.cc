@@ -61,7 +61,7 @@ TEST(ActivityLog, OpenInMissingDirectoryFails) {
   testing::TempDir dir;
   VirtualClock clock;
   ActivityLog log(clock, testing::Disk());
-  EXPECT_NE(log.Open(dir.File("NO/SUCH/DIR/A.LOG"), "VDXR"), kIoOk);
+  EXPECT_EQ(log.Open(dir.File("NO/SUCH/DIR/A.LOG"), "VDXR"), kIoPathNotFound);
   EXPECT_FALSE(log.is_open());
 }
 

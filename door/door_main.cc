@@ -144,6 +144,9 @@ void Door::StartUp() {
   Console& console = this->console();
   // From here on every end reports itself through Trapexit.
   services_.hooks().exit = [this] { OnExit(); };
+  // A forced end the console reports (carrier lost, time up, inactivity, stalled output,
+  // Ctrl-Break) ends the run with its reason as the exit code, like every other end.
+  console.SetEndHandler([](int reason) { EndSession(reason); });
   services_.set_program_name(kProgramName);
   services_.set_error_log_prefix(kErrorLogPrefix);
 

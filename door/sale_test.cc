@@ -12,6 +12,7 @@
 
 #include "door/door_main.h"
 #include "door/sample_node.h"
+#include "door/transaction.h"
 #include "door/vendax_actions.h"
 #include "doorsvc/exit_info.h"
 #include "doorsvc/message_base_reader.h"
@@ -90,7 +91,7 @@ class SaleRun {
     harness_ = std::make_unique<SessionHarness>(options_);
     if (faults_) faults_(harness_->files());
     harness_->Start([this](DoorServices& s) {
-      door_.emplace(s, actions_, door_dir_);
+      door_.emplace(s, *menu_actions_, door_dir_);
       door_->Main();
     });
     ASSERT_TRUE(harness_->WaitForText("< Press any key to continue >"));
@@ -125,6 +126,8 @@ class SaleRun {
   SessionOptions options_;
   std::unique_ptr<SessionHarness> harness_;
   VendaxActions actions_;
+  // The actions the door runs (the program's own unless a test puts others in).
+  MenuActions* menu_actions_ = &actions_;
   std::optional<Door> door_;
   // Faults of the door's file system, set before the door starts.
   std::function<void(testing::FaultyFileSystem&)> faults_;
@@ -627,8 +630,7 @@ TEST(Sale, AnOrderThatCannotBeWrittenEndsTheRunAndUpgradesNothing) {
                        std::vector<Step>{{"-=|=- Sales Voucher -=|=-", ""},
                                          {"Is all of this right?", "Y"}}));
   const int code = run.h().Join();
-  EXPECT_NE(code, 0);
-  EXPECT_NE(code, testing::kAborted);
+  EXPECT_EQ(code, kIoAccessDenied) << "a directory where the file should be";
   EXPECT_EQ(run.ExitInfo(), exit_info) << "upgraded without an order on file";
   EXPECT_NE(run.h().dir().Read("VDX-001.ERR").find("Error : " + std::to_string(code)),
             std::string::npos)
@@ -762,6 +764,86 @@ TEST(Sale, ACallerWhoHangsUpMidwayLeavesNoOrder) {
   }
 }
 
+
+// The program's actions, with something that happens right after the thank-you message is
+// posted while the order is still being written: another message follows.
+class ActionsWithAnEventAfterTheFirstMessage : public VendaxActions {
+ public:
+  explicit ActionsWithAnEventAfterTheFirstMessage(std::function<void(Door&)> event)
+      : event_(std::move(event)) {}
+
+  void ProcessTransaction(Door& door) override {
+    vdx::ProcessTransaction(door, [this](Door& d, std::string_view file_name,
+                                         std::string_view to, std::string_view from) {
+      messages().PostTemplate(d, file_name, to, from);
+      if (file_name == "THANKYOU.MSG") {
+        event_(d);
+        // A line for the caller between two messages: it runs the time and carrier tick.
+        d.console().PrintLn(pc::kBlack, pc::kLightGrey, false, "Thank-you message posted");
+      }
+    });
+  }
+
+ private:
+  std::function<void(Door&)> event_;
+};
+
+TEST(Sale, AnEndWhileTheOrderIsWrittenWaitsUntilTheOrderIsWhole) {
+  struct Case {
+    std::string name;
+    std::function<void(SessionHarness&, Door&)> event;
+    int exit_code;
+  };
+  const Case cases[] = {
+      {"the line is hung up", [](SessionHarness& h, Door&) { h.RaiseHangup(); }, 1},
+      {"the time runs out",
+       [](SessionHarness&, Door& door) {
+         for (int i = 0; i < 100 && door.console().minutes_left() > 0; ++i) {
+           door.console().MinuteTick();
+         }
+       },
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SaleRun run;
+    run.SetConfig([](ConfigRecord& config) { config.MsgArea = 1; });
+    ItemRecord item = Item("Full Membership", 2500);
+    item.SecLevel = 200;
+    item.ExpiryDays = 30;
+    item.ThankMsg = item.SysopMsg = item.ReceiptMsg = true;
+    run.SetItems({item});
+    const std::string before = run.ExitInfo();
+    ActionsWithAnEventAfterTheFirstMessage actions(
+        [&run, &c](Door& door) { c.event(run.h(), door); });
+    run.menu_actions_ = &actions;
+    run.StartAtMenu();
+    ASSERT_TRUE(run.Play(ToCardNumber("1", "V") + Number(kVisa) + kExpiryAndConfirm + kPhone +
+                         std::vector<Step>{{"-=|=- Sales Voucher -=|=-", ""},
+                                           {"Is all of this right?", "Y"}}));
+    EXPECT_EQ(run.h().Join(), c.exit_code);
+
+    const std::string tra = run.Tra();
+    EXPECT_TRUE(tra.starts_with("\r\n")) << tra;
+    EXPECT_NE(tra.find("Contact Phone Number : 555 0101\r\n"), std::string::npos) << tra;
+    std::string footer;
+    for (int i = 0; i < 79; ++i) footer += Cp437FromUtf8("═");
+    EXPECT_TRUE(tra.ends_with(footer + "\r\n")) << tra;
+
+    ExitInfoRecord expected;
+    ASSERT_TRUE(ExitInfoRecord::FromBytes(before, &expected).ok());
+    expected.SetSecurityLevel(200);
+    expected.SetSubscriptionDate("02-07-94");
+    EXPECT_EQ(run.ExitInfo(), expected.bytes()) << "the upgrades are not on file";
+
+    MessageBaseContents base;
+    ASSERT_TRUE(ReadMessageBase(testing::Disk(), run.node_ + "MSGBASE/", &base).ok());
+    EXPECT_TRUE(MessageBaseFaults(base).empty());
+    ASSERT_EQ(base.messages.size(), 3u) << "the order's messages were cut off";
+    EXPECT_EQ(base.messages[1].header.WhoFrom, "Vendax");
+    EXPECT_EQ(base.messages[2].header.WhoTo, "Alex Morgan");
+  }
+}
 
 TEST(Sale, FilesThatFailWhileTheOrderIsProcessed) {
   struct Case {

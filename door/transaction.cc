@@ -113,19 +113,15 @@ std::string ReceiptsDirectory(FileSystem& files, std::string_view receipts_path,
   return files.DirectoryExists(full) ? full : door_directory;
 }
 
-void ProcessTransaction(Door& door, const TemplatePoster& post) {
-  using namespace pc;
-  const ItemRecord* selected = door.order().SelectedItem();
-  if (selected == nullptr) return;
-  const ItemRecord item = *selected;
-  Console& console = door.console();
+namespace {
+
+// Writes the order: its block in VENDAX.TRA, the caller's upgrades in EXITINFO.BBS and the
+// order's messages.
+void WriteOrder(Door& door, const ItemRecord& item, const DateTime& now,
+                const TemplatePoster& post) {
   const ConfigRecord& config = door.config();
   SessionValues& session = door.session();
   CardDetails& card = door.order().card;
-  const DateTime now = door.services().clock().Now();
-
-  for (int i = 0; i < 55; ++i) console.EraseChar(' ');
-  console.Print(kBlack, kLightBlue, true, "     Please Wait.... Processing Sales Voucher....");
 
   // The block goes to the file in one write and is flushed to disk: a confirmed order is
   // there whole or not at all. The file holds full card numbers, so only its owner may read
@@ -151,6 +147,28 @@ void ProcessTransaction(Door& door, const TemplatePoster& post) {
     if (item.ThankMsg) post(door, "THANKYOU.MSG", session.caller_name, config.AddressTo);
     if (item.SysopMsg) post(door, "SYSOP.MSG", config.AddressTo, kProgramName);
     if (item.ReceiptMsg) post(door, "RECEIPT.MSG", session.caller_name, config.AddressTo);
+  }
+}
+
+}  // namespace
+
+void ProcessTransaction(Door& door, const TemplatePoster& post) {
+  using namespace pc;
+  const ItemRecord* selected = door.order().SelectedItem();
+  if (selected == nullptr) return;
+  const ItemRecord item = *selected;
+  Console& console = door.console();
+  const DateTime now = door.services().clock().Now();
+
+  for (int i = 0; i < 55; ++i) console.EraseChar(' ');
+  console.Print(kBlack, kLightBlue, true, "     Please Wait.... Processing Sales Voucher....");
+
+  // The order's writes belong together: a lost line, the time running out or Ctrl-Break
+  // while they are made ends the run only once the order is whole (record, upgrades and
+  // messages), never between two of them.
+  {
+    HeldEnds whole_order(console);
+    WriteOrder(door, item, now, post);
   }
 
   console.NewLine();

@@ -503,6 +503,9 @@ IoError File::ReadExact(void* buffer, size_t size) {
 
 IoError File::Write(const void* data, size_t size) {
   if (fd_ < 0) return kIoFileNotOpen;
+  // Writing to a file opened for reading is refused as DOS refuses it: access denied.
+  const int flags = fcntl(fd_, F_GETFL);
+  if (flags >= 0 && (flags & O_ACCMODE) == O_RDONLY) return kIoAccessDenied;
   return WriteAll(fd_, static_cast<const char*>(data), size);
 }
 

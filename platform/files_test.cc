@@ -259,7 +259,7 @@ TEST_F(FilesTest, ReadWriteSeekAndShortReads) {
 
   File ro;
   ASSERT_EQ(ro.Open("c:\\new.dat", OpenMode::kRead), kIoOk);
-  EXPECT_NE(ro.Write("x"), kIoOk);
+  EXPECT_EQ(ro.Write("x"), kIoAccessDenied);
 
   std::string whole;
   EXPECT_EQ(testing::Disk().ReadWholeFile("C:\\RA\\MSGBASE\\MSGINFO.BBS", &whole), kIoOk);
