@@ -34,20 +34,6 @@ std::optional<std::string> TemplateCodeValue(unsigned char code, const TemplateV
     case '>': return r.ForwardTo();
     case 'A': return r.UserName();
     case 'B': return r.Location();
-    case 'D': return r.DataPhone();
-    case 'E': return r.VoicePhone();
-    case 'F': return r.LastDate();
-    case 'G': return r.LastTime();
-    case 'M': return NumberText(r.MsgsPosted());
-    case 'N': return NumberText(r.LastRead());
-    case 'O': return NumberText(r.SecurityLevel());
-    case 'P': return NumberText(r.NumCalls());
-    case 'Q': return NumberText(r.Uploads());
-    case 'R': return NumberText(r.UploadsK());
-    case 'S': return NumberText(r.Downloads());
-    case 'T': return NumberText(r.DownloadsK());
-    case 'U': return NumberText(r.Elapsed());
-    case 'V': return NumberText(r.ScreenLength());
     case 'W': {
       const std::string name = r.UserName();
       return name.substr(0, name.find(' '));
@@ -67,7 +53,7 @@ std::optional<std::string> TemplateCodeValue(unsigned char code, const TemplateV
     case 'm': return Money(amounts.TotalText());
     case 'o': return LongDate(v.now);
     case 'p': return TwelveHourTime(v.now);
-    default: return std::nullopt;
+    default: return RecordFieldText(r, static_cast<char>(code));
   }
 }
 

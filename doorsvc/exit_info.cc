@@ -1,5 +1,6 @@
 #include "doorsvc/exit_info.h"
 
+#include "doorsvc/door_strings.h"
 #include "platform/files.h"
 #include "shared/binary_fields.h"
 #include "shared/record_file.h"
@@ -171,6 +172,26 @@ RecordStatus WriteExitInfo(FileSystem& files, std::string_view path, const ExitI
     return RecordStatus::IoFailure(e, "Cannot write " + std::string(path));
   }
   return RecordStatus::Ok();
+}
+
+std::optional<std::string> RecordFieldText(const ExitInfoRecord& r, char letter) {
+  switch (letter) {
+    case 'D': return r.DataPhone();
+    case 'E': return r.VoicePhone();
+    case 'F': return r.LastDate();
+    case 'G': return r.LastTime();
+    case 'M': return NumberText(r.MsgsPosted());
+    case 'N': return NumberText(r.LastRead());
+    case 'O': return NumberText(r.SecurityLevel());
+    case 'P': return NumberText(r.NumCalls());
+    case 'Q': return NumberText(r.Uploads());
+    case 'R': return NumberText(r.UploadsK());
+    case 'S': return NumberText(r.Downloads());
+    case 'T': return NumberText(r.DownloadsK());
+    case 'U': return NumberText(r.Elapsed());
+    case 'V': return NumberText(r.ScreenLength());
+    default: return std::nullopt;
+  }
 }
 
 }  // namespace vdx

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -175,5 +176,11 @@ RecordStatus ReadExitInfo(FileSystem& files, std::string_view path, ExitInfoReco
 
 // Writes the record back, replacing the file whole (a reader never sees half a record).
 RecordStatus WriteExitInfo(FileSystem& files, std::string_view path, const ExitInfoRecord& record);
+
+// The record's fields that screen macros and message templates show under the same letter:
+// D data phone, E voice phone, F last date, G last time, M to V the counters (messages
+// posted, last read, security level, calls, uploads, upload K, downloads, download K,
+// minutes used today, screen length) in decimal. std::nullopt for any other letter.
+std::optional<std::string> RecordFieldText(const ExitInfoRecord& r, char letter);
 
 }  // namespace vdx

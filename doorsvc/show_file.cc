@@ -391,25 +391,11 @@ class Display {
       case 'A': return session_.caller_name;
       case 'B': return ProperCase(session_.caller_location);
       case 'C': return "Hidden";
-      case 'D': return r.DataPhone();
-      case 'E': return r.VoicePhone();
-      case 'F': return r.LastDate();
-      case 'G': return r.LastTime();
       case 'H': return session_.flag_texts[0];
       case 'I': return session_.flag_texts[1];
       case 'J': return session_.flag_texts[2];
       case 'K': return session_.flag_texts[3];
       case 'L': return NumberText(r.NetmailCredit());
-      case 'M': return NumberText(r.MsgsPosted());
-      case 'N': return NumberText(r.LastRead());
-      case 'O': return NumberText(r.SecurityLevel());
-      case 'P': return NumberText(r.NumCalls());
-      case 'Q': return NumberText(r.Uploads());
-      case 'R': return NumberText(r.UploadsK());
-      case 'S': return NumberText(r.Downloads());
-      case 'T': return NumberText(r.DownloadsK());
-      case 'U': return NumberText(r.Elapsed());
-      case 'V': return NumberText(r.ScreenLength());
       case 'W': return ProperCase(session_.caller_first);
       case 'X': return YesNo(console_.ansi_mode());
       case 'Y': return YesNo(r.Attribute1() & (1 << 2));
@@ -432,7 +418,7 @@ class Display {
           case 3: return "DD-Mmm-YY";
           default: return "";
         }
-      default: return "N/A";
+      default: return RecordFieldText(r, letter).value_or("N/A");
     }
   }
 
