@@ -540,7 +540,7 @@ void ScreenCost() {
     vdx::DoorPlatform platform;
     platform.clock = &clock;
     platform.local = local.get();
-    platform.open_line = [](const vdx::DoorSwitches&, int, std::string*) {
+    platform.open_line = [](const vdx::DoorSwitches&, int) {
       return std::unique_ptr<vdx::CallerLine>(std::make_unique<NullLine>());
     };
     platform.door_directory = dir;

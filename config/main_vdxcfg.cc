@@ -50,12 +50,12 @@ int main(int argc, char** argv) {
 
   // Before the terminal is taken, so that ncurses leaves these signals to the program.
   vdx::InstallSignalHandlers();
-  std::string error;
-  std::unique_ptr<vdx::Terminal> terminal = vdx::Terminal::Open(&error);
-  if (!terminal) {
-    std::fprintf(stderr, "VDXCFG needs a terminal: %s\n", error.c_str());
+  vdx::StatusOr<std::unique_ptr<vdx::Terminal>> opened = vdx::Terminal::Open();
+  if (!opened.ok()) {
+    std::fprintf(stderr, "VDXCFG needs a terminal: %s\n", opened.status().message().c_str());
     return 1;
   }
+  std::unique_ptr<vdx::Terminal> terminal = std::move(*opened);
   terminal->WakeOn(vdx::SignalWakeFd());
   const vdx::ConfigContext* running = nullptr;
   // Ctrl-C, SIGTERM, SIGHUP or a lost terminal end the program from the wait for a key: the

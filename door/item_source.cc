@@ -156,9 +156,14 @@ const std::vector<Field>& Fields() {
   return fields;
 }
 
+// A line of the source that is not what it should be.
+Status Malformed(std::string message) {
+  return Status::Damaged(std::move(message), kIoInvalidFormat);
+}
+
 }  // namespace
 
-bool ParseItemSource(std::string_view utf8, std::vector<ItemRecord>* items, std::string* error) {
+Status ParseItemSource(std::string_view utf8, std::vector<ItemRecord>* items) {
   items->clear();
   int line_number = 0;
   while (!utf8.empty()) {
@@ -170,20 +175,17 @@ bool ParseItemSource(std::string_view utf8, std::vector<ItemRecord>* items, std:
     if (line.empty() || line[0] == '#') continue;
     if (UpperCase(line) == "[ITEM]") {
       if (items->size() == ItemRecord::kMaxItems) {
-        *error = where + "more than " + std::to_string(ItemRecord::kMaxItems) + " items";
-        return false;
+        return Malformed(where + "more than " + std::to_string(ItemRecord::kMaxItems) + " items");
       }
       items->push_back(ItemRecord::Blank());
       continue;
     }
     const size_t equals = line.find('=');
     if (equals == std::string_view::npos) {
-      *error = where + "neither [item] nor Field = value";
-      return false;
+      return Malformed(where + "neither [item] nor Field = value");
     }
     if (items->empty()) {
-      *error = where + "a field before the first [item]";
-      return false;
+      return Malformed(where + "a field before the first [item]");
     }
     const std::string name = UpperCase(Trimmed(line.substr(0, equals)));
     const std::string_view value = Trimmed(line.substr(equals + 1));
@@ -192,16 +194,14 @@ bool ParseItemSource(std::string_view utf8, std::vector<ItemRecord>* items, std:
       if (name == f.name) field = &f;
     }
     if (field == nullptr) {
-      *error = where + "no field " + std::string(Trimmed(line.substr(0, equals)));
-      return false;
+      return Malformed(where + "no field " + std::string(Trimmed(line.substr(0, equals))));
     }
     if (!field->set(value, items->back())) {
-      *error = where + "\"" + std::string(value) + "\" is no value for " +
-               std::string(Trimmed(line.substr(0, equals)));
-      return false;
+      return Malformed(where + "\"" + std::string(value) + "\" is no value for " +
+                       std::string(Trimmed(line.substr(0, equals))));
     }
   }
-  return true;
+  return Status::Ok();
 }
 
 }  // namespace vdx

@@ -21,14 +21,15 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/status.h"
 #include "shared/item_record.h"
 
 namespace vdx {
 
-// Parses the source into at most 20 items. False with *error naming the line when a line is
-// neither a block start nor "Field = value", names an unknown field, or holds a value the
-// field cannot take (a name over 80 characters, a number out of range, a flag text that is
-// not eight of X, O and -).
-bool ParseItemSource(std::string_view utf8, std::vector<ItemRecord>* items, std::string* error);
+// Parses the source into at most 20 items. Fails as damaged input (error 11) with a message
+// naming the line when a line is neither a block start nor "Field = value", names an unknown
+// field, or holds a value the field cannot take (a name over 80 characters, a number out of
+// range, a flag text that is not eight of X, O and -).
+Status ParseItemSource(std::string_view utf8, std::vector<ItemRecord>* items);
 
 }  // namespace vdx

@@ -30,8 +30,8 @@ TEST(ItemSource, FieldsOfOneItem) {
       "External = C:\\RA\\UPDATE.EXE /G\r\n"
       "[item]\r\n";
   std::vector<ItemRecord> items;
-  std::string error;
-  ASSERT_TRUE(ParseItemSource(source, &items, &error)) << error;
+  const Status parsed = ParseItemSource(source, &items);
+  ASSERT_TRUE(parsed.ok()) << parsed.message();
   ASSERT_EQ(items.size(), 2u);
   const ItemRecord& gold = items[0];
   EXPECT_EQ(gold.Name, "Gold Membership");
@@ -78,25 +78,27 @@ TEST(ItemSource, BadLinesAreNamed) {
   };
   for (const Case& c : cases) {
     std::vector<ItemRecord> items;
-    std::string error;
-    EXPECT_FALSE(ParseItemSource("[item]\n" + c.line + "\n", &items, &error)) << c.line;
-    EXPECT_NE(error.find(c.error), std::string::npos) << c.line << ": " << error;
+    const Status parsed = ParseItemSource("[item]\n" + c.line + "\n", &items);
+    EXPECT_FALSE(parsed.ok()) << c.line;
+    EXPECT_EQ(parsed.io_error(), kIoInvalidFormat) << c.line;
+    EXPECT_NE(parsed.message().find(c.error), std::string::npos) << c.line << ": "
+                                                                 << parsed.message();
   }
   std::vector<ItemRecord> items;
-  std::string error;
-  EXPECT_FALSE(ParseItemSource("Name = Orphan\n", &items, &error));
-  EXPECT_EQ(error, "line 1: a field before the first [item]");
+  Status parsed = ParseItemSource("Name = Orphan\n", &items);
+  EXPECT_FALSE(parsed.ok());
+  EXPECT_EQ(parsed.message(), "line 1: a field before the first [item]");
   std::string many;
   for (int i = 0; i < 21; ++i) many += "[item]\n";
-  EXPECT_FALSE(ParseItemSource(many, &items, &error));
-  EXPECT_EQ(error, "line 21: more than 20 items");
+  parsed = ParseItemSource(many, &items);
+  EXPECT_FALSE(parsed.ok());
+  EXPECT_EQ(parsed.message(), "line 21: more than 20 items");
 }
 
 TEST(ItemSource, SampleShop) {
   std::vector<ItemRecord> items;
-  std::string error;
-  ASSERT_TRUE(ParseItemSource(testing::SourceFile("dist/vendax_dat.txt"), &items, &error))
-      << error;
+  const Status parsed = ParseItemSource(testing::SourceFile("dist/vendax_dat.txt"), &items);
+  ASSERT_TRUE(parsed.ok()) << parsed.message();
   ASSERT_EQ(items.size(), 11u) << "the last item on the second page";
   int upgrades = 0;
   int shipped = 0;

@@ -6,9 +6,10 @@
 namespace vdx {
 namespace {
 
-bool Fail(std::string* error, int line_number, std::string_view what) {
-  *error = "line " + std::to_string(line_number) + ": " + std::string(what);
-  return false;
+// A line that is not what it should be (error 11, a damaged text file).
+Status Fail(int line_number, std::string_view what) {
+  return Status::Damaged("line " + std::to_string(line_number) + ": " + std::string(what),
+                         kIoInvalidFormat);
 }
 
 // The door's own expectations of a few texts.
@@ -26,8 +27,7 @@ std::string RoleProblem(int number, const std::string& text) {
 
 }  // namespace
 
-bool ParseLanguageSource(std::string_view utf8, std::vector<std::string>* texts,
-                         std::string* error) {
+Status ParseLanguageSource(std::string_view utf8, std::vector<std::string>* texts) {
   texts->clear();
   int line_number = 0;
   size_t pos = 0;
@@ -42,41 +42,40 @@ bool ParseLanguageSource(std::string_view utf8, std::vector<std::string>* texts,
 
     size_t digits = 0;
     while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9') ++digits;
-    if (digits == 0 || digits > 2) return Fail(error, line_number, "expected a text number");
+    if (digits == 0 || digits > 2) return Fail(line_number, "expected a text number");
     const int number = std::stoi(std::string(line.substr(0, digits)));
     if (number != static_cast<int>(texts->size()) + 1) {
-      return Fail(error, line_number,
-                  "expected text " + std::to_string(texts->size() + 1) + ", found " +
-                      std::to_string(number));
+      return Fail(line_number, "expected text " + std::to_string(texts->size() + 1) +
+                                   ", found " + std::to_string(number));
     }
-    if (number > kLanguageTextCount) return Fail(error, line_number, "more than 30 texts");
+    if (number > kLanguageTextCount) return Fail(line_number, "more than 30 texts");
     const size_t open = line.find('"', digits);
     const size_t close = line.rfind('"');
     if (open != digits + 1 || close == open) {
-      return Fail(error, line_number, "expected a blank and the text between double quotes");
+      return Fail(line_number, "expected a blank and the text between double quotes");
     }
-    if (close != line.size() - 1) return Fail(error, line_number, "text after the closing quote");
+    if (close != line.size() - 1) return Fail(line_number, "text after the closing quote");
     const std::string_view body = line.substr(open + 1, close - open - 1);
     std::string text = Cp437FromUtf8(body);
     if (Utf8FromCp437(text) != body) {
-      return Fail(error, line_number, "a character that code page 437 lacks");
+      return Fail(line_number, "a character that code page 437 lacks");
     }
     for (unsigned char c : text) {
-      if (c < 32 || c == 127) return Fail(error, line_number, "a control character");
+      if (c < 32 || c == 127) return Fail(line_number, "a control character");
     }
     if (text.size() > static_cast<size_t>(kLanguageTextMax)) {
-      return Fail(error, line_number, "longer than 80 characters");
+      return Fail(line_number, "longer than 80 characters");
     }
     if (std::string problem = RoleProblem(number, text); !problem.empty()) {
-      return Fail(error, line_number, problem);
+      return Fail(line_number, problem);
     }
     texts->push_back(std::move(text));
   }
   if (texts->size() != static_cast<size_t>(kLanguageTextCount)) {
-    *error = "only " + std::to_string(texts->size()) + " of the 30 texts";
-    return false;
+    return Status::Damaged("only " + std::to_string(texts->size()) + " of the 30 texts",
+                           kIoInvalidFormat);
   }
-  return true;
+  return Status::Ok();
 }
 
 std::string LanguageFileBytes(const std::vector<std::string>& texts) {

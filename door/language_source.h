@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/status.h"
 #include "shared/language_record.h"
 
 namespace vdx {
@@ -15,12 +16,12 @@ namespace vdx {
 constexpr int kLanguageTextCount = LanguageRecord::kTextCount;
 constexpr int kLanguageTextMax = static_cast<int>(LanguageRecord::kTextMax);
 
-// Parses the source into the 30 texts in CP437. Returns false with *error naming the line
-// when a line is malformed, the numbers do not run 1 to 30 in order, a text is longer than
-// 80 characters, holds a control character or a character code page 437 lacks, or breaks
-// what the door relies on (texts 2, 3 and 5 begin with Q, N and P; text 4 is 14 long).
-bool ParseLanguageSource(std::string_view utf8, std::vector<std::string>* texts,
-                         std::string* error);
+// Parses the source into the 30 texts in CP437. Fails as damaged input (error 11) with a
+// message naming the line when a line is malformed, the numbers do not run 1 to 30 in order,
+// a text is longer than 80 characters, holds a control character or a character code page
+// 437 lacks, or breaks what the door relies on (texts 2, 3 and 5 begin with Q, N and P;
+// text 4 is 14 long).
+Status ParseLanguageSource(std::string_view utf8, std::vector<std::string>* texts);
 
 // The bytes of VENDAX.LAN for the texts: one 100-byte record each, a length byte, the text,
 // zero bytes to the end of the record.

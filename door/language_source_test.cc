@@ -32,9 +32,8 @@ std::string Source(int replace_number = 0, const std::string& replacement = "") 
 
 TEST(LanguageSource, ShippedFileMatchesItsSource) {
   std::vector<std::string> texts;
-  std::string error;
-  ASSERT_TRUE(ParseLanguageSource(testing::SourceFile("dist/vendax_lan.txt"), &texts, &error))
-      << error;
+  const Status parsed = ParseLanguageSource(testing::SourceFile("dist/vendax_lan.txt"), &texts);
+  ASSERT_TRUE(parsed.ok()) << parsed.message();
   const std::string built = LanguageFileBytes(texts);
   EXPECT_EQ(built.size(), 3000u);
   EXPECT_EQ(built, testing::SourceFile("dist/VENDAX.LAN"))
@@ -43,13 +42,13 @@ TEST(LanguageSource, ShippedFileMatchesItsSource) {
 
 TEST(LanguageSource, KeepsBlanksAndConvertsToCodePage437) {
   std::vector<std::string> texts;
-  std::string error;
-  ASSERT_TRUE(ParseLanguageSource(Source(7, "07 \"  Caf\u00e9 \u2550\u2550 \""), &texts, &error))
-      << error;
+  Status parsed = ParseLanguageSource(Source(7, "07 \"  Caf\u00e9 \u2550\u2550 \""), &texts);
+  ASSERT_TRUE(parsed.ok()) << parsed.message();
   ASSERT_EQ(texts.size(), 30u);
   EXPECT_EQ(texts[6], "  Caf\x82 \xCD\xCD ");
   EXPECT_EQ(texts[3], "Choose one  : ");
-  ASSERT_TRUE(ParseLanguageSource(Source(9, "09 \"\""), &texts, &error)) << error;
+  parsed = ParseLanguageSource(Source(9, "09 \"\""), &texts);
+  ASSERT_TRUE(parsed.ok()) << parsed.message();
   EXPECT_EQ(texts[8], "");
 }
 
@@ -85,21 +84,24 @@ TEST(LanguageSource, RejectsBrokenSources) {
   };
   for (const Case& c : cases) {
     std::vector<std::string> texts;
-    std::string error;
-    EXPECT_FALSE(ParseLanguageSource(Source(c.number, c.line), &texts, &error)) << c.line;
+    const Status parsed = ParseLanguageSource(Source(c.number, c.line), &texts);
+    EXPECT_FALSE(parsed.ok()) << c.line;
+    EXPECT_EQ(parsed.io_error(), kIoInvalidFormat) << c.line;
+    const std::string& error = parsed.message();
     EXPECT_NE(error.find(c.error_part), std::string::npos) << c.line << " gave: " << error;
   }
 }
 
 TEST(LanguageSource, RejectsMissingOrExtraTexts) {
   std::vector<std::string> texts;
-  std::string error;
   std::string source = Source();
   const std::string short_source = source.substr(0, source.find("30 \""));
-  EXPECT_FALSE(ParseLanguageSource(short_source, &texts, &error));
-  EXPECT_NE(error.find("29 of the 30"), std::string::npos) << error;
-  EXPECT_FALSE(ParseLanguageSource(source + "31 \"More\"\n", &texts, &error));
-  EXPECT_NE(error.find("more than 30"), std::string::npos) << error;
+  Status parsed = ParseLanguageSource(short_source, &texts);
+  EXPECT_FALSE(parsed.ok());
+  EXPECT_NE(parsed.message().find("29 of the 30"), std::string::npos) << parsed.message();
+  parsed = ParseLanguageSource(source + "31 \"More\"\n", &texts);
+  EXPECT_FALSE(parsed.ok());
+  EXPECT_NE(parsed.message().find("more than 30"), std::string::npos) << parsed.message();
 }
 
 }  // namespace

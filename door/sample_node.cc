@@ -109,7 +109,7 @@ std::string SampleVendaxCfg() {
   return config.Encode();
 }
 
-IoError MakeSampleNode(FileSystem& files, const SampleNodeOptions& options, std::string* error) {
+Status MakeSampleNode(FileSystem& files, const SampleNodeOptions& options) {
   std::string base = options.directory;
   if (!base.empty() && base.back() != '/') base += '/';
   const std::string node = base + "node/";
@@ -118,8 +118,7 @@ IoError MakeSampleNode(FileSystem& files, const SampleNodeOptions& options, std:
   for (const std::string& dir : {base, node, msgbase, door}) {
     if (dir.empty() || files.DirectoryExists(dir)) continue;
     if (IoError e = files.MakeDirectory(dir.substr(0, dir.size() - 1)); e != kIoOk) {
-      *error = dir;
-      return e;
+      return Status::IoFailure(e, dir);
     }
   }
 
@@ -150,22 +149,18 @@ IoError MakeSampleNode(FileSystem& files, const SampleNodeOptions& options, std:
   for (const std::string& name : shipped) {
     std::string bytes;
     if (IoError e = files.ReadWholeFile(dist + name, &bytes); e != kIoOk) {
-      *error = dist + name;
-      return e;
+      return Status::IoFailure(e, dist + name);
     }
     outputs.push_back({door + name, std::move(bytes)});
   }
   // The sample catalogue from its text source.
   std::string source;
   if (IoError e = files.ReadWholeFile(dist + kSampleItemSource, &source); e != kIoOk) {
-    *error = dist + kSampleItemSource;
-    return e;
+    return Status::IoFailure(e, dist + kSampleItemSource);
   }
   std::vector<ItemRecord> items;
-  std::string problem;
-  if (!ParseItemSource(source, &items, &problem)) {
-    *error = dist + kSampleItemSource + " " + problem;
-    return kIoInvalidFormat;
+  if (Status parsed = ParseItemSource(source, &items); !parsed.ok()) {
+    return Status::Damaged(dist + kSampleItemSource + " " + parsed.message(), kIoInvalidFormat);
   }
   std::string catalogue;
   for (const ItemRecord& item : items) catalogue += item.Encode();
@@ -173,11 +168,10 @@ IoError MakeSampleNode(FileSystem& files, const SampleNodeOptions& options, std:
 
   for (const Output& out : outputs) {
     if (IoError e = files.ReplaceFile(out.path, out.bytes); e != kIoOk) {
-      *error = out.path;
-      return e;
+      return Status::IoFailure(e, out.path);
     }
   }
-  return kIoOk;
+  return Status::Ok();
 }
 
 }  // namespace vdx

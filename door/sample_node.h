@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "platform/file_system.h"
+#include "platform/status.h"
 
 namespace vdx {
 
@@ -40,8 +41,8 @@ std::string SamplePageRa();
 // VENDAX.CFG: the defaults, MessageBase "../node/MSGBASE/", MsgArea 1, LogFile "VENDAX.LOG".
 std::string SampleVendaxCfg();
 
-// Makes both directories (missing ones are created, files in them replaced). On failure
-// returns the run-time error number and *error names the file.
-IoError MakeSampleNode(FileSystem& files, const SampleNodeOptions& options, std::string* error);
+// Makes both directories (missing ones are created, files in them replaced). A failure
+// carries the run-time error number, its message names the file.
+Status MakeSampleNode(FileSystem& files, const SampleNodeOptions& options);
 
 }  // namespace vdx

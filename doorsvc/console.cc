@@ -427,7 +427,10 @@ bool Console::OpenComm() {
   }
   if (!line_) {
     std::string error;
-    if (line_opener_) line_ = line_opener_(port_, &error);
+    if (line_opener_) {
+      OpenedLine opened = line_opener_(port_);
+      if (opened.ok()) line_ = std::move(*opened); else error = opened.status().message();
+    }
     output_.SetLine(line_.get());
     waiter_.reset();
     if (!line_) {

@@ -38,6 +38,7 @@
 #include "doorsvc/local_ansi.h"
 #include "doorsvc/output_queue.h"
 #include "doorsvc/session_clock.h"
+#include "platform/caller_line.h"
 #include "platform/pc_colour.h"
 
 namespace vdx {
@@ -87,9 +88,9 @@ std::string ExpandColourCodes(std::string_view text, bool ansi);
 
 class Console {
  public:
-  // Opens the caller's line for a serial port number (0 = COM1); nullptr with *error when
-  // the line is unusable.
-  using LineOpener = std::function<std::unique_ptr<CallerLine>(int port, std::string* error)>;
+  // Opens the caller's line for a serial port number (0 = COM1); a failed Status saying why
+  // when the line is unusable.
+  using LineOpener = std::function<OpenedLine(int port)>;
   // Makes the waiter for the line (may be null) and the local console.
   using WaiterFactory =
       std::function<std::unique_ptr<InputWaiter>(CallerLine* line, LocalConsole* local)>;

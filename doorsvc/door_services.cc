@@ -77,14 +77,13 @@ DoorSwitches ParseSwitches(const std::vector<std::string>& args) {
   return sw;
 }
 
-std::unique_ptr<CallerLine> OpenSwitchedLine(const DoorSwitches& switches, int port,
-                                             std::string* error, FileSystem& files) {
+OpenedLine OpenSwitchedLine(const DoorSwitches& switches, int port, FileSystem& files) {
   const LineEncoding encoding = switches.utf8    ? LineEncoding::kUtf8
                                 : switches.cp437 ? LineEncoding::kCp437
                                                  : LineEncoding::kAuto;
-  if (switches.handle_fd >= 0) return OpenDescriptorLine(switches.handle_fd, encoding, error);
-  if (switches.stdio) return OpenStdioLine(encoding, error);
-  return OpenSerialLine(port + 1, encoding, error, switches.hardware_flow_control,
+  if (switches.handle_fd >= 0) return OpenDescriptorLine(switches.handle_fd, encoding);
+  if (switches.stdio) return OpenStdioLine(encoding);
+  return OpenSerialLine(port + 1, encoding, switches.hardware_flow_control,
                         [&files](std::string_view name) { return files.GetEnv(name); });
 }
 
@@ -97,11 +96,10 @@ DoorServices::DoorServices(DoorPlatform platform)
       local_(*platform_.local),
       debug_(clock_, files_),
       console_(std::make_unique<Console>(clock_, local_, debug_)) {
-  console_->SetLineOpener([this](int port, std::string* error) {
-    std::unique_ptr<CallerLine> line = platform_.open_line
-                                           ? platform_.open_line(switches_, port, error)
-                                           : OpenSwitchedLine(switches_, port, error, files_);
-    line_error_ = line ? std::string() : *error;
+  console_->SetLineOpener([this](int port) {
+    OpenedLine line = platform_.open_line ? platform_.open_line(switches_, port)
+                                          : OpenSwitchedLine(switches_, port, files_);
+    line_error_ = line.ok() ? std::string() : line.status().message();
     return line;
   });
   if (platform_.make_waiter) console_->SetWaiterFactory(platform_.make_waiter);

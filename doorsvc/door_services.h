@@ -55,11 +55,9 @@ struct DoorSwitches {
 struct DoorPlatform {
   Clock* clock = nullptr;
   LocalConsole* local = nullptr;
-  // Opens the caller's line as the switches ask (port: serial port number, 0 = COM1).
-  // nullptr with *error when unusable. Empty: the real lines of platform/caller_line.h.
-  std::function<std::unique_ptr<CallerLine>(const DoorSwitches& switches, int port,
-                                            std::string* error)>
-      open_line;
+  // Opens the caller's line as the switches ask (port: serial port number, 0 = COM1); a
+  // failed Status when unusable. Empty: the real lines of platform/caller_line.h.
+  std::function<OpenedLine(const DoorSwitches& switches, int port)> open_line;
   // Makes the waiter over the line (may be null) and the local console. Empty: the poll()
   // waiter.
   std::function<std::unique_ptr<InputWaiter>(CallerLine*, LocalConsole*)> make_waiter;
@@ -80,8 +78,7 @@ struct DoorPlatform {
 // Opens the real caller's line the switches name: /H<fd> an inherited descriptor, /STDIO
 // standard I/O, otherwise serial port number port (0 = COM1), its device named in files'
 // environment.
-std::unique_ptr<CallerLine> OpenSwitchedLine(const DoorSwitches& switches, int port,
-                                             std::string* error, FileSystem& files);
+OpenedLine OpenSwitchedLine(const DoorSwitches& switches, int port, FileSystem& files);
 
 // The number of leading parameters that are the door's own (the drop-file directory and the
 // line number): never read as switches.

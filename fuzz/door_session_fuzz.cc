@@ -41,9 +41,8 @@ void MakeNode(bool ansi) {
   node.directory = FuzzSession::Directory();
   node.dist_directory = std::string(VDX_SOURCE_DIR) + "/dist/";
   node.remote = true;
-  std::string failed;
-  if (vdx::MakeSampleNode(FuzzSession::Files(), node, &failed) != vdx::kIoOk) {
-    Fail("cannot make the node: %s", failed.c_str());
+  if (vdx::Status made = vdx::MakeSampleNode(FuzzSession::Files(), node); !made.ok()) {
+    Fail("cannot make the node: %s", made.message().c_str());
   }
   if (!ansi) {
     std::string dorinfo = vdx::SampleDorinfo(true);

@@ -168,7 +168,7 @@ FuzzRun FuzzSession::Run(const FuzzSessionOptions& options,
   DoorPlatform platform;
   platform.clock = &clock;
   platform.local = &local;
-  platform.open_line = [&](const DoorSwitches&, int, std::string*) -> std::unique_ptr<CallerLine> {
+  platform.open_line = [&](const DoorSwitches&, int) -> std::unique_ptr<CallerLine> {
     auto opened = std::make_unique<ScriptedLine>(options.caller_input, &run.output);
     line = opened.get();
     return opened;

@@ -358,20 +358,21 @@ class FdLine : public CallerLine {
   bool released_ = false;
 };
 
-// What kind of descriptor fd is; false (with *error) when it cannot carry a caller.
-bool Classify(int fd, Kind* kind, bool* tcp, std::string* error) {
+// A descriptor that cannot be the caller's line (error 6, invalid handle).
+Status BadDescriptor(std::string message) {
+  return Status::IoFailure(kIoBadHandle, std::move(message));
+}
+
+// What kind of descriptor fd is; fails when it cannot carry a caller.
+Status Classify(int fd, Kind* kind, bool* tcp) {
   struct stat st;
-  if (fstat(fd, &st) != 0) {
-    *error = "Descriptor " + std::to_string(fd) + " is not open";
-    return false;
-  }
+  if (fstat(fd, &st) != 0) return BadDescriptor("Descriptor " + std::to_string(fd) + " is not open");
   *tcp = false;
   if (S_ISSOCK(st.st_mode)) {
     int type = 0;
     socklen_t len = sizeof type;
     if (getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &len) != 0 || type != SOCK_STREAM) {
-      *error = "Descriptor " + std::to_string(fd) + " is not a stream socket";
-      return false;
+      return BadDescriptor("Descriptor " + std::to_string(fd) + " is not a stream socket");
     }
     sockaddr_storage addr = {};
     socklen_t alen = sizeof addr;
@@ -379,34 +380,25 @@ bool Classify(int fd, Kind* kind, bool* tcp, std::string* error) {
       *tcp = addr.ss_family == AF_INET || addr.ss_family == AF_INET6;
     }
     *kind = Kind::kSocket;
-    return true;
+    return Status::Ok();
   }
-  if (isatty(fd)) {
-    *kind = Kind::kTty;
-    return true;
-  }
-  *kind = Kind::kStream;
-  return true;
+  *kind = isatty(fd) ? Kind::kTty : Kind::kStream;
+  return Status::Ok();
 }
 
 // Takes the input descriptor over: non-blocking, raw when it is a tty. Records what it
 // changes in setup->saved.
-bool TakeOver(int fd, bool serial_port, LineSetup* setup, std::string* error,
-              bool flow_control = true) {
+Status TakeOver(int fd, bool serial_port, LineSetup* setup, bool flow_control = true) {
   SavedDescriptor saved;
-  if (!Save(fd, &saved)) {
-    *error = Errno("Descriptor " + std::to_string(fd));
-    return false;
-  }
+  if (!Save(fd, &saved)) return BadDescriptor(Errno("Descriptor " + std::to_string(fd)));
   if (saved.has_termios && !MakeRaw(fd, saved.tio, serial_port, flow_control)) {
-    *error = Errno("Cannot set up the terminal line");
-    return false;
+    return BadDescriptor(Errno("Cannot set up the terminal line"));
   }
   setup->saved.push_back(saved);
   if (fcntl(fd, F_SETFL, saved.flags | O_NONBLOCK) != 0) {
-    *error = Errno("Descriptor " + std::to_string(fd));
+    Status failed = BadDescriptor(Errno("Descriptor " + std::to_string(fd)));
     Restore(saved);
-    return false;
+    return failed;
   }
   if (saved.has_termios) {
     int status = 0;
@@ -415,7 +407,7 @@ bool TakeOver(int fd, bool serial_port, LineSetup* setup, std::string* error,
     tcgetattr(fd, &now);
     setup->dcd_carrier = setup->modem_lines && !(now.c_cflag & CLOCAL);
   }
-  return true;
+  return Status::Ok();
 }
 
 // The line taken over; a telnet caller of a line whose character set is to be found is
@@ -429,25 +421,18 @@ std::unique_ptr<CallerLine> Started(LineSetup setup, LineEncoding encoding) {
 
 }  // namespace
 
-std::unique_ptr<CallerLine> OpenDescriptorLine(int fd, LineEncoding encoding,
-                                               LineProtocol protocol, std::string* error) {
-  std::string ignored;
-  if (!error) error = &ignored;
-  if (fd < 0) {
-    *error = "No descriptor given";
-    return nullptr;
-  }
+OpenedLine OpenDescriptorLine(int fd, LineEncoding encoding, LineProtocol protocol) {
+  if (fd < 0) return BadDescriptor("No descriptor given");
   Kind kind;
   bool tcp;
-  if (!Classify(fd, &kind, &tcp, error)) return nullptr;
+  if (Status s = Classify(fd, &kind, &tcp); !s.ok()) return s;
   if (kind == Kind::kStream) {
-    *error = "Descriptor " + std::to_string(fd) + " is neither a socket nor a terminal";
-    return nullptr;
+    return BadDescriptor("Descriptor " + std::to_string(fd) + " is neither a socket nor a terminal");
   }
   const int mode = fcntl(fd, F_GETFL) & O_ACCMODE;
   if (mode != O_RDWR) {
-    *error = "Descriptor " + std::to_string(fd) + " is not open for reading and writing";
-    return nullptr;
+    return BadDescriptor("Descriptor " + std::to_string(fd) +
+                         " is not open for reading and writing");
   }
   LineSetup setup;
   setup.in_fd = setup.out_fd = fd;
@@ -456,23 +441,19 @@ std::unique_ptr<CallerLine> OpenDescriptorLine(int fd, LineEncoding encoding,
   setup.telnet = protocol == LineProtocol::kTelnet || (protocol == LineProtocol::kAuto && tcp);
   setup.utf8 = encoding == LineEncoding::kUtf8;
   if (kind != Kind::kSocket) IgnoreSigpipe();
-  if (!TakeOver(fd, /*serial_port=*/false, &setup, error)) return nullptr;
+  if (Status s = TakeOver(fd, /*serial_port=*/false, &setup); !s.ok()) return s;
   return Started(std::move(setup), encoding);
 }
 
-std::unique_ptr<CallerLine> OpenDescriptorLine(int fd, LineEncoding encoding, std::string* error) {
-  return OpenDescriptorLine(fd, encoding, LineProtocol::kAuto, error);
+OpenedLine OpenDescriptorLine(int fd, LineEncoding encoding) {
+  return OpenDescriptorLine(fd, encoding, LineProtocol::kAuto);
 }
 
-std::unique_ptr<CallerLine> OpenStdioLine(LineEncoding encoding, std::string* error) {
-  std::string ignored;
-  if (!error) error = &ignored;
+OpenedLine OpenStdioLine(LineEncoding encoding) {
   Kind in_kind, out_kind;
   bool in_tcp, out_tcp;
-  if (!Classify(STDIN_FILENO, &in_kind, &in_tcp, error) ||
-      !Classify(STDOUT_FILENO, &out_kind, &out_tcp, error)) {
-    return nullptr;
-  }
+  if (Status s = Classify(STDIN_FILENO, &in_kind, &in_tcp); !s.ok()) return s;
+  if (Status s = Classify(STDOUT_FILENO, &out_kind, &out_tcp); !s.ok()) return s;
   LineSetup setup;
   setup.in_fd = STDIN_FILENO;
   setup.out_fd = STDOUT_FILENO;
@@ -484,25 +465,18 @@ std::unique_ptr<CallerLine> OpenStdioLine(LineEncoding encoding, std::string* er
   // Standard output is made non-blocking too. It may share its open file with standard
   // input, so both are saved before either changes, and each is restored as it was.
   SavedDescriptor out;
-  if (!Save(STDOUT_FILENO, &out)) {
-    *error = Errno("Standard output");
-    return nullptr;
-  }
+  if (!Save(STDOUT_FILENO, &out)) return BadDescriptor(Errno("Standard output"));
   out.has_termios = false;  // the terminal settings are restored through standard input
   setup.saved.push_back(out);
-  if (!TakeOver(STDIN_FILENO, false, &setup, error)) return nullptr;
+  if (Status s = TakeOver(STDIN_FILENO, false, &setup); !s.ok()) return s;
   fcntl(STDOUT_FILENO, F_SETFL, fcntl(STDOUT_FILENO, F_GETFL) | O_NONBLOCK);
   return Started(std::move(setup), encoding);
 }
 
-std::unique_ptr<CallerLine> OpenSerialLine(int port_number, LineEncoding encoding,
-                                           std::string* error, bool hardware_flow_control,
-                                           const EnvLookup& env) {
-  std::string ignored;
-  if (!error) error = &ignored;
+OpenedLine OpenSerialLine(int port_number, LineEncoding encoding, bool hardware_flow_control,
+                          const EnvLookup& env) {
   if (port_number < 1 || port_number > 99) {
-    *error = "No serial port COM" + std::to_string(port_number);
-    return nullptr;
+    return Status::IoFailure(kIoDriveNotReady, "No serial port COM" + std::to_string(port_number));
   }
   const std::string variable = "VENDAX_COM" + std::to_string(port_number);
   const std::optional<std::string> named = LookUpEnv(env, variable);
@@ -512,13 +486,12 @@ std::unique_ptr<CallerLine> OpenSerialLine(int port_number, LineEncoding encodin
   // close-on-exec: a program the door runs may use the line too.
   const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) {
-    *error = Errno(device);
-    return nullptr;
+    const int err = errno;
+    return Status::IoFailure(IoErrorFromErrno(err), Errno(device));
   }
   if (!isatty(fd)) {
-    *error = device + " is not a serial port";
     close(fd);
-    return nullptr;
+    return Status::IoFailure(kIoDriveNotReady, device + " is not a serial port");
   }
   LineSetup setup;
   setup.in_fd = setup.out_fd = fd;
@@ -526,10 +499,9 @@ std::unique_ptr<CallerLine> OpenSerialLine(int port_number, LineEncoding encodin
   setup.utf8 = encoding == LineEncoding::kUtf8;
   setup.owns_fd = true;
   IgnoreSigpipe();
-  if (!TakeOver(fd, /*serial_port=*/true, &setup, error, hardware_flow_control)) {
-    *error = device + ": " + *error;
+  if (Status s = TakeOver(fd, /*serial_port=*/true, &setup, hardware_flow_control); !s.ok()) {
     close(fd);
-    return nullptr;
+    return Status::IoFailure(s.io_error(), device + ": " + s.message());
   }
   return std::make_unique<FdLine>(std::move(setup));
 }

@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "platform/files.h"
+#include "platform/status.h"
 
 namespace vdx {
 
@@ -64,23 +65,26 @@ class CallerLine {
 enum class LineEncoding { kCp437, kUtf8, kAuto };
 inline constexpr int kTerminalTypeWaitMs = 1500;
 
-// Opens the line on an inherited descriptor. nullptr with *error set when the descriptor is
-// not open or not usable as a line.
-// A TCP socket is spoken as telnet; any other socket or a tty carries plain bytes.
-std::unique_ptr<CallerLine> OpenDescriptorLine(int fd, LineEncoding encoding, std::string* error);
+// A line that cannot be opened is a failed Status saying why: error 6 (invalid handle) for
+// a descriptor that is not open or cannot carry a caller, 152 (device not ready) for a port
+// number out of range or a device that is no serial port, the system's error number for a
+// device that cannot be opened (2 when it does not exist).
+using OpenedLine = StatusOr<std::unique_ptr<CallerLine>>;
+
+// Opens the line on an inherited descriptor. A TCP socket is spoken as telnet; any other
+// socket or a tty carries plain bytes.
+OpenedLine OpenDescriptorLine(int fd, LineEncoding encoding);
 
 // How the bytes on a line are spoken: kAuto is telnet on a TCP socket, plain elsewhere.
 enum class LineProtocol { kAuto, kPlain, kTelnet };
 // As above, with the protocol chosen by the caller.
-std::unique_ptr<CallerLine> OpenDescriptorLine(int fd, LineEncoding encoding,
-                                               LineProtocol protocol, std::string* error);
+OpenedLine OpenDescriptorLine(int fd, LineEncoding encoding, LineProtocol protocol);
 // Standard input and output as the line.
-std::unique_ptr<CallerLine> OpenStdioLine(LineEncoding encoding, std::string* error);
+OpenedLine OpenStdioLine(LineEncoding encoding);
 // Serial port n (1 = COM1): the device in VENDAX_COM<n> (looked up in env, empty: the
 // process environment), else /dev/ttyS<n-1>. Hardware (CTS/RTS) flow control is switched on
 // unless hardware_flow_control is false.
-std::unique_ptr<CallerLine> OpenSerialLine(int port_number, LineEncoding encoding,
-                                           std::string* error, bool hardware_flow_control = true,
-                                           const EnvLookup& env = {});
+OpenedLine OpenSerialLine(int port_number, LineEncoding encoding,
+                          bool hardware_flow_control = true, const EnvLookup& env = {});
 
 }  // namespace vdx

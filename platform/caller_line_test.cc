@@ -70,10 +70,9 @@ struct SocketPair {
 };
 
 std::unique_ptr<CallerLine> Open(int fd, LineEncoding enc, LineProtocol protocol) {
-  std::string error;
-  auto line = OpenDescriptorLine(fd, enc, protocol, &error);
-  EXPECT_TRUE(line) << error;
-  return line;
+  OpenedLine line = OpenDescriptorLine(fd, enc, protocol);
+  EXPECT_TRUE(line.ok()) << line.status().message();
+  return line.ok() ? std::move(*line) : nullptr;
 }
 
 TEST(SocketLine, TelnetInputIsFilteredAndIacDoubledOnOutput) {
@@ -210,8 +209,10 @@ TEST(StdioLine, ScriptedInputIsReadToTheEndBeforeCarrierIsLost) {
   size_t sent_after_close = 0;
   {
     StdioSwap swap(in[0], out[1]);
-    auto line = OpenStdioLine(LineEncoding::kCp437, &error);
-    if (line) {
+    OpenedLine opened = OpenStdioLine(LineEncoding::kCp437);
+    error = opened.status().message();
+    if (opened.ok()) {
+      std::unique_ptr<CallerLine> line = std::move(*opened);
       nonblocking = NonBlocking(1);
       carrier_before = line->Carrier();
       while (line->InputReady()) got += static_cast<char>(line->ReadChar());
@@ -251,9 +252,11 @@ TEST(DescriptorLine, RefusesWhatCannotCarryACaller) {
       {pipe_fds[0], "neither a socket nor a terminal"},
   };
   for (const Case& c : cases) {
-    std::string error;
-    EXPECT_EQ(OpenDescriptorLine(c.fd, LineEncoding::kCp437, &error), nullptr) << c.fd;
+    OpenedLine line = OpenDescriptorLine(c.fd, LineEncoding::kCp437);
+    ASSERT_FALSE(line.ok()) << c.fd;
+    const std::string& error = line.status().message();
     EXPECT_NE(error.find(c.want), std::string::npos) << "fd " << c.fd << ": " << error;
+    EXPECT_EQ(line.status().io_error(), kIoBadHandle) << "fd " << c.fd;
   }
   close(file);
   close(pipe_fds[0]);
@@ -350,20 +353,20 @@ TEST(SerialLine, DeviceFromTheEnvironmentIsSetTo8N1WithCarrierAndFlowControl) {
     t.c_cflag |= CRTSCTS;
     tcsetattr(pty.slave, TCSANOW, &t);
     setenv("VENDAX_COM7", pty.name, 1);
-    std::string error;
-    auto line = OpenSerialLine(7, LineEncoding::kCp437, &error, /*hardware_flow_control=*/false);
+    OpenedLine opened = OpenSerialLine(7, LineEncoding::kCp437, /*hardware_flow_control=*/false);
     unsetenv("VENDAX_COM7");
-    ASSERT_TRUE(line) << error;
+    ASSERT_TRUE(opened.ok()) << opened.status().message();
+    std::unique_ptr<CallerLine> line = std::move(*opened);
     tcgetattr(pty.slave, &t);
     EXPECT_FALSE(t.c_cflag & CRTSCTS);
     line->Release();
   }
   Pty pty;
   setenv("VENDAX_COM7", pty.name, 1);
-  std::string error;
-  auto line = OpenSerialLine(7, LineEncoding::kCp437, &error);
+  OpenedLine opened = OpenSerialLine(7, LineEncoding::kCp437);
   unsetenv("VENDAX_COM7");
-  ASSERT_TRUE(line) << error;
+  ASSERT_TRUE(opened.ok()) << opened.status().message();
+  std::unique_ptr<CallerLine> line = std::move(*opened);
   termios t;
   tcgetattr(pty.slave, &t);
   EXPECT_EQ(t.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
@@ -384,11 +387,16 @@ TEST(SerialLine, MissingPortsAreReported) {
   struct Case {
     int port;
     const char* want;
-  } cases[] = {{0, "COM0"}, {8, "nothing"}, {9, "not a serial port"}};
+    IoError io_error;
+  } cases[] = {{0, "COM0", kIoDriveNotReady},
+               {8, "nothing", kIoFileNotFound},
+               {9, "not a serial port", kIoDriveNotReady}};
   for (const Case& c : cases) {
-    std::string error;
-    EXPECT_EQ(OpenSerialLine(c.port, LineEncoding::kCp437, &error), nullptr);
+    OpenedLine line = OpenSerialLine(c.port, LineEncoding::kCp437);
+    ASSERT_FALSE(line.ok()) << "COM" << c.port;
+    const std::string& error = line.status().message();
     EXPECT_NE(error.find(c.want), std::string::npos) << "COM" << c.port << ": " << error;
+    EXPECT_EQ(line.status().io_error(), c.io_error) << "COM" << c.port;
   }
   unsetenv("VENDAX_COM8");
   unsetenv("VENDAX_COM9");

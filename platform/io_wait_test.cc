@@ -21,8 +21,7 @@ constexpr int kLong = 20000;
 struct Fixture {
   Fixture() {
     socketpair(AF_UNIX, SOCK_STREAM, 0, fds);
-    std::string error;
-    line = OpenDescriptorLine(fds[0], LineEncoding::kCp437, LineProtocol::kPlain, &error);
+    line = std::move(*OpenDescriptorLine(fds[0], LineEncoding::kCp437, LineProtocol::kPlain));
     console = MakeHeadlessConsole(clock);
     waiter = MakePollWaiter(line.get(), console.get());
   }

@@ -185,11 +185,10 @@ std::unique_ptr<LocalConsole> MakeHeadlessConsole(Clock& clock) {
 
 std::unique_ptr<LocalConsole> OpenLocalConsole(bool use_terminal, Clock& clock) {
   if (use_terminal && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
-    std::string error;
-    if (std::unique_ptr<Terminal> terminal = Terminal::Open(&error)) {
-      return MakeTerminalConsole(std::move(terminal), clock);
-    }
-    std::fprintf(stderr, "No local screen (%s); running without one.\n", error.c_str());
+    StatusOr<std::unique_ptr<Terminal>> terminal = Terminal::Open();
+    if (terminal.ok()) return MakeTerminalConsole(std::move(*terminal), clock);
+    std::fprintf(stderr, "No local screen (%s); running without one.\n",
+                 terminal.status().message().c_str());
   }
   return MakeHeadlessConsole(clock);
 }

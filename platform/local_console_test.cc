@@ -146,11 +146,10 @@ TEST(TerminalConsole, PrintsTheLastScreenOnceTheTerminalIsGivenBack) {
     return out;
   };
   {
-    std::string error;
-    std::unique_ptr<Terminal> terminal = Terminal::OpenOn(slave, slave, "xterm-256color", &error);
-    ASSERT_TRUE(terminal) << error;
+    StatusOr<std::unique_ptr<Terminal>> terminal = Terminal::OpenOn(slave, slave, "xterm-256color");
+    ASSERT_TRUE(terminal.ok()) << terminal.status().message();
     VirtualClock clock;
-    auto console = MakeTerminalConsole(std::move(terminal), clock);
+    auto console = MakeTerminalConsole(std::move(*terminal), clock);
     console->Screen().Write("Returning to the BBS....\r\n\r\n\xFE Normal Termination\r\n");
     console->Refresh();
     drain();

@@ -6,9 +6,14 @@
 // itself. Only door/ turns a failed Status into a run-time error or a termination reason
 // (EndRun in doorsvc/session_end.h), between operations, so that no exception from a log line
 // or a screen cuts an operation in half. Logs that fail (the debug log, the activity log)
-// remember the failure and the door reports it at its next safe point.
+// remember the failure and the door reports it at its next safe point. An operation that
+// makes something returns a StatusOr: the thing, or the failed Status.
 
+#include <cassert>
+#include <concepts>
+#include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "platform/files.h"
@@ -71,6 +76,46 @@ class Status {
   IoError io_error_ = kIoOk;
   int exit_code_ = 0;
   std::string message_;
+};
+
+// A T, or the failed Status that says why there is none.
+template <class T>
+class StatusOr {
+ public:
+  // Anything a T is made from (a std::unique_ptr to a derived class, say) is the value.
+  template <class U = T>
+    requires(!std::same_as<std::remove_cvref_t<U>, Status> &&
+             !std::same_as<std::remove_cvref_t<U>, StatusOr> && std::convertible_to<U, T>)
+  StatusOr(U&& value) : value_(std::forward<U>(value)) {}
+  // A failure; an ok status is no value and must not be given.
+  StatusOr(Status status) : status_(std::move(status)) { assert(!status_.ok()); }
+
+  bool ok() const { return value_.has_value(); }
+  // Ok when there is a value.
+  const Status& status() const { return status_; }
+
+  // The value; only when ok().
+  T& value() & { return *Checked(); }
+  const T& value() const& { return *Checked(); }
+  T&& value() && { return std::move(*Checked()); }
+  T& operator*() & { return value(); }
+  const T& operator*() const& { return value(); }
+  T&& operator*() && { return std::move(*this).value(); }
+  T* operator->() { return &value(); }
+  const T* operator->() const { return &value(); }
+
+ private:
+  std::optional<T>& Checked() {
+    assert(value_.has_value());
+    return value_;
+  }
+  const std::optional<T>& Checked() const {
+    assert(value_.has_value());
+    return value_;
+  }
+
+  Status status_;
+  std::optional<T> value_;
 };
 
 }  // namespace vdx

@@ -322,18 +322,15 @@ class CursesTerminal : public Terminal {
 
 }  // namespace
 
-std::unique_ptr<Terminal> Terminal::OpenOn(int in_fd, int out_fd, const char* term_type,
-                                           std::string* error) {
-  std::string ignored;
-  if (!error) error = &ignored;
+StatusOr<std::unique_ptr<Terminal>> Terminal::OpenOn(int in_fd, int out_fd,
+                                                     const char* term_type) {
   if (!isatty(in_fd) || !isatty(out_fd)) {
-    *error = "not a terminal";
-    return nullptr;
+    return Status::IoFailure(kIoDriveNotReady, "not a terminal");
   }
   const char* type = term_type ? term_type : std::getenv("TERM");
   if (!type || !*type) {
-    *error = "the terminal type is not known (TERM is not set)";
-    return nullptr;
+    return Status::IoFailure(kIoDriveNotReady,
+                             "the terminal type is not known (TERM is not set)");
   }
   const bool utf8 = UseUtf8Characters();
   // ncurses gets its own handles on the descriptors, which stay open after it closes them.
@@ -341,17 +338,18 @@ std::unique_ptr<Terminal> Terminal::OpenOn(int in_fd, int out_fd, const char* te
   FILE* in = in_copy >= 0 ? fdopen(in_copy, "r") : nullptr;
   FILE* out = out_copy >= 0 ? fdopen(out_copy, "w") : nullptr;
   if (!in || !out) {
-    *error = std::string("cannot open the terminal: ") + std::strerror(errno);
+    const int err = errno;
     if (in) std::fclose(in); else if (in_copy >= 0) close(in_copy);
     if (out) std::fclose(out); else if (out_copy >= 0) close(out_copy);
-    return nullptr;
+    return Status::IoFailure(IoErrorFromErrno(err),
+                             std::string("cannot open the terminal: ") + std::strerror(err));
   }
   SCREEN* screen = newterm(type, out, in);
   if (!screen) {
-    *error = std::string("the terminal type \"") + type + "\" is not known";
     std::fclose(in);
     std::fclose(out);
-    return nullptr;
+    return Status::IoFailure(kIoDriveNotReady,
+                             std::string("the terminal type \"") + type + "\" is not known");
   }
   set_term(screen);
   cbreak();  // keys at once; Ctrl-C still raises SIGINT (the sysop's Ctrl-Break)
@@ -379,8 +377,8 @@ std::unique_ptr<Terminal> Terminal::OpenOn(int in_fd, int out_fd, const char* te
   return std::make_unique<CursesTerminal>(in_fd, out_fd, screen, in, out, utf8);
 }
 
-std::unique_ptr<Terminal> Terminal::Open(std::string* error) {
-  return OpenOn(STDIN_FILENO, STDOUT_FILENO, nullptr, error);
+StatusOr<std::unique_ptr<Terminal>> Terminal::Open() {
+  return OpenOn(STDIN_FILENO, STDOUT_FILENO, nullptr);
 }
 
 }  // namespace vdx

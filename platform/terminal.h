@@ -12,18 +12,20 @@
 
 #include "platform/cell_screen.h"
 #include "platform/pc_key.h"
+#include "platform/status.h"
 
 namespace vdx {
 
 class Terminal {
  public:
-  // Takes over the terminal on standard input and output; nullptr (with *error) when they
-  // are not a terminal or ncurses cannot start.
-  static std::unique_ptr<Terminal> Open(std::string* error);
+  // Takes over the terminal on standard input and output. Fails with error 152 (device not
+  // ready) and a message saying why when they are not a terminal or ncurses cannot start
+  // (the system's error number when the descriptors cannot be copied).
+  static StatusOr<std::unique_ptr<Terminal>> Open();
   // The same on the given descriptors (a tty), as terminal type term_type (nullptr: $TERM).
   // The descriptors stay open and the caller's; for tests on a pty and for other terminals.
-  static std::unique_ptr<Terminal> OpenOn(int in_fd, int out_fd, const char* term_type,
-                                          std::string* error);
+  static StatusOr<std::unique_ptr<Terminal>> OpenOn(int in_fd, int out_fd,
+                                                    const char* term_type);
   virtual ~Terminal() = default;  // gives the terminal back
 
   // Whether the terminal has at least 80 columns and 25 rows.

@@ -33,10 +33,9 @@ class PtyTerminal : public ::testing::Test {
   }
 
   std::unique_ptr<Terminal> OpenTerminal() {
-    std::string error;
-    auto t = Terminal::OpenOn(slave_, slave_, "xterm-256color", &error);
-    EXPECT_TRUE(t) << error;
-    return t;
+    StatusOr<std::unique_ptr<Terminal>> t = Terminal::OpenOn(slave_, slave_, "xterm-256color");
+    EXPECT_TRUE(t.ok()) << t.status().message();
+    return t.ok() ? std::move(*t) : nullptr;
   }
 
   // What the terminal was sent since the last call.
@@ -221,16 +220,18 @@ TEST_F(PtyTerminal, DiscardInputDropsEveryKeyTypedSoFar) {
 TEST(Terminal, OpenRefusesWhatIsNotATerminal) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
-  std::string error;
-  EXPECT_EQ(Terminal::OpenOn(fds[0], fds[1], "xterm", &error), nullptr);
-  EXPECT_FALSE(error.empty());
+  StatusOr<std::unique_ptr<Terminal>> piped = Terminal::OpenOn(fds[0], fds[1], "xterm");
+  EXPECT_FALSE(piped.ok());
+  EXPECT_FALSE(piped.status().message().empty());
   close(fds[0]);
   close(fds[1]);
   int master, slave;
   ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-  error.clear();
-  EXPECT_EQ(Terminal::OpenOn(slave, slave, "no-such-terminal-type", &error), nullptr);
-  EXPECT_NE(error.find("no-such-terminal-type"), std::string::npos) << error;
+  StatusOr<std::unique_ptr<Terminal>> unknown =
+      Terminal::OpenOn(slave, slave, "no-such-terminal-type");
+  EXPECT_FALSE(unknown.ok());
+  EXPECT_NE(unknown.status().message().find("no-such-terminal-type"), std::string::npos)
+      << unknown.status().message();
   close(master);
   close(slave);
 }

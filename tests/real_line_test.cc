@@ -47,8 +47,8 @@ class LineRun {
     DoorPlatform p;
     p.clock = &clock_;
     p.local = local_.get();
-    p.open_line = [door_fd](const DoorSwitches&, int, std::string* error) {
-      return OpenDescriptorLine(door_fd, LineEncoding::kCp437, error);
+    p.open_line = [door_fd](const DoorSwitches&, int) {
+      return OpenDescriptorLine(door_fd, LineEncoding::kCp437);
     };
     p.files = &files_;
     p.hangup_received = [] { return false; };

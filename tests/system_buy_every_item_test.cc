@@ -117,8 +117,7 @@ TEST(SystemSale, OneCallerBuysEverySampleItemOverTelnet) {
 
   // The messages each item asks for, in order: thank-you, sysop, receipt.
   std::vector<ItemRecord> items;
-  std::string error;
-  ASSERT_TRUE(ParseItemSource(testing::SourceFile("dist/vendax_dat.txt"), &items, &error));
+  ASSERT_TRUE(ParseItemSource(testing::SourceFile("dist/vendax_dat.txt"), &items).ok());
   std::vector<std::string> expected_to;
   for (const size_t index : {0, 1, 2, 3, 4, 10}) {
     if (items[index].ThankMsg) expected_to.push_back("Alex Morgan");

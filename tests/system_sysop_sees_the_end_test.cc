@@ -134,7 +134,7 @@ TEST(SystemSysopSeesTheEnd, ReasonIsOnTheTerminalWhileTheDoorWaits) {
     DoorPlatform platform;
     platform.clock = &clock;
     platform.local = &terminal;
-    platform.open_line = [&caller](const DoorSwitches&, int, std::string*) {
+    platform.open_line = [&caller](const DoorSwitches&, int) {
       auto line = std::make_unique<LeavingCaller>(" ");
       caller = line.get();
       return std::unique_ptr<CallerLine>(std::move(line));

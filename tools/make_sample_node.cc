@@ -33,11 +33,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: make_sample_node [--remote] [--dist DIR] DIR\n");
     return 2;
   }
-  std::string failed;
   vdx::RealFileSystem files;
-  if (vdx::IoError e = vdx::MakeSampleNode(files, options, &failed); e != vdx::kIoOk) {
-    std::fprintf(stderr, "make_sample_node: %s: %s\n", failed.c_str(),
-                 vdx::RunTimeErrorText(e).c_str());
+  if (vdx::Status made = vdx::MakeSampleNode(files, options); !made.ok()) {
+    std::fprintf(stderr, "make_sample_node: %s: %s\n", made.message().c_str(),
+                 vdx::RunTimeErrorText(made.io_error()).c_str());
     return 1;
   }
   std::string base = options.directory;

@@ -20,9 +20,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::vector<vdx::ItemRecord> items;
-  std::string error;
-  if (!vdx::ParseItemSource(source, &items, &error)) {
-    std::fprintf(stderr, "%s: %s\n", argv[1], error.c_str());
+  if (vdx::Status parsed = vdx::ParseItemSource(source, &items); !parsed.ok()) {
+    std::fprintf(stderr, "%s: %s\n", argv[1], parsed.message().c_str());
     return 1;
   }
   if (!vdx::RewriteItems(files, argv[2], items).ok()) {

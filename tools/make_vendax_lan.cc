@@ -23,9 +23,8 @@ int main(int argc, char** argv) {
   std::stringstream source;
   source << in.rdbuf();
   std::vector<std::string> texts;
-  std::string error;
-  if (!vdx::ParseLanguageSource(source.str(), &texts, &error)) {
-    std::fprintf(stderr, "%s: %s\n", argv[1], error.c_str());
+  if (vdx::Status parsed = vdx::ParseLanguageSource(source.str(), &texts); !parsed.ok()) {
+    std::fprintf(stderr, "%s: %s\n", argv[1], parsed.message().c_str());
     return 1;
   }
   const std::string bytes = vdx::LanguageFileBytes(texts);

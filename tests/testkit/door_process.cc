@@ -32,7 +32,9 @@ bool MakeRemoteSampleNode(const TempDir& dir, std::string* failed) {
   options.dist_directory = std::string(VDX_SOURCE_DIR) + "/dist/";
   options.remote = true;
   RealFileSystem files;
-  return MakeSampleNode(files, options, failed) == kIoOk;
+  const Status made = MakeSampleNode(files, options);
+  if (!made.ok()) *failed = made.message();
+  return made.ok();
 }
 
 bool Connect(bool tcp, int* caller, int* door) {

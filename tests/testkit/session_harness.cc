@@ -271,12 +271,8 @@ SessionHarness::SessionHarness(SessionOptions options)
   DoorPlatform platform;
   platform.clock = &clock_;
   platform.local = &local_;
-  platform.open_line = [this](const DoorSwitches&, int, std::string* error)
-      -> std::unique_ptr<CallerLine> {
-    if (!options_.line_available) {
-      *error = "no line in this test";
-      return nullptr;
-    }
+  platform.open_line = [this](const DoorSwitches&, int) -> OpenedLine {
+    if (!options_.line_available) return Status::IoFailure(kIoBadHandle, "no line in this test");
     return std::make_unique<ForwardingLine>(line_);
   };
   platform.make_waiter = [this](CallerLine* line, LocalConsole*) -> std::unique_ptr<InputWaiter> {
