@@ -429,7 +429,8 @@ bool Console::OpenComm() {
     std::string error;
     if (line_opener_) {
       OpenedLine opened = line_opener_(port_);
-      if (opened.ok()) line_ = std::move(*opened); else error = opened.status().message();
+      if (opened.ok()) line_ = std::move(*opened);
+      else error = opened.status().message();
     }
     output_.SetLine(line_.get());
     waiter_.reset();

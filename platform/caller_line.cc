@@ -366,7 +366,9 @@ Status BadDescriptor(std::string message) {
 // What kind of descriptor fd is; fails when it cannot carry a caller.
 Status Classify(int fd, Kind* kind, bool* tcp) {
   struct stat st;
-  if (fstat(fd, &st) != 0) return BadDescriptor("Descriptor " + std::to_string(fd) + " is not open");
+  if (fstat(fd, &st) != 0) {
+    return BadDescriptor("Descriptor " + std::to_string(fd) + " is not open");
+  }
   *tcp = false;
   if (S_ISSOCK(st.st_mode)) {
     int type = 0;
@@ -427,7 +429,8 @@ OpenedLine OpenDescriptorLine(int fd, LineEncoding encoding, LineProtocol protoc
   bool tcp;
   if (Status s = Classify(fd, &kind, &tcp); !s.ok()) return s;
   if (kind == Kind::kStream) {
-    return BadDescriptor("Descriptor " + std::to_string(fd) + " is neither a socket nor a terminal");
+    return BadDescriptor("Descriptor " + std::to_string(fd) +
+                         " is neither a socket nor a terminal");
   }
   const int mode = fcntl(fd, F_GETFL) & O_ACCMODE;
   if (mode != O_RDWR) {
@@ -485,10 +488,7 @@ OpenedLine OpenSerialLine(int port_number, LineEncoding encoding, bool hardware_
   // Non-blocking, so the open does not wait for carrier; no controlling terminal. Not
   // close-on-exec: a program the door runs may use the line too.
   const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) {
-    const int err = errno;
-    return Status::IoFailure(IoErrorFromErrno(err), Errno(device));
-  }
+  if (fd < 0) return Status::IoFailure(IoErrorFromErrno(errno), Errno(device));
   if (!isatty(fd)) {
     close(fd);
     return Status::IoFailure(kIoDriveNotReady, device + " is not a serial port");
