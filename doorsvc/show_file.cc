@@ -5,11 +5,16 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "doorsvc/console.h"
 #include "doorsvc/door_services.h"
 #include "doorsvc/door_strings.h"
 #include "doorsvc/drop_files.h"
 #include "doorsvc/local_ansi.h"
+#include "doorsvc/output_queue.h"
 #include "platform/caller_line.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
@@ -21,6 +26,41 @@ namespace {
 constexpr size_t kLineMax = 255;
 constexpr size_t kBufferSize = 64 * 1024;
 constexpr char kEsc = 27;
+
+// Whether the byte at p (the byte before it: previous) keeps a run of lines from going to the
+// caller as it stands: a code that acts (every code but ESC), chr(26), or a line feed that no
+// carriage return comes before (such a line is sent with CR LF).
+constexpr bool StopsPlainRun(unsigned char c, unsigned char previous) {
+  return (c >= 1 && c <= 6) || c == 11 || c == 12 || c == 23 || c == 26 ||
+         (c == '\n' && previous != '\r');
+}
+
+// The number of bytes at text before the first that StopsPlainRun (the byte before text is
+// a line end). With SSE2 (every x86-64 processor) sixteen bytes are tested at a time, and only
+// the sixteen that hold a stop are looked at one by one.
+size_t PlainPrefix(const char* text, size_t size) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  if (size == 0 || StopsPlainRun(bytes[0], '\n')) return 0;
+  size_t i = 1;
+#if defined(__SSE2__)
+  const __m128i one = _mm_set1_epi8(1), five = _mm_set1_epi8(5);
+  const __m128i vt = _mm_set1_epi8(11), ff = _mm_set1_epi8(12), etb = _mm_set1_epi8(23);
+  const __m128i eof = _mm_set1_epi8(26), lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+  for (; i + 16 <= size; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+    const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i - 1));
+    const __m128i low = _mm_sub_epi8(v, one);  // 1-6 become 0-5
+    __m128i stop = _mm_cmpeq_epi8(_mm_min_epu8(low, five), low);
+    stop = _mm_or_si128(stop, _mm_or_si128(_mm_cmpeq_epi8(v, vt), _mm_cmpeq_epi8(v, ff)));
+    stop = _mm_or_si128(stop, _mm_or_si128(_mm_cmpeq_epi8(v, etb), _mm_cmpeq_epi8(v, eof)));
+    stop = _mm_or_si128(stop, _mm_andnot_si128(_mm_cmpeq_epi8(before, cr), _mm_cmpeq_epi8(v, lf)));
+    const int mask = _mm_movemask_epi8(stop);
+    if (mask != 0) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+  }
+#endif
+  while (i < size && !StopsPlainRun(bytes[i], bytes[i - 1])) ++i;
+  return i;
+}
 
 // Reads a screen file a line at a time. CR LF and LF end a line, chr(26) ends the file. A line
 // longer than 255 characters comes in pieces of at most 255, all but the last without the line
@@ -85,6 +125,24 @@ class ScreenReader {
     if (!line_.empty() && line_.back() == '\r') line_.pop_back();
     *piece = line_;
     return true;
+  }
+
+  // At the start of a line: the longest run of whole lines next in the file that go to the
+  // caller byte for byte as they stand (no code that acts, no chr(26), every line ending in
+  // CR LF), at most limit bytes; empty when the next line is not such a line.
+  std::string_view TakePlainLines(size_t limit) {
+    if (!carry_.empty() || done_) return {};
+    if (pos_ == len_ && !Fill()) {
+      done_ = true;
+      return {};
+    }
+    const char* start = buffer_.data() + pos_;
+    const size_t plain = PlainPrefix(start, std::min(len_ - pos_, limit));
+    const void* last_line_end = memrchr(start, '\n', plain);
+    if (!last_line_end) return {};
+    const size_t n = static_cast<size_t>(static_cast<const char*>(last_line_end) - start) + 1;
+    pos_ += n;
+    return std::string_view(start, n);
   }
 
   IoError error() const { return error_; }
@@ -207,7 +265,24 @@ class Display {
     std::string_view piece;
     bool line_ends = false;
     bool stopped = false;
-    while (!stopped && reader.Next(&piece, &line_ends)) {
+    while (!stopped) {
+      if (TakesWholeLines()) {
+        // Lines that go as they stand leave in runs that fill the output queue up to the size
+        // at which it is handed to the line, with a look for a hotkey after each.
+        const std::string_view lines = reader.TakePlainLines(
+            OutputQueue::kFlushThreshold - std::min(console_.output().waiting(),
+                                                    OutputQueue::kFlushThreshold - 1));
+        if (!lines.empty()) {
+          // Counted for the pauses that a chr(4) in the file can turn on again.
+          if (prompt_colour_ != 0 && pause_kind_ != kPauseNone) {
+            line_count_ += static_cast<int>(std::count(lines.begin(), lines.end(), '\n'));
+          }
+          console_.SendScreen(lines);
+          stopped = HotkeyStop();
+          continue;
+        }
+      }
+      if (!reader.Next(&piece, &line_ends)) break;
       if (line_ends) ++line_count_;
       if (piece.empty() && line_ends && !in_line_) {
         console_.SendScreen("\r\n");
@@ -354,6 +429,13 @@ class Display {
 
   void KeepCursor() {
     if (console_.status_line_shown()) console_.KeepCursorAboveStatus();
+  }
+
+  // Whether the next lines may go in one run: at the start of a line, with no look for a
+  // hotkey due, no pause to count lines for and no status line to keep the text above.
+  bool TakesWholeLines() const {
+    return !in_line_ && !console_.keys().WatchDue() && !console_.status_line_shown() &&
+           (prompt_colour_ == 0 || pause_kind_ == kPauseNone || non_stop_);
   }
 
   // Whether a hotkey stops the display: one already caught by the console (a clear screen or

@@ -180,22 +180,29 @@ TEST_F(ShowFileTest, EmptyLinesLineFeedsAndEndOfFileMark) {
 }
 
 TEST_F(ShowFileTest, LinesAndSequencesAcrossTheReadBuffer) {
-  // The file is read in 4096-byte pieces: the line below starts `shift` bytes before a
-  // boundary, which so falls inside its escape sequence, its macro, between CR and LF of the
-  // line before, and so on.
-  const std::string tricky = "\x1b[1;33mYellow \x06" "A!\r\n";
-  const std::string shown = "\x1b[1;33mYellow Alex Morgan!\r\n";
-  for (int shift = -2; shift <= static_cast<int>(tricky.size()) + 1; ++shift) {
-    SetUpSession(false);
-    const size_t start = static_cast<size_t>(4096 - shift);
-    std::string file;
-    while (file.size() + 62 + 2 <= start) file += std::string(60, 'a') + "\r\n";
-    file += std::string(start - file.size() - 2, 'b') + "\r\n";
-    std::string expected = file + shown + std::string(255, 'e') + "\r\n";
-    file += tricky + std::string(255, 'e') + "\r\n";
-    Write("BIG.TXT", file);
-    ASSERT_EQ(Show("BIG.TXT"), 0) << shift;
-    EXPECT_EQ(Output(), expected) << shift;
+  // The file is read in 64 KiB pieces and plain lines go in runs that end at the last whole
+  // line of a piece: the line below starts `shift` bytes before a piece boundary, which so
+  // falls inside its escape sequence, its macro, between CR and LF, before a lone LF, and so on.
+  const struct {
+    std::string file, shown;
+  } tricky[] = {
+      {"\x1b[1;33mYellow \x06" "A!\r\n", "\x1b[1;33mYellow Alex Morgan!\r\n"},
+      {"lone\nLF\r\n\n", "lone\r\nLF\r\n\r\n"},
+  };
+  constexpr size_t kPiece = 64 * 1024;
+  for (const auto& t : tricky) {
+    for (int shift = -2; shift <= static_cast<int>(t.file.size()) + 1; ++shift) {
+      SetUpSession(false);
+      const size_t start = static_cast<size_t>(static_cast<int>(kPiece) - shift);
+      std::string file;
+      while (file.size() + 62 + 2 <= start) file += std::string(60, 'a') + "\r\n";
+      file += std::string(start - file.size() - 2, 'b') + "\r\n";
+      std::string expected = file + t.shown + std::string(255, 'e') + "\r\n";
+      file += t.file + std::string(255, 'e') + "\r\n";
+      Write("BIG.TXT", file);
+      ASSERT_EQ(Show("BIG.TXT"), 0) << shift;
+      ASSERT_EQ(Output(), expected) << shift;
+    }
   }
 }
 
