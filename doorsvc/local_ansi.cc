@@ -90,9 +90,174 @@ class AnsiParams {
 };
 
 
+namespace {
+
+constexpr char kEsc = 27;
+
+// Lines a text must move down by after a point for everything shown before it to have
+// scrolled off: a screenful from wherever the cursor was, and a screenful more.
+constexpr int kLinesToScrollAway = 2 * CellScreen::kRows;
+
+// Whether the interpreter reads text[at] as text, not inside a sequence, whatever came before
+// the 40 bytes ahead of it (a sequence ends at its final or after kMaxSequence bytes): no ESC
+// among those bytes, or the last one followed by a final before at. open_before: a sequence
+// was open where text starts. False when it cannot tell.
+bool AtText(std::string_view text, size_t at, bool open_before) {
+  constexpr size_t kReach = LocalAnsi::kMaxSequence;
+  const size_t from = at > kReach ? at - kReach : 0;
+  const char* const end = text.data() + at;
+  const void* esc = memrchr(text.data() + from, kEsc, at - from);
+  const char* p = esc ? static_cast<const char*>(esc) + 1 : text.data();
+  if (!esc && (at > kReach || !open_before)) return true;
+  for (; p < end; ++p) {
+    if (IsSequenceFinal(*p)) return true;
+  }
+  return false;
+}
+
+// The sequence that starts with the ESC at text[at] as far as its final (ESC not included),
+// or empty when it has none within kMaxSequence bytes.
+std::string_view SequenceAt(std::string_view text, size_t at) {
+  const size_t limit = std::min(text.size(), at + 1 + LocalAnsi::kMaxSequence);
+  for (size_t end = at + 1; end < limit; ++end) {
+    if (IsSequenceFinal(text[end])) return text.substr(at + 1, end - at);
+  }
+  return {};
+}
+
+// The line feeds of text read from a point where the interpreter reads text, when nothing in
+// it moves the cursor up or away (every sequence in it sets colours only); -1 otherwise. The
+// feeds inside sequences do not count.
+int LineFeedsOnlyDown(std::string_view text) {
+  int feeds = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++feeds;
+    } else if (text[i] == kEsc) {
+      const std::string_view sequence = SequenceAt(text, i);
+      if (sequence.empty()) {
+        if (text.size() - (i + 1) < LocalAnsi::kMaxSequence) break;  // still open at the end
+        i += LocalAnsi::kMaxSequence;                                  // too long: dropped
+      } else if (sequence.back() != 'm') {
+        return -1;
+      } else {
+        i += sequence.size();
+      }
+    }
+  }
+  return feeds;
+}
+
+}  // namespace
+
 void LocalAnsi::WriteRun(std::string_view run) { screen_.WriteShown(run); }
 
+LocalAnsi::~LocalAnsi() { Settle(); }
+
 void LocalAnsi::Feed(std::string_view bytes) {
+  if (bytes.empty()) return;
+  // Text another interpreter holds for the same screen came first.
+  if (screen_.deferred() && screen_.deferred() != this) (void)screen_.Version();
+  held_.append(bytes);
+  if (held_.size() >= kMaxHeld) {
+    Settle();
+  } else {
+    screen_.Defer(this);
+  }
+}
+
+void LocalAnsi::Settle() {
+  if (held_.empty()) return;
+  if (screen_.deferred() == this) screen_.Defer(nullptr);
+  CarryOut();
+}
+
+void LocalAnsi::CarryOut() {
+  std::string text;
+  text.swap(held_);
+  const size_t from = HiddenPart(text);
+  Interpret(std::string_view(text).substr(from));
+  // The buffer is kept for the next text.
+  text.clear();
+  held_.swap(text);
+}
+
+// A long text whose end moves the cursor only down through a few screenfuls of lines shows
+// only what that end wrote: whatever was on the screen before has scrolled off by then, from
+// whatever row the cursor was on. Interpreting can start at a line start there, in the colours
+// in force at that point. Those come from the last colour sequence before it that starts from
+// plain white on black ("ESC[0;...m"), interpreted from there on (what it writes scrolls off
+// too). What the skipped part would leave behind besides the screen, bells and a saved cursor
+// position, is looked for: where it may hold either (an "s" that may end a sequence), the
+// whole text is interpreted.
+size_t LocalAnsi::HiddenPart(std::string_view text) {
+  constexpr size_t kWorthSkipping = 16 * 1024;
+  constexpr size_t kColourSearch = 4096;
+  if (text.size() < kWorthSkipping) return 0;
+  // The start of a line (after CR LF) with enough line feeds after it.
+  size_t start = 0;
+  int feeds = 0;
+  for (size_t end = text.size(); end > 0 && feeds < 4 * kLinesToScrollAway;) {
+    const void* lf = memrchr(text.data(), '\n', end);
+    if (!lf) return 0;
+    end = static_cast<size_t>(static_cast<const char*>(lf) - text.data());
+    if (++feeds >= kLinesToScrollAway + 10 && end > 0 && text[end - 1] == '\r') {
+      start = end + 1;
+      break;
+    }
+  }
+  if (start < kWorthSkipping / 2 || !AtText(text, start, in_sequence_) ||
+      LineFeedsOnlyDown(text.substr(start)) < kLinesToScrollAway) {
+    return 0;
+  }
+  // The colour sequence to interpret from.
+  const size_t floor = start - std::min(start, kColourSearch);
+  size_t colours = std::string_view::npos;
+  for (size_t end = start; end > floor;) {
+    const void* esc = memrchr(text.data() + floor, kEsc, end - floor);
+    if (!esc) break;
+    end = static_cast<size_t>(static_cast<const char*>(esc) - text.data());
+    const std::string_view sequence = SequenceAt(text, end);
+    if (sequence.size() >= 2 && sequence.front() == '[' && sequence.back() == 'm' &&
+        end + sequence.size() < start && AnsiParams(sequence)[0].value == 0 &&
+        AtText(text, end, in_sequence_)) {
+      colours = end;
+      break;
+    }
+  }
+  if (colours == std::string_view::npos) return 0;
+  // Bells before it, or a sequence that may save the cursor position before the line start.
+  if (std::memchr(text.data(), 7, colours)) return 0;
+  for (size_t from = 0; from < start;) {
+    const void* s = std::memchr(text.data() + from, 's', start - from);
+    if (!s) break;
+    const size_t at = static_cast<size_t>(static_cast<const char*>(s) - text.data());
+    if (!AtText(text, at, in_sequence_)) return 0;
+    from = at + 1;
+  }
+  in_sequence_ = false;
+  sequence_.clear();
+  Interpret(text.substr(colours, start - colours));
+  return start;
+}
+
+bool LocalAnsi::in_sequence() {
+  Settle();
+  return in_sequence_;
+}
+
+bool LocalAnsi::bold() {
+  Settle();
+  return bold_;
+}
+
+bool LocalAnsi::blink() {
+  Settle();
+  return blink_;
+}
+
+void LocalAnsi::Interpret(std::string_view bytes) {
+  interpreted_ += bytes.size();
   for (size_t i = 0; i < bytes.size(); ++i) {
     const char c = bytes[i];
     if (!in_sequence_ && IsShown(c)) {
@@ -107,7 +272,7 @@ void LocalAnsi::Feed(std::string_view bytes) {
       const size_t limit = std::min(bytes.size(), i + 1 + kMaxSequence);
       while (end < limit && !IsSequenceFinal(bytes[end])) ++end;
       if (end < limit) {
-        Execute(bytes.substr(i + 1, end - i));
+        Carry(bytes.substr(i + 1, end - i));
         i = end;
         continue;
       }
@@ -120,7 +285,7 @@ void LocalAnsi::Feed(std::string_view bytes) {
       sequence_ += c;
       if (IsSequenceFinal(c)) {
         in_sequence_ = false;
-        Execute(sequence_);
+        Carry(sequence_);
         sequence_.clear();
       } else if (sequence_.size() >= kMaxSequence) {
         in_sequence_ = false;
@@ -136,6 +301,7 @@ void LocalAnsi::Feed(std::string_view bytes) {
 }
 
 void LocalAnsi::ApplyColour(int background, int foreground, bool blink) {
+  Settle();
   foreground &= 15;
   bold_ = foreground > 7;
   blink_ = blink;
@@ -143,6 +309,7 @@ void LocalAnsi::ApplyColour(int background, int foreground, bool blink) {
 }
 
 void LocalAnsi::Reset() {
+  Settle();
   in_sequence_ = false;
   sequence_.clear();
   bold_ = false;
@@ -150,6 +317,11 @@ void LocalAnsi::Reset() {
 }
 
 void LocalAnsi::Execute(std::string_view sequence) {
+  Settle();
+  Carry(sequence);
+}
+
+void LocalAnsi::Carry(std::string_view sequence) {
   if (sequence.empty()) return;
   const char final = sequence.back();
   const AnsiParams params(sequence);

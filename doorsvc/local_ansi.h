@@ -6,8 +6,11 @@
 // survives text split at any byte. Unknown sequences are dropped; a sequence that grows past
 // a sane length is dropped too and the interpreter returns to plain text.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "platform/cell_screen.h"
 
 namespace vdx {
 
@@ -30,11 +33,17 @@ constexpr bool IsSequenceFinal(char c) {
 }
 
 class AnsiParams;
-class CellScreen;
 
-class LocalAnsi {
+// The interpreter holds the text it is given and carries it out only when the screen is next
+// used (read, drawn or written by anyone), or when it holds kMaxHeld bytes. Carrying out a long
+// text starts where what came before can no longer show: a screen file of thousands of lines
+// costs the interpreting of its last screenful or two.
+class LocalAnsi : private CellScreen::Deferred {
  public:
   explicit LocalAnsi(CellScreen& screen) : screen_(screen) {}
+  ~LocalAnsi();
+  LocalAnsi(const LocalAnsi&) = delete;
+  LocalAnsi& operator=(const LocalAnsi&) = delete;
 
   // Interprets bytes: sequences are carried out, other bytes written to the screen.
   void Feed(std::string_view bytes);
@@ -46,25 +55,40 @@ class LocalAnsi {
   // Forgets an open sequence and the bold and blink flags.
   void Reset();
 
-  bool in_sequence() const { return in_sequence_; }
-  bool bold() const { return bold_; }
-  bool blink() const { return blink_; }
+  bool in_sequence();
+  bool bold();
+  bool blink();
+  // Bytes interpreted since the start; text that scrolled off unseen is not among them.
+  uint64_t interpreted() const { return interpreted_; }
 
   // Longest sequence collected before it is dropped.
   static constexpr size_t kMaxSequence = 40;
+  // Most text held before it is carried out.
+  static constexpr size_t kMaxHeld = size_t{1} << 20;
 
  private:
+  void CarryOut() override;
+  // Carries out what is held now, if anything.
+  void Settle();
+  void Interpret(std::string_view bytes);
+  // Where interpreting text may start (0: at its start) so that the screen ends as if all of
+  // it had been interpreted; the colours in force there are set already.
+  size_t HiddenPart(std::string_view text);
+  // Execute without carrying out held text first.
+  void Carry(std::string_view sequence);
   void SelectGraphics(const AnsiParams& params);
   // Writes shown characters at the cursor as the teletype would, wrapping and scrolling.
   void WriteRun(std::string_view run);
 
   CellScreen& screen_;
+  std::string held_;  // text not yet carried out
   bool in_sequence_ = false;
   std::string sequence_;
   bool bold_ = false;
   bool blink_ = false;
   int saved_row_ = 1;
   int saved_col_ = 1;
+  uint64_t interpreted_ = 0;
 };
 
 }  // namespace vdx

@@ -134,5 +134,87 @@ TEST(LocalAnsiTest, UnknownFinalsAreIgnoredAndTheInterpreterRecovers) {
   EXPECT_EQ(s.Attr(), 0x07);
 }
 
+// Text is held and carried out when the screen is used; a long text is interpreted only from
+// where what came before can no longer show. Whatever the text, the screen and the state that
+// later text relies on (colours, bold, a saved cursor position, an open sequence, bells) must
+// end as if every byte had been interpreted in turn: here against the same text carried out in
+// pieces too short to skip anything.
+TEST(LocalAnsiTest, LongTextsEndAsIfInterpretedByteForByte) {
+  uint32_t seed = 4242;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  // Odd pieces a screen may hold, each rare in most rounds.
+  const std::string odd[] = {"\x1b[5;10H", "\x1b[3A", "\x1b[2J", "\x1b[s", "\x1b[u", "\x07",
+                             "\n", "\b\b", "\x1b[1;3", "\x1b[K", "\x1b[1;\x1b[33m",
+                             "\x1b" + std::string(50, 'q'), "sss", "\x1b[m", "\x1b[0;5;32m"};
+  const char* colours[] = {"\x1b[0;1;33;44m", "\x1b[0;36m", "\x1b[1;5;37;41m", "\x1b[32m"};
+  auto art_line = [&](std::string* text, bool coloured) {
+    if (coloured) *text += colours[next(std::size(colours))];
+    const size_t length = next(10) == 0 ? 100 + next(100) : next(70);
+    for (size_t k = 0; k < length; ++k) *text += static_cast<char>(next(4) == 0 ? 0xDB : 'a' + next(26));
+    *text += coloured && next(3) == 0 ? "\x1b[0m\r\n" : "\r\n";
+  };
+  // Where the end of a text turns: the cursor sent up, the screen cleared, colours left on.
+  const char* turns[] = {"", "\x1b[H", "\x1b[2J", "\x1b[1;5;33;41m"};
+  bool skipped = false;
+  for (int round = 0; round < 80; ++round) {
+    const uint32_t odd_in = round % 4 == 0 ? 0 : (round % 4 == 1 ? 2000 : (round % 4 == 2 ? 200 : 20));
+    std::string text;
+    const size_t size = 20000 + next(150000);
+    while (text.size() < size) {
+      if (odd_in != 0 && next(odd_in) == 0) text += odd[next(std::size(odd))];
+      art_line(&text, true);
+    }
+    // Then a last stretch of lines, about as many as a skip needs, coloured or plain.
+    text += turns[next(std::size(turns))];
+    const bool coloured = next(2) == 0;
+    for (uint32_t lines = 20 + next(80); lines > 0; --lines) art_line(&text, coloured);
+    const std::string after = "\x1b[33mY\x1b[uZ\x07";
+
+    CellScreen reference;
+    LocalAnsi in_pieces(reference);
+    for (size_t at = 0; at < text.size(); at += 1000) {
+      in_pieces.Feed(std::string_view(text).substr(at, 1000));
+      (void)reference.Version();
+    }
+    in_pieces.Feed(after);
+    CellScreen screen;
+    LocalAnsi whole(screen);
+    whole.Feed(text);
+    (void)screen.Version();
+    whole.Feed(after);
+    ASSERT_EQ(screen.Cells(), reference.Cells()) << "round " << round;
+    ASSERT_EQ(screen.CursorRow(), reference.CursorRow()) << "round " << round;
+    ASSERT_EQ(screen.CursorCol(), reference.CursorCol()) << "round " << round;
+    ASSERT_EQ(screen.Attr(), reference.Attr()) << "round " << round;
+    ASSERT_EQ(screen.Bells(), reference.Bells()) << "round " << round;
+    ASSERT_EQ(whole.bold(), in_pieces.bold()) << "round " << round;
+    ASSERT_EQ(whole.blink(), in_pieces.blink()) << "round " << round;
+    ASSERT_EQ(whole.in_sequence(), in_pieces.in_sequence()) << "round " << round;
+    ASSERT_EQ(in_pieces.interpreted(), text.size() + after.size());
+    skipped = skipped || whole.interpreted() < text.size() / 2;
+  }
+  // Plain art is interpreted from near its end.
+  EXPECT_TRUE(skipped);
+}
+
+// Whoever uses the screen sees the text held for it carried out first: a copy, a direct
+// write, the cursor.
+TEST(LocalAnsiTest, HeldTextIsCarriedOutBeforeTheScreenIsUsed) {
+  CellScreen s;
+  LocalAnsi ansi(s);
+  ansi.Feed("\x1b[1;31mred");
+  const CellScreen copy = s;
+  EXPECT_EQ(copy.RowText(1), "red");
+  ansi.Feed("\r\n");
+  s.Write("x");
+  EXPECT_EQ(s.At(2, 1), (Cell{'x', 0x0C}));
+  ansi.Feed("\x1b[5;7H");
+  EXPECT_EQ(s.CursorRow(), 5);
+  EXPECT_EQ(s.CursorCol(), 7);
+}
+
 }  // namespace
 }  // namespace vdx

@@ -11,7 +11,25 @@ bool Inside(int row, int col) {
 
 CellScreen::CellScreen() { cells_.fill(Cell{}); }
 
+CellScreen::CellScreen(const CellScreen& other) { *this = other; }
+
+CellScreen& CellScreen::operator=(const CellScreen& other) {
+  if (this == &other) return *this;
+  other.Settle();
+  Settle();
+  cells_ = other.cells_;
+  top_ = other.top_;
+  row_ = other.row_;
+  col_ = other.col_;
+  attr_ = other.attr_;
+  cursor_visible_ = other.cursor_visible_;
+  bells_ = other.bells_;
+  version_ = other.version_;
+  return *this;
+}
+
 const CellScreen::Snapshot& CellScreen::Cells() const {
+  Settle();
   if (top_ != 0) {
     std::rotate(cells_.begin(), cells_.begin() + top_ * kColumns, cells_.end());
     top_ = 0;
@@ -20,11 +38,13 @@ const CellScreen::Snapshot& CellScreen::Cells() const {
 }
 
 Cell CellScreen::At(int row, int col) const {
+  Settle();
   if (!Inside(row, col)) return Cell{};
   return RowAt(row)[col - 1];
 }
 
 void CellScreen::Put(int row, int col, unsigned char ch, unsigned char attr) {
+  Settle();
   if (!Inside(row, col)) return;
   CellAt(row, col) = Cell{ch, attr};
   Touch();
@@ -38,6 +58,7 @@ void CellScreen::PutText(int row, int col, std::string_view text, unsigned char 
 }
 
 void CellScreen::PutAttr(int row, int col, int count, unsigned char attr) {
+  Settle();
   for (int i = 0; i < count && col + i <= kColumns; ++i) {
     if (Inside(row, col + i)) CellAt(row, col + i).attr = attr;
   }
@@ -60,6 +81,7 @@ bool CellScreen::Contains(std::string_view text) const {
 }
 
 void CellScreen::Clear(unsigned char attr) {
+  Settle();
   cells_.fill(Cell{' ', attr});
   top_ = 0;
   row_ = col_ = 1;
@@ -67,6 +89,7 @@ void CellScreen::Clear(unsigned char attr) {
 }
 
 void CellScreen::ClearRegion(int top, int left, int bottom, int right, unsigned char attr) {
+  Settle();
   top = std::max(top, 1);
   left = std::max(left, 1);
   bottom = std::min(bottom, kRows);
@@ -77,6 +100,7 @@ void CellScreen::ClearRegion(int top, int left, int bottom, int right, unsigned 
 }
 
 void CellScreen::ScrollUp(int top, int bottom, unsigned char attr) {
+  Settle();
   top = std::max(top, 1);
   bottom = std::min(bottom, kRows);
   if (top > bottom) return;
@@ -90,12 +114,14 @@ void CellScreen::ScrollUp(int top, int bottom, unsigned char attr) {
 }
 
 void CellScreen::SetCursor(int row, int col) {
+  Settle();
   row_ = std::clamp(row, 1, kRows);
   col_ = std::clamp(col, 1, kColumns);
   Touch();
 }
 
 void CellScreen::WriteChar(unsigned char ch) {
+  Settle();
   switch (ch) {
     case 13:
       col_ = 1;
@@ -129,6 +155,7 @@ void CellScreen::Write(std::string_view text) {
 }
 
 void CellScreen::WriteShown(std::string_view text) {
+  Settle();
   constexpr int64_t kCells = int64_t{kColumns} * kRows;
   const int64_t start = int64_t{row_ - 1} * kColumns + (col_ - 1);
   const int64_t end = start + static_cast<int64_t>(text.size());

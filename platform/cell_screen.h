@@ -27,7 +27,27 @@ class CellScreen {
   static constexpr int kColumns = 80;
   static constexpr int kRows = 25;
 
+  // A writer that holds text back and carries it out only when the screen is next used (the
+  // door's local ANSI interpreter, so that text which scrolls away unseen costs next to
+  // nothing). Every use of the screen, reading or writing, first has it carry out what it holds.
+  class Deferred {
+   public:
+    virtual void CarryOut() = 0;
+
+   protected:
+    ~Deferred() = default;
+  };
+
   CellScreen();
+  // A copy shows what the screen shows, with the held text carried out; the writer holding
+  // text stays with the original.
+  CellScreen(const CellScreen& other);
+  CellScreen& operator=(const CellScreen& other);
+
+  // The writer that holds text for this screen now (nullptr: none). CarryOut is called once,
+  // at the next use; the writer names itself again when it holds more.
+  void Defer(Deferred* writer) { deferred_ = writer; }
+  Deferred* deferred() const { return deferred_; }
 
   Cell At(int row, int col) const;
   void Put(int row, int col, unsigned char ch, unsigned char attr);
@@ -56,27 +76,34 @@ class CellScreen {
   // than the screen costs one screenful.
   void WriteShown(std::string_view text);
 
-  int CursorRow() const { return row_; }
-  int CursorCol() const { return col_; }
+  int CursorRow() const { Settle(); return row_; }
+  int CursorCol() const { Settle(); return col_; }
   void SetCursor(int row, int col);
-  bool CursorVisible() const { return cursor_visible_; }
-  void SetCursorVisible(bool visible) { cursor_visible_ = visible; Touch(); }
+  bool CursorVisible() const { Settle(); return cursor_visible_; }
+  void SetCursorVisible(bool visible) { Settle(); cursor_visible_ = visible; Touch(); }
 
-  unsigned char Attr() const { return attr_; }
-  void SetAttr(unsigned char attr) { attr_ = attr; }
+  unsigned char Attr() const { Settle(); return attr_; }
+  void SetAttr(unsigned char attr) { Settle(); attr_ = attr; }
 
   // Bells written through WriteChar since the start.
-  int Bells() const { return bells_; }
+  int Bells() const { Settle(); return bells_; }
   // Grows by one on every change, so a renderer can tell whether it must redraw.
-  uint64_t Version() const { return version_; }
+  uint64_t Version() const { Settle(); return version_; }
 
   using Snapshot = std::array<Cell, kColumns * kRows>;
   // The cells row by row from the top.
   const Snapshot& Cells() const;
-  void Restore(const Snapshot& cells) { cells_ = cells; top_ = 0; Touch(); }
+  void Restore(const Snapshot& cells) { Settle(); cells_ = cells; top_ = 0; Touch(); }
 
  private:
   void Touch() { ++version_; }
+  // Has the deferred writer carry out what it holds, before the screen is used.
+  void Settle() const {
+    if (!deferred_) return;
+    Deferred* const writer = deferred_;
+    deferred_ = nullptr;
+    writer->CarryOut();
+  }
   // The rows are kept as a ring: the screen's first row is stored row top_, so scrolling the
   // whole screen moves top_ and blanks one row instead of moving every cell.
   Cell* RowAt(int row) const { return &cells_[static_cast<size_t>((top_ + row - 1) % kRows) * kColumns]; }
@@ -90,6 +117,7 @@ class CellScreen {
   bool cursor_visible_ = true;
   int bells_ = 0;
   uint64_t version_ = 0;
+  mutable Deferred* deferred_ = nullptr;
 };
 
 }  // namespace vdx
