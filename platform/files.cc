@@ -43,10 +43,9 @@ bool SameDirectory(const DirStamp& stamp, const struct stat& st) {
          SameTime(stamp.ctime, st.st_ctim);
 }
 
-// Whether the directory was last changed well before now (2 seconds, more than the clock tick
-// of any file system), so that a later change cannot fall in the same tick of the
-// file-system clock and leave its times as they were. Only what was read of a settled
-// directory is kept.
+// Whether the directory was last changed well before now (2 seconds, no less than the
+// coarsest tick of a file system's clock), so that a later change cannot fall in the same
+// tick and leave its times as they were. Only what was read of a settled directory is kept.
 bool Settled(const struct stat& st) {
   constexpr time_t kSettled = 2;
   timespec now{};
@@ -173,22 +172,23 @@ std::optional<std::string> WalkHost(std::string_view host) {
   return out;
 }
 
-// The last component of a host path (a "/" at the end left aside) and the directory that
-// holds it ("." for the current one).
-std::string_view LastName(std::string_view host) {
-  if (host.size() > 1 && host.back() == '/') host.remove_suffix(1);
-  const size_t slash = host.rfind('/');
-  return slash == std::string_view::npos ? host : host.substr(slash + 1);
+// Splits a host path into its directory part (with the trailing "/", maybe empty) and name.
+std::pair<std::string, std::string> SplitHost(const std::string& host) {
+  size_t slash = host.rfind('/');
+  if (slash == std::string::npos) return {"", host};
+  return {host.substr(0, slash + 1), host.substr(slash + 1)};
 }
 
-std::string DirectoryOf(std::string_view host) {
-  if (host.size() > 1 && host.back() == '/') host.remove_suffix(1);
-  const size_t slash = host.rfind('/');
-  return slash == std::string_view::npos ? "." : std::string(host.substr(0, slash + 1));
+// The directory that holds a host path's last component ("./" for the current one) and that
+// component, a "/" at the end left aside: {"Ra/", "MsgBase"} for "Ra/MsgBase/".
+std::pair<std::string, std::string> SplitLast(std::string host) {
+  if (host.size() > 1 && host.back() == '/') host.pop_back();
+  auto [dir, name] = SplitHost(host);
+  return {dir.empty() ? "./" : dir, name};
 }
 
 // What walks found lately, by the host path asked for, so that a path asked for again (a
-// screen shown at every menu) costs one stat instead of a walk. An answer is used only while
+// screen shown at every menu) costs a stat instead of a walk. An answer is used only while
 // it can still be the walk's answer:
 // - when its last name is the one asked for, while it exists: an exact name wins over any
 //   other, so no new entry in its directory could change the answer;
@@ -196,10 +196,11 @@ std::string DirectoryOf(std::string_view host) {
 //   and unchanged (and had settled when it was remembered): then the same entry is there
 //   and no other can have come to win over it.
 // What this cannot see is a new entry, in a directory on the way, that differs from the one
-// found only in case and comes first in byte order: a fresh walk would take it. A tree made
-// for DOS never holds two names that differ only in case, and the listings of settled
-// directories make the same bargain for the time they take to settle. Missing paths are
-// not remembered: a file must be found the moment it appears.
+// found there only in case and comes first in byte order: a fresh walk would take it. That
+// is a bargain worth making, since a tree made for DOS never holds two names that differ
+// only in case; a name that exists as asked is still seen at once (it is looked for first),
+// and so is every rename or removal of what was found. Missing paths are not remembered: a
+// file must be found the moment it appears.
 class ResolvedPaths {
  public:
   // The answer remembered for the host path, if it still holds; one that no longer does is
@@ -210,11 +211,8 @@ class ResolvedPaths {
     if (it == answers_.end()) return std::nullopt;
     const Answer& answer = it->second;
     struct stat st;
-    const bool holds = answer.by_directory
-                           ? stat(DirectoryOf(answer.found).c_str(), &st) == 0 &&
-                                 SameDirectory(answer.directory, st)
-                           : stat(answer.found.c_str(), &st) == 0;
-    if (!holds) {
+    if (stat(answer.checked.c_str(), &st) != 0 ||
+        (answer.by_directory && !SameDirectory(answer.directory, st))) {
       answers_.erase(it);
       return std::nullopt;
     }
@@ -223,15 +221,15 @@ class ResolvedPaths {
 
   // Remembers what a walk found for the host path, where Find could tell that it changed.
   void Remember(const std::string& asked, const std::string& found) {
-    Answer answer{found, LastName(asked) != LastName(found), {}};
+    const auto [dir, name] = SplitLast(found);
+    Answer answer{found, found, name != SplitLast(asked).second, {}};
     if (answer.by_directory) {
-      // The directory's times say nothing of where a symbolic link points.
-      std::string entry = found;
-      if (entry.size() > 1 && entry.back() == '/') entry.pop_back();
+      answer.checked = dir;
       struct stat st;
-      if (lstat(entry.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) return;
-      if (stat(DirectoryOf(found).c_str(), &st) != 0 || !Settled(st)) return;
+      if (stat(dir.c_str(), &st) != 0 || !Settled(st)) return;
       answer.directory = StampOf(st);
+      // The directory's times say nothing of where a symbolic link points.
+      if (lstat((dir + name).c_str(), &st) != 0 || S_ISLNK(st.st_mode)) return;
     }
     std::lock_guard<std::mutex> lock(mutex_);
     if (answers_.size() >= kMaxAnswers) answers_.clear();
@@ -241,8 +239,9 @@ class ResolvedPaths {
  private:
   struct Answer {
     std::string found;
-    bool by_directory;   // checked by its directory's stamp, not by its own existence
-    DirStamp directory;  // of the directory holding found, when by_directory
+    std::string checked;  // found, or the directory holding it when by_directory
+    bool by_directory;    // checked by the directory's stamp, not by found's existence
+    DirStamp directory;   // when by_directory
   };
   static constexpr size_t kMaxAnswers = 64;
 
@@ -277,13 +276,6 @@ std::optional<std::string> ResolveHost(std::string_view host) {
   std::optional<std::string> found = WalkHost(asked);
   if (found) Resolved().Remember(asked, *found);
   return found;
-}
-
-// Splits a host path into its directory part (with the trailing "/", maybe empty) and name.
-std::pair<std::string, std::string> SplitHost(const std::string& host) {
-  size_t slash = host.rfind('/');
-  if (slash == std::string::npos) return {"", host};
-  return {host.substr(0, slash + 1), host.substr(slash + 1)};
 }
 
 // 2 when the directory of a missing file exists, else 3.
