@@ -23,27 +23,43 @@ namespace {
 
 constexpr char FoldCase(char c) { return AsciiUpper(c); }
 
-// The case-folded names of one directory's entries, each standing for the first (in byte
-// order) entry that folds to it. A listing is kept while the directory is the same one and
-// unchanged: same device, inode, change and modification times. Only a listing of a
-// directory last changed well before it was read is kept, so a change in the same tick of
-// the file-system clock (which leaves the times as they were) cannot hide behind it.
-struct Listing {
+// The identity and times of a directory: while they stay the same, so do its entries (every
+// entry added, removed or renamed sets the modification and change times).
+struct DirStamp {
   dev_t dev = 0;
   ino_t ino = 0;
   timespec mtime{};
   timespec ctime{};
-  std::unordered_map<std::string, std::string> names;
 };
+
+DirStamp StampOf(const struct stat& st) { return {st.st_dev, st.st_ino, st.st_mtim, st.st_ctim}; }
 
 bool SameTime(const timespec& a, const timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-bool SameDirectory(const Listing& listing, const struct stat& st) {
-  return listing.dev == st.st_dev && listing.ino == st.st_ino && SameTime(listing.mtime, st.st_mtim) &&
-         SameTime(listing.ctime, st.st_ctim);
+bool SameDirectory(const DirStamp& stamp, const struct stat& st) {
+  return stamp.dev == st.st_dev && stamp.ino == st.st_ino && SameTime(stamp.mtime, st.st_mtim) &&
+         SameTime(stamp.ctime, st.st_ctim);
 }
+
+// Whether the directory was last changed well before now (2 seconds, no less than the
+// coarsest tick of a file system's clock), so that a later change cannot fall in the same
+// tick and leave its times as they were. Only what was read of a settled directory is kept.
+bool Settled(const struct stat& st) {
+  constexpr time_t kSettled = 2;
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return std::max(st.st_mtim.tv_sec, st.st_ctim.tv_sec) + kSettled <= now.tv_sec;
+}
+
+// The case-folded names of one directory's entries, each standing for the first (in byte
+// order) entry that folds to it. A listing is kept while the directory is the same one and
+// unchanged, and only when it had settled when it was read.
+struct Listing {
+  DirStamp stamp;
+  std::unordered_map<std::string, std::string> names;
+};
 
 std::string Folded(std::string_view name) {
   std::string folded(name);
@@ -71,7 +87,7 @@ class ListingCache {
     const Listing* listing = nullptr;
     const auto it = listings_.find(path);
     if (it != listings_.end()) {
-      if (stat(path.c_str(), &st) == 0 && SameDirectory(it->second, st)) {
+      if (stat(path.c_str(), &st) == 0 && SameDirectory(it->second.stamp, st)) {
         listing = &it->second;
       } else {
         listings_.erase(it);
@@ -87,8 +103,6 @@ class ListingCache {
  private:
   using Map = std::unordered_map<std::string, Listing>;
   static constexpr size_t kMaxListings = 32;
-  // Seconds a directory must have been unchanged for its listing to be kept.
-  static constexpr time_t kSettled = 2;
 
   // Reads the directory; the listing is kept when the directory has settled.
   const Listing* Load(const std::string& path) {
@@ -101,16 +115,10 @@ class ListingCache {
       close(fd);
       return nullptr;
     }
-    listing.dev = st.st_dev;
-    listing.ino = st.st_ino;
-    listing.mtime = st.st_mtim;
-    listing.ctime = st.st_ctim;
+    listing.stamp = StampOf(st);
     ReadListing(d, &listing);
     closedir(d);
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    const time_t changed = std::max(st.st_mtim.tv_sec, st.st_ctim.tv_sec);
-    if (changed + kSettled > now.tv_sec) {
+    if (!Settled(st)) {
       // Changed just now: used for this lookup only.
       scratch_ = std::move(listing);
       return &scratch_;
@@ -139,9 +147,8 @@ std::optional<std::string> MatchEntry(const std::string& dir, std::string_view n
   return Listings().Find(dir, name);
 }
 
-// ResolveExisting for a host path ("/" separators, no drive letter).
-std::optional<std::string> ResolveHost(std::string_view host) {
-  if (host.empty()) return std::nullopt;
+// The host path found component by component, each through MatchEntry.
+std::optional<std::string> WalkHost(std::string_view host) {
   std::string out = host.front() == '/' ? "/" : "";
   size_t pos = 0;
   while (pos < host.size()) {
@@ -170,6 +177,105 @@ std::pair<std::string, std::string> SplitHost(const std::string& host) {
   size_t slash = host.rfind('/');
   if (slash == std::string::npos) return {"", host};
   return {host.substr(0, slash + 1), host.substr(slash + 1)};
+}
+
+// The directory that holds a host path's last component ("./" for the current one) and that
+// component, a "/" at the end left aside: {"Ra/", "MsgBase"} for "Ra/MsgBase/".
+std::pair<std::string, std::string> SplitLast(std::string host) {
+  if (host.size() > 1 && host.back() == '/') host.pop_back();
+  auto [dir, name] = SplitHost(host);
+  return {dir.empty() ? "./" : dir, name};
+}
+
+// What walks found lately, by the host path asked for, so that a path asked for again (a
+// screen shown at every menu) costs a stat instead of a walk. An answer is used only while
+// it can still be the walk's answer:
+// - when its last name is the one asked for, while it exists: an exact name wins over any
+//   other, so no new entry in its directory could change the answer;
+// - when its last name was found without regard to case, while its directory is the same
+//   and unchanged (and had settled when it was remembered): then the same entry is there
+//   and no other can have come to win over it.
+// What this cannot see is a new entry, in a directory on the way, that differs from the one
+// found there only in case and comes first in byte order: a fresh walk would take it. That
+// is a bargain worth making, since a tree made for DOS never holds two names that differ
+// only in case; a name that exists as asked is still seen at once (it is looked for first),
+// and so is every rename or removal of what was found. Missing paths are not remembered: a
+// file must be found the moment it appears.
+class ResolvedPaths {
+ public:
+  // The answer remembered for the host path, if it still holds; one that no longer does is
+  // forgotten.
+  std::optional<std::string> Find(const std::string& asked) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto it = answers_.find(asked);
+    if (it == answers_.end()) return std::nullopt;
+    const Answer& answer = it->second;
+    struct stat st;
+    if (stat(answer.checked.c_str(), &st) != 0 ||
+        (answer.by_directory && !SameDirectory(answer.directory, st))) {
+      answers_.erase(it);
+      return std::nullopt;
+    }
+    return answer.found;
+  }
+
+  // Remembers what a walk found for the host path, where Find could tell that it changed.
+  void Remember(const std::string& asked, const std::string& found) {
+    const auto [dir, name] = SplitLast(found);
+    Answer answer{found, found, name != SplitLast(asked).second, {}};
+    if (answer.by_directory) {
+      answer.checked = dir;
+      struct stat st;
+      if (stat(dir.c_str(), &st) != 0 || !Settled(st)) return;
+      answer.directory = StampOf(st);
+      // The directory's times say nothing of where a symbolic link points.
+      if (lstat((dir + name).c_str(), &st) != 0 || S_ISLNK(st.st_mode)) return;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (answers_.size() >= kMaxAnswers) answers_.clear();
+    answers_.insert_or_assign(asked, std::move(answer));
+  }
+
+ private:
+  struct Answer {
+    std::string found;
+    std::string checked;  // found, or the directory holding it when by_directory
+    bool by_directory;    // checked by the directory's stamp, not by found's existence
+    DirStamp directory;   // when by_directory
+  };
+  static constexpr size_t kMaxAnswers = 64;
+
+  std::mutex mutex_;
+  std::unordered_map<std::string, Answer> answers_;
+};
+
+ResolvedPaths& Resolved() {
+  static ResolvedPaths paths;
+  return paths;
+}
+
+// The host path with each run of "/" made one, as a walk gives it back.
+std::string OneSlashEach(std::string_view host) {
+  std::string out;
+  out.reserve(host.size());
+  for (char c : host) {
+    if (c != '/' || out.empty() || out.back() != '/') out += c;
+  }
+  return out;
+}
+
+// ResolveExisting for a host path ("/" separators, no drive letter). A path that exists as
+// given is its own answer (every component then exists exactly as given, and an exact name
+// wins); otherwise a remembered answer, or a walk.
+std::optional<std::string> ResolveHost(std::string_view host) {
+  if (host.empty()) return std::nullopt;
+  const std::string asked = OneSlashEach(host);
+  struct stat st;
+  if (stat(asked.c_str(), &st) == 0) return asked;
+  if (std::optional<std::string> known = Resolved().Find(asked)) return known;
+  std::optional<std::string> found = WalkHost(asked);
+  if (found) Resolved().Remember(asked, *found);
+  return found;
 }
 
 // 2 when the directory of a missing file exists, else 3.

@@ -10,9 +10,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 
 #include "tests/testkit/faulty_file_system.h"
 #include "tests/testkit/temp_dir.h"
@@ -184,6 +186,82 @@ TEST_F(FilesTest, LookupsWithoutRegardToCaseSeeEveryChangeOfTheDirectory) {
     const std::optional<std::string> found =
         *c.found ? std::optional<std::string>(dir + "/" + c.found) : std::nullopt;
     EXPECT_EQ(ResolveExisting(wanted), found) << c.what;
+  }
+}
+
+// The bytes of the file that File::Open finds for the path; std::nullopt when it fails.
+std::optional<std::string> OpenedText(const std::string& path) {
+  File file;
+  if (file.Open(path, OpenMode::kRead) != kIoOk) return std::nullopt;
+  std::string text(64, '\0');
+  size_t got = 0;
+  if (file.Read(text.data(), text.size(), &got) != kIoOk) return std::nullopt;
+  text.resize(got);
+  return text;
+}
+
+// A path asked for again is answered from what an earlier lookup found, as long as that can
+// still be the answer: the name found follows its file through a change of case and a
+// removal, a new file in yet another case is found at once, and a file of exactly the name
+// asked for wins. Each file holds its own first name, so the opens show which file they found.
+TEST_F(FilesTest, LookupsAskedAgainFollowTheFileThroughEveryChange) {
+  struct Case {
+    const char* what;
+    const char* asked;      // under C:, in upper case as screens are asked for
+    const char* first;      // the file at first, under the root
+    const char* from;       // a rename that changes the case of a name on the way
+    const char* to;
+    const char* renamed;    // the file after it
+    const char* recreated;  // a new file, once it is removed, in yet another case
+    bool settled;           // the file's directory left alone before the first lookup
+  };
+  const Case cases[] = {
+      {"a mixed-case name in a settled directory", "SCREENS\\MENU.ANS", "Screens/Menu.ans",
+       "Screens/Menu.ans", "Screens/menu.ANS", "Screens/menu.ANS", "Screens/mEnU.aNs", true},
+      {"an upper-case name in a mixed-case directory", "SHOWS\\MENU.ANS", "Shows/MENU.ANS", "Shows",
+       "shows", "shows/MENU.ANS", "shows/Menu.Ans", true},
+      {"a mixed-case name in a directory changed just now", "FRESH\\MENU.ANS", "Fresh/Menu.ans",
+       "Fresh/Menu.ans", "Fresh/MENU.ans", "Fresh/MENU.ans", "Fresh/menu.ans", false},
+  };
+  const std::string root = dir_.path();
+  for (const Case& c : cases) {
+    if (c.settled) dir_.Write(c.first, c.first);
+  }
+  sleep(3);  // the directories settle
+  for (const Case& c : cases) {
+    if (!c.settled) dir_.Write(c.first, c.first);
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string asked = std::string("C:\\") + c.asked;
+    for (int round = 0; round < 2; ++round) {
+      EXPECT_EQ(ResolveExisting(asked), root + c.first);
+      EXPECT_EQ(OpenedText(asked), c.first);
+    }
+
+    std::string exact = c.asked;
+    std::replace(exact.begin(), exact.end(), '\\', '/');
+    dir_.Write(exact, "exact");
+    EXPECT_EQ(ResolveExisting(asked), root + exact);
+    EXPECT_EQ(OpenedText(asked), "exact");
+    ASSERT_EQ(unlink(dir_.File(exact).c_str()), 0);
+    ASSERT_EQ(rmdir(dir_.File(exact.substr(0, exact.find('/'))).c_str()), 0);
+    EXPECT_EQ(ResolveExisting(asked), root + c.first);
+
+    ASSERT_EQ(rename(dir_.File(c.from).c_str(), dir_.File(c.to).c_str()), 0);
+    EXPECT_EQ(ResolveExisting(asked), root + c.renamed);
+    EXPECT_EQ(OpenedText(asked), c.first);
+
+    ASSERT_EQ(unlink(dir_.File(c.renamed).c_str()), 0);
+    EXPECT_EQ(ResolveExisting(asked), std::nullopt);
+    File missing;
+    EXPECT_EQ(missing.Open(asked, OpenMode::kRead), kIoFileNotFound);
+
+    dir_.Write(c.recreated, c.recreated);
+    for (int round = 0; round < 2; ++round) {
+      EXPECT_EQ(ResolveExisting(asked), root + c.recreated);
+      EXPECT_EQ(OpenedText(asked), c.recreated);
+    }
   }
 }
 
