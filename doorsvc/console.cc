@@ -263,8 +263,15 @@ void Console::SendString(std::string_view text) {
 void Console::SendScreen(std::string_view text) {
   const bool draw = EchoScreen(text);
   if (!local_mode_) {
-    output_.Append(text);
-    if (output_.full()) PushOutput(true);
+    // A text as large as a write goes to the line straight from where it is when nothing
+    // waits; only what the line does not take is queued.
+    if (output_.empty() && text.size() >= OutputQueue::kFlushThreshold) {
+      output_.SendThrough(text);
+      PushOutput(true);
+    } else {
+      output_.Append(text);
+      if (output_.full()) PushOutput(true);
+    }
   }
   // The caller's bytes first: drawing the terminal takes a moment, so with a line the draw
   // follows the next time the queue has been handed over.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -68,7 +69,8 @@ size_t PlainPrefix(const char* text, size_t size) {
 // very end without a line end (RunsToTheEnd).
 class ScreenReader {
  public:
-  explicit ScreenReader(OpenFile& file) : file_(file), buffer_(kBufferSize) {}
+  explicit ScreenReader(OpenFile& file)
+      : file_(file), buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {}
 
   // The next piece of a line; *line_ends is false for a piece that the rest of its line
   // follows. False at the end of the file.
@@ -87,7 +89,7 @@ class ScreenReader {
         to_the_end_ = line_.empty() || line_.back() != '\r';
         break;
       }
-      const char* start = buffer_.data() + pos_;
+      const char* start = buffer_.get() + pos_;
       const size_t avail = std::min(len_ - pos_, kLineMax + 1 - line_.size());
       const char* newline = static_cast<const char*>(std::memchr(start, '\n', avail));
       size_t n = newline ? static_cast<size_t>(newline - start) : avail;
@@ -136,7 +138,7 @@ class ScreenReader {
       done_ = true;
       return {};
     }
-    const char* start = buffer_.data() + pos_;
+    const char* start = buffer_.get() + pos_;
     const size_t plain = PlainPrefix(start, std::min(len_ - pos_, limit));
     const void* last_line_end = memrchr(start, '\n', plain);
     if (!last_line_end) return {};
@@ -151,10 +153,11 @@ class ScreenReader {
 
  private:
   bool Fill() {
-    if (error_ != kIoOk) return false;
+    if (error_ != kIoOk || at_end_) return false;
     size_t got = 0;
-    error_ = file_.ReadAt(offset_, buffer_.data(), buffer_.size(), &got);
+    error_ = file_.ReadAt(offset_, buffer_.get(), kBufferSize, &got);
     if (error_ == kIoOk) offset_ += got;
+    at_end_ = got < kBufferSize;  // a read comes short only at the end of the file
     pos_ = 0;
     len_ = error_ == kIoOk ? got : 0;
     return len_ > 0;
@@ -168,10 +171,11 @@ class ScreenReader {
 
   OpenFile& file_;
   uint64_t offset_ = 0;  // of the next buffer in the file
-  std::vector<char> buffer_;
+  std::unique_ptr<char[]> buffer_;
   size_t pos_ = 0;
   size_t len_ = 0;
   bool done_ = false;
+  bool at_end_ = false;  // the last read reached the end of the file
   bool to_the_end_ = false;
   IoError error_ = kIoOk;
   std::string line_;   // the piece last returned

@@ -30,7 +30,7 @@ namespace {
 
 constexpr size_t kReadChunk = 4096;
 constexpr size_t kMaxHeldInput = 64 * 1024;  // a flooding caller is read no further ahead
-constexpr size_t kSendChunk = 4096;          // CP437 bytes taken per Send
+constexpr size_t kSendChunk = 16 * 1024;     // CP437 bytes encoded per Send
 constexpr int kFinalFlushMs = 2000;          // bounded wait for held output at the end
 
 enum class Kind { kSocket, kTty, kStream };
@@ -184,12 +184,21 @@ class FdLine : public CallerLine {
     if (gone_) return bytes.size();
     if (!held_.empty()) return 0;
 
-    const size_t take = std::min(bytes.size(), kSendChunk);
-    if (!s_.utf8 && (!s_.telnet || bytes.substr(0, take).find('\xFF') == std::string_view::npos)) {
-      // Nothing to encode: the bytes go out as they are, each one taken as it leaves.
-      const size_t written = WriteSome(bytes.substr(0, take));
-      return gone_ ? bytes.size() : written;
+    const size_t asked = bytes.size();
+    size_t plain_taken = 0;
+    if (!s_.utf8) {
+      // Nothing to encode up to the first 0xFF (which a telnet line doubles): the bytes go out
+      // as they are, in as few writes as the system takes, each one taken as it leaves.
+      const size_t plain = s_.telnet ? std::min(bytes.find('\xFF'), bytes.size()) : bytes.size();
+      if (plain > 0) {
+        const size_t written = WriteSome(bytes.substr(0, plain));
+        if (gone_) return asked;
+        if (written < plain || plain == bytes.size()) return written;
+        plain_taken = plain;
+        bytes.remove_prefix(plain);
+      }
     }
+    const size_t take = std::min(bytes.size(), kSendChunk);
     std::string encoded;
     encoded.reserve(take * (s_.utf8 ? 3 : 1));
     ends_.resize(take);
@@ -204,14 +213,14 @@ class FdLine : public CallerLine {
       ends_[i] = encoded.size();
     }
     const size_t written = WriteSome(encoded);
-    if (gone_) return bytes.size();
-    if (written == 0) return 0;
+    if (gone_) return asked;
+    if (written == 0) return plain_taken;
     // Every byte whose encoding has begun to leave is taken; the rest of the last one is
     // held and goes first next time, so a character is never split or lost.
     const size_t taken =
         static_cast<size_t>(std::lower_bound(ends_.begin(), ends_.end(), written) - ends_.begin()) + 1;
     held_.assign(encoded, written, ends_[taken - 1] - written);
-    return taken;
+    return plain_taken + taken;
   }
 
   bool OutputEmpty() override {
