@@ -6,9 +6,10 @@
 //   door_bench throughput [free] 4 MiB through Print against a plain write loop (goal <= 1.5x);
 //                                the reader and the writer on two fixed processors, or with
 //                                "free" wherever the scheduler puts them
-//   door_bench screens           screen files through ShowFile against a plain writer: 4 MiB
+//   door_bench screens [runs]    screen files through ShowFile against a plain writer: 4 MiB
 //                                (goal <= 3x) and 4 KiB (goal <= 1.5x), headless and with the
-//                                sysop's terminal on a pseudo-terminal
+//                                sysop's terminal on a pseudo-terminal; best and median of
+//                                9 runs unless told
 //   door_bench memory            peak resident memory of a short session (goal < 8 MiB)
 //   door_bench cost              in this process: the door's own work per Print, to a line
 //                                that makes no system call
@@ -147,12 +148,8 @@ int ChildMain(char** argv) {
       AwaitGo(result_fd, go_fd);
       for (const std::string& part : parts) c.Print(0, 7, false, part);
     } else if (mode == "showfile") {
-      // chunk: the screen's size. The screen and a session record in a directory of its own.
-      char dir_template[] = "/tmp/vdxbench.XXXXXX";
-      const std::string dir = std::string(mkdtemp(dir_template)) + "/";
-      const std::string screen = ScreenFile(chunk);
-      WriteFile(dir + "VDXMAIN.ANS", screen);
-      WriteFile(dir + "EXITINFO.BBS", std::string(vdx::ExitInfoRecord::kSize, '\0'));
+      // The screen and a session record in the directory the parent made for this size.
+      const std::string dir = std::getenv("VDX_BENCH_SCREENS");
       vdx::SessionValues session;
       session.bbs_path = dir;
       session.exit_info_path = dir + "EXITINFO.BBS";
@@ -163,9 +160,6 @@ int ChildMain(char** argv) {
       (void)vdx::ShowFile(s, session, 0, vdx::kPauseNone, 0, "VDXMAIN", dir);
       AwaitGo(result_fd, go_fd);
       (void)vdx::ShowFile(s, session, 0, vdx::kPauseNone, 0, "VDXMAIN", dir);
-      unlink((dir + "VDXMAIN.ANS").c_str());
-      unlink((dir + "EXITINFO.BBS").c_str());
-      rmdir(dir.c_str());
     } else if (mode == "session") {
       c.ClearScreen();
       for (int i = 0; i < 200; ++i) c.PrintLn(0, 7, false, PayloadChunk(70, static_cast<size_t>(i)));
@@ -436,13 +430,31 @@ void Throughput(bool pinned) {
   }
 }
 
+// A directory holding a screen file of about size bytes (VDXMAIN.ANS) and a session record, as
+// a BBS's files are: made some seconds before the door shows them.
+std::string ScreenDirectory(size_t size) {
+  char dir_template[] = "/tmp/vdxbench.XXXXXX";
+  const std::string dir = std::string(mkdtemp(dir_template)) + "/";
+  WriteFile(dir + "VDXMAIN.ANS", ScreenFile(size));
+  WriteFile(dir + "EXITINFO.BBS", std::string(vdx::ExitInfoRecord::kSize, '\0'));
+  return dir;
+}
+
+void RemoveScreenDirectory(const std::string& dir) {
+  unlink((dir + "VDXMAIN.ANS").c_str());
+  unlink((dir + "EXITINFO.BBS").c_str());
+  rmdir(dir.c_str());
+}
+
 // Screen files through ShowFile (hotkeys on, as at the main menu; paging off) against a plain
 // writer of the same bytes, from the start signal to the last byte: a 4 MiB screen headless and
 // with the sysop's terminal, a 4 KiB menu headless and with the terminal. Each writer sends the
 // screen once before the timed run (a door shows its screens again and again; the first
 // showing in a fresh process also pays for loading the program's pages).
-void Screens() {
-  constexpr int kRuns = 9;
+void Screens(int runs) {
+  const int kRuns = runs;
+  const std::string big = ScreenDirectory(kPayload), menu = ScreenDirectory(4096);
+  sleep(3);  // settled, as the files of a BBS that has been running a while
   ChooseProcessors();
   PinTo(reader_cpu);
   std::printf("screens: reader on processor %d, writers on processor %d\n", reader_cpu,
@@ -460,6 +472,7 @@ void Screens() {
   };
   for (const auto& c : cases) {
     const size_t bytes = ScreenFile(c.size).size();
+    setenv("VDX_BENCH_SCREENS", (c.size == kPayload ? big : menu).c_str(), 1);
     Runs door, plain;
     for (int run = 0; run < kRuns; ++run) {
       Child d = Spawn("showfile", c.size, false, c.terminal);
@@ -471,6 +484,8 @@ void Screens() {
                 c.name, door.Best(), door.Median(), plain.Best(), plain.Median(),
                 door.Best() / plain.Best(), door.Median() / plain.Median(), c.goal);
   }
+  RemoveScreenDirectory(big);
+  RemoveScreenDirectory(menu);
 }
 
 void Memory() {
@@ -560,7 +575,7 @@ void ScreenCost() {
       c.SetHotKeys(true, "PQ\r");
       for (int run = 0; run < 5; ++run) {
         const auto start = Clock::now();
-        vdx::ShowFile(s, session, 0, vdx::kPauseNone, 0, "VDXMAIN", dir);
+        (void)vdx::ShowFile(s, session, 0, vdx::kPauseNone, 0, "VDXMAIN", dir);
         best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
       }
     });
@@ -581,7 +596,9 @@ int main(int argc, char** argv) {
   if (what == "throughput" || what == "all") {
     Throughput(!(what == "throughput" && argc > 2 && std::strcmp(argv[2], "free") == 0));
   }
-  if (what == "screens" || what == "all") Screens();
+  if (what == "screens" || what == "all") {
+    Screens(what == "screens" && argc > 2 ? std::max(1, std::atoi(argv[2])) : 9);
+  }
   if (what == "memory" || what == "all") Memory();
   if (what == "cost") {
     Cost();

@@ -234,7 +234,7 @@ void Console::DrawLocal() {
   local_.Refresh();
   ++local_draws_;
   echoed_since_draw_check_ = 0;
-  last_draw_ms_ = clock_.MonotonicMs();
+  undrawn_since_ms_ = -1;
 }
 
 void Console::SendChar(unsigned char ch) {
@@ -249,10 +249,13 @@ void Console::LocalEcho(std::string_view text) { ansi_.Feed(text); }
 bool Console::EchoScreen(std::string_view text) {
   if (!local_display_ && !local_mode_) return false;
   LocalEcho(text);
+  // The screen is drawn once what it shows has waited the interval: a burst of output shorter
+  // than that is drawn once, at its end (every wait and sleep draws first).
+  if (undrawn_since_ms_ < 0) undrawn_since_ms_ = clock_.MonotonicMs();
   echoed_since_draw_check_ += text.size();
   if (echoed_since_draw_check_ < kDrawCheckBytes) return false;
   echoed_since_draw_check_ = 0;
-  return clock_.MonotonicMs() - last_draw_ms_ >= kDrawIntervalMs;
+  return clock_.MonotonicMs() - undrawn_since_ms_ >= kDrawIntervalMs;
 }
 
 void Console::SendString(std::string_view text) {

@@ -340,7 +340,7 @@ class Console {
   std::string colour_sequence_;
   bool carrier_lost_ = false;  // the run was ended for a lost carrier or a hang-up signal
   uint64_t local_draws_ = 0;
-  int64_t last_draw_ms_ = 0;
+  int64_t undrawn_since_ms_ = -1;  // when the first text not yet drawn was echoed; -1: none
   size_t echoed_since_draw_check_ = 0;
   bool draw_due_ = false;  // screen output asks for a draw once the queue has left
   int holds_ = 0;

@@ -288,6 +288,36 @@ TEST(ConsoleOutputTest, WaitingDrawsTheScreenAndDoesNotSpin) {
   EXPECT_EQ(h.Join(), 0);
 }
 
+// Screen output is drawn on the sysop's screen once it has waited the draw interval (40 ms),
+// so a burst that takes less is drawn once, when the door next waits, however long ago the
+// last draw was; a screen that keeps streaming is drawn about every 40 ms.
+TEST(ConsoleOutputTest, StreamingScreensAreDrawnAtMostEveryFortyMilliseconds) {
+  SessionHarness h(Remote());
+  int burst = -1, streamed = -1;
+  h.Start([&](DoorServices& s) {
+    Console& c = s.console();
+    const std::string part(8192, 'x');
+    c.Sleep(0);
+    h.clock().AdvanceMs(1000);
+    int before = h.local().Refreshes();
+    for (int i = 0; i < 50; ++i) c.SendScreen(part);
+    c.Flush();
+    burst = h.local().Refreshes() - before;
+    c.Sleep(0);
+    before = h.local().Refreshes();
+    for (int i = 0; i < 50; ++i) {
+      c.SendScreen(part);
+      h.clock().AdvanceMs(10);  // time passes, no sleep of the door's (a sleep draws first)
+    }
+    c.Flush();
+    streamed = h.local().Refreshes() - before;
+  });
+  EXPECT_EQ(h.Join(), 0);
+  EXPECT_EQ(burst, 0);
+  EXPECT_GE(streamed, 10);
+  EXPECT_LE(streamed, 13);
+}
+
 TEST(ConsoleOutputTest, StalledLineEndsWithSevenAfterAMinute) {
   SessionHarness h(Remote());
   h.line().SetAcceptLimit(0);

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,8 @@ struct SessionValues {
   int16_t minutes_left = 0;     // line 12
   ExitInfoRecord exit_info;     // EXITINFO.BBS record 0
   std::string exit_info_path;   // where it was read from
+  // The file's stamp when a screen last read it again (none: read it the next time).
+  std::optional<FileStamp> exit_info_stamp;
   std::array<std::string, 4> flag_texts;  // FlagsA..FlagsD as "X-X-----"
   int page_length = 24;         // ScreenLength when above 0
 };

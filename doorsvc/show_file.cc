@@ -244,16 +244,21 @@ class Display {
 
   Status Run(std::string_view name, std::string_view directory) {
     console_.RedrawStatus();
-    // The macros show what the BBS and the door last stored in the session record.
-    if (Status s = ReadSessionRecord(session_.exit_info_path.empty()
-                                         ? ExitInfoPathFor(session_.bbs_path)
-                                         : session_.exit_info_path,
-                                     &session_.exit_info, services_);
-        !s.ok()) {
-      return s;
-    }
-    for (int set = 0; set < 4; ++set) {
-      session_.flag_texts[set] = BitText(session_.exit_info.Flags(set));
+    // The macros show what the BBS and the door last stored in the session record: it is
+    // read again unless the file is as it was when a screen last read it.
+    const std::string record_path = session_.exit_info_path.empty()
+                                        ? ExitInfoPathFor(session_.bbs_path)
+                                        : session_.exit_info_path;
+    const std::optional<FileStamp> stamp = services_.files().SettledStamp(record_path);
+    if (!stamp || stamp != session_.exit_info_stamp) {
+      session_.exit_info_stamp.reset();
+      if (Status s = ReadSessionRecord(record_path, &session_.exit_info, services_); !s.ok()) {
+        return s;
+      }
+      session_.exit_info_stamp = stamp;
+      for (int set = 0; set < 4; ++set) {
+        session_.flag_texts[set] = BitText(session_.exit_info.Flags(set));
+      }
     }
 
     const std::string path =

@@ -1,7 +1,11 @@
 #include "doorsvc/show_file.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include "doorsvc/console.h"
 #include "doorsvc/door_services.h"
@@ -294,6 +298,30 @@ std::string NumberedLines(int count, std::string first = "") {
   std::string text = first;
   for (int i = 1; i <= count; ++i) text += "line " + std::to_string(i) + "\r\n";
   return text;
+}
+
+// A record that has settled is read again only when it changed: what the door holds stands
+// while the file is as it was, and a change written into the same file is seen at once.
+TEST_F(ShowFileTest, ASettledRecordIsReadAgainOnlyWhenItChanged) {
+  SetUpSession(false);
+  Write("S.TXT", "\x06" "O\r\n");
+  // Settled: last changed two seconds and more ago.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+  harness_->Start([&](DoorServices& s) {
+    EXPECT_TRUE(ShowFile(s, session_, 0, 0, 0, "S.TXT", dir_).ok());
+    session_.exit_info.SetSecurityLevel(77);
+    EXPECT_TRUE(ShowFile(s, session_, 0, 0, 0, "S.TXT", dir_).ok());
+    ExitInfoRecord changed = SampleRecord();
+    changed.SetSecurityLevel(250);
+    const int fd = open(session_.exit_info_path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(pwrite(fd, changed.bytes().data(), changed.bytes().size(), 0),
+              static_cast<ssize_t>(changed.bytes().size()));
+    close(fd);
+    EXPECT_TRUE(ShowFile(s, session_, 0, 0, 0, "S.TXT", dir_).ok());
+  });
+  ASSERT_EQ(harness_->Join(), 0);
+  EXPECT_EQ(Output(), "100\r\n77\r\n250\r\n");
 }
 
 TEST_F(ShowFileTest, MorePromptEveryPage) {

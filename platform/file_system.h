@@ -73,6 +73,8 @@ class FileSystem {
   virtual std::optional<std::string> ResolveExisting(std::string_view path) = 0;
   virtual std::optional<std::string> ResolveForCreate(std::string_view path) = 0;
   virtual bool FileExists(std::string_view path) = 0;
+  // The file's stamp when it exists and has settled (SettledStamp in files.h).
+  virtual std::optional<FileStamp> SettledStamp(std::string_view path) = 0;
   virtual bool DirectoryExists(std::string_view path) = 0;
   // Names of the files in dir that match a DOS wildcard pattern, as files.h's FindFiles.
   virtual std::vector<std::string> FindFiles(std::string_view dir, std::string_view pattern) = 0;
@@ -129,6 +131,7 @@ class RealFileSystem : public FileSystem {
   std::optional<std::string> ResolveExisting(std::string_view path) override;
   std::optional<std::string> ResolveForCreate(std::string_view path) override;
   bool FileExists(std::string_view path) override;
+  std::optional<FileStamp> SettledStamp(std::string_view path) override;
   bool DirectoryExists(std::string_view path) override;
   std::vector<std::string> FindFiles(std::string_view dir, std::string_view pattern) override;
   IoError OpenPath(std::string_view path, OpenMode mode, mode_t mode_bits,
@@ -162,6 +165,9 @@ class ForwardingFileSystem : public FileSystem {
     return target_.ResolveForCreate(path);
   }
   bool FileExists(std::string_view path) override { return target_.FileExists(path); }
+  std::optional<FileStamp> SettledStamp(std::string_view path) override {
+    return target_.SettledStamp(path);
+  }
   bool DirectoryExists(std::string_view path) override { return target_.DirectoryExists(path); }
   std::vector<std::string> FindFiles(std::string_view dir, std::string_view pattern) override {
     return target_.FindFiles(dir, pattern);

@@ -465,6 +465,17 @@ std::optional<std::string> ResolveForCreate(std::string_view path) {
   return out + (match ? *match : name);
 }
 
+std::optional<FileStamp> SettledStamp(std::string_view path) {
+  std::optional<std::string> host = ResolveExisting(path);
+  struct stat st;
+  if (!host || stat(host->c_str(), &st) != 0 || S_ISDIR(st.st_mode) || !Settled(st)) {
+    return std::nullopt;
+  }
+  auto ns = [](const timespec& t) { return int64_t{t.tv_sec} * 1000000000 + t.tv_nsec; };
+  return FileStamp{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+                   static_cast<uint64_t>(st.st_size), ns(st.st_mtim), ns(st.st_ctim)};
+}
+
 bool FileExists(std::string_view path) {
   std::optional<std::string> host = ResolveExisting(path);
   return host && !IsDirectory(*host);

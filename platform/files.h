@@ -67,6 +67,22 @@ std::optional<std::string> ResolveForCreate(std::string_view path);
 bool FileExists(std::string_view path);       // a regular file (or device) exists there
 bool DirectoryExists(std::string_view path);  // a directory exists there
 
+// What tells a file's contents apart while they stay the same: the file itself, its size and
+// its times (every write sets the modification and change times).
+struct FileStamp {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  uint64_t size = 0;
+  int64_t modified_ns = 0;
+  int64_t changed_ns = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of the file at the host path, when it exists and was last changed well before
+// now: a change within the same tick of a file system's clock could leave the stamp of a file
+// changed just now as it was. std::nullopt otherwise.
+std::optional<FileStamp> SettledStamp(std::string_view path);
+
 // Names (not paths) of the files in a directory that match a DOS wildcard pattern
 // ("VDXHELP1.*", "*.MSG"), case-insensitively, sorted. An empty dir is the current one.
 // '*' matches any run and '?' one character (or none at the end of a name, as on DOS); a
