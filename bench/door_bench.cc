@@ -158,6 +158,9 @@ int ChildMain(char** argv) {
       // Once before the timed showing, as a door shows its screens again and again (the
       // parent reads these bytes before it says go).
       (void)vdx::ShowFile(s, session, 0, vdx::kPauseNone, 0, "VDXMAIN", dir);
+      // A door waits for the caller's key between two screens, and draws the sysop's screen
+      // before it waits; so does this one before it waits for the start signal.
+      c.Sleep(0);
       AwaitGo(result_fd, go_fd);
       (void)vdx::ShowFile(s, session, 0, vdx::kPauseNone, 0, "VDXMAIN", dir);
     } else if (mode == "session") {

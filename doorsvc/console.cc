@@ -265,21 +265,23 @@ void Console::SendString(std::string_view text) {
 
 void Console::SendScreen(std::string_view text) {
   const bool draw = EchoScreen(text);
-  if (!local_mode_) {
-    // A text as large as a write goes to the line straight from where it is when nothing
-    // waits; only what the line does not take is queued.
-    if (output_.empty() && text.size() >= OutputQueue::kFlushThreshold) {
-      output_.SendThrough(text);
-      PushOutput(true);
-    } else {
-      output_.Append(text);
-      if (output_.full()) PushOutput(true);
-    }
+  if (local_mode_) {
+    if (draw) DrawLocal();
+    return;
   }
-  // The caller's bytes first: drawing the terminal takes a moment, so with a line the draw
-  // follows the next time the queue has been handed over.
-  if (draw && local_mode_) DrawLocal();
-  if (draw && !local_mode_) draw_due_ = true;
+  // The caller's bytes first: drawing the terminal takes a moment, so the draw follows once
+  // the queue has been handed over (below, or the next time).
+  if (draw) draw_due_ = true;
+  // Enough for a write: what waits leaves first, then the text goes to the line straight
+  // from where it is; only what the line does not take is queued.
+  if (output_.waiting() + text.size() >= OutputQueue::kFlushThreshold) {
+    if (!output_.empty()) output_.TrySend();
+    output_.SendThrough(text);
+    PushOutput(true);
+  } else {
+    output_.Append(text);
+    if (output_.full()) PushOutput(true);
+  }
 }
 
 void Console::SetColour(PcColour colour) {

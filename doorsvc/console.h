@@ -12,7 +12,7 @@
 //
 // Flushing: Print and SendString hand their text to the line at once, in one write with
 // anything queued before it; SendChar queues; screen files (SendScreen) queue and leave in
-// writes of 16 KiB or more; everything queued leaves before every wait for input or time and
+// writes of 64 KiB or more; everything queued leaves before every wait for input or time and
 // before every sleep. Waiting never spins: it blocks in InputWaiter::Wait until input arrives,
 // the line takes output, or the next 5-second tick is due. The local screen takes every byte
 // at once but is drawn on the terminal at most every few tens of milliseconds while output
@@ -211,7 +211,7 @@ class Console {
   // caller, waiting as long as the line takes nothing.
   void SendString(std::string_view text);
   // Local echo with ANSI interpretation, then the text queued for the caller: a screen file's
-  // output, which leaves in large writes (at 16 KiB, before waits and sleeps, on Flush).
+  // output, which leaves in large writes (at 64 KiB, before waits and sleeps, on Flush).
   void SendScreen(std::string_view text);
   // Hands everything queued to the line now, waiting as long as it takes nothing.
   void Flush();

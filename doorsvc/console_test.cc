@@ -296,7 +296,7 @@ TEST(ConsoleOutputTest, StreamingScreensAreDrawnAtMostEveryFortyMilliseconds) {
   int burst = -1, streamed = -1;
   h.Start([&](DoorServices& s) {
     Console& c = s.console();
-    const std::string part(8192, 'x');
+    const std::string part(OutputQueue::kFlushThreshold, 'x');  // one write each
     c.Sleep(0);
     h.clock().AdvanceMs(1000);
     int before = h.local().Refreshes();

@@ -18,7 +18,7 @@ class Clock;
 class OutputQueue {
  public:
   // Queued output from this size on is handed to the line at once.
-  static constexpr size_t kFlushThreshold = 16 * 1024;
+  static constexpr size_t kFlushThreshold = 64 * 1024;
   // A line that takes nothing for this long while output waits is stalled.
   static constexpr int64_t kStallMs = 60000;
 

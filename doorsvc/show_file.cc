@@ -276,11 +276,9 @@ class Display {
     bool stopped = false;
     while (!stopped) {
       if (TakesWholeLines()) {
-        // Lines that go as they stand leave in runs that fill the output queue up to the size
-        // at which it is handed to the line, with a look for a hotkey after each.
-        const std::string_view lines = reader.TakePlainLines(
-            OutputQueue::kFlushThreshold - std::min(console_.output().waiting(),
-                                                    OutputQueue::kFlushThreshold - 1));
+        // Lines that go as they stand leave in runs of up to a write's size, with a look for a
+        // hotkey after each.
+        const std::string_view lines = reader.TakePlainLines(OutputQueue::kFlushThreshold);
         if (!lines.empty()) {
           // Counted for the pauses that a chr(4) in the file can turn on again.
           if (prompt_colour_ != 0 && pause_kind_ != kPauseNone) {

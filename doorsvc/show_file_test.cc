@@ -184,7 +184,7 @@ TEST_F(ShowFileTest, EmptyLinesLineFeedsAndEndOfFileMark) {
 }
 
 TEST_F(ShowFileTest, LinesAndSequencesAcrossTheReadBuffer) {
-  // The file is read in 64 KiB pieces and plain lines go in runs that end at the last whole
+  // The file is read in 128 KiB pieces and plain lines go in runs that end at the last whole
   // line of a piece: the line below starts `shift` bytes before a piece boundary, which so
   // falls inside its escape sequence, its macro, between CR and LF, before a lone LF, and so on.
   const struct {
@@ -193,7 +193,7 @@ TEST_F(ShowFileTest, LinesAndSequencesAcrossTheReadBuffer) {
       {"\x1b[1;33mYellow \x06" "A!\r\n", "\x1b[1;33mYellow Alex Morgan!\r\n"},
       {"lone\nLF\r\n\n", "lone\r\nLF\r\n\r\n"},
   };
-  constexpr size_t kPiece = 64 * 1024;
+  constexpr size_t kPiece = 128 * 1024;
   for (const auto& t : tricky) {
     for (int shift = -2; shift <= static_cast<int>(t.file.size()) + 1; ++shift) {
       SetUpSession(false);
