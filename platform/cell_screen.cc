@@ -104,8 +104,12 @@ void CellScreen::ScrollUp(int top, int bottom, unsigned char attr) {
   top = std::max(top, 1);
   bottom = std::min(bottom, kRows);
   if (top > bottom) return;
-  if (top == 1 && bottom == kRows) {
-    top_ = (top_ + 1) % kRows;  // the old first row becomes the last
+  if (top == 1) {
+    // Turning the ring moves every row up; the rows below the region (the status line's,
+    // below a scroll of rows 1-23) are moved back down, the first row's old cells becoming
+    // the region's blank last row.
+    top_ = (top_ + 1) % kRows;
+    for (int r = kRows; r > bottom; --r) std::copy_n(RowAt(r - 1), kColumns, RowAt(r));
   } else {
     for (int r = top; r < bottom; ++r) std::copy_n(RowAt(r + 1), kColumns, RowAt(r));
   }

@@ -117,5 +117,30 @@ TEST(CellScreenTest, PartialScrollAndRestoreAfterTheScreenScrolled) {
   EXPECT_EQ(screen.Cells(), saved);
 }
 
+// Scrolling part of the screen, whatever rows it covers, after the ring has turned: the rows
+// inside move up one and the last is blanked; the others stay.
+TEST(CellScreenTest, ScrollingPartOfTheScreenMovesOnlyItsRows) {
+  const struct {
+    int top, bottom;
+  } regions[] = {{1, 23}, {1, 24}, {1, 25}, {1, 1}, {3, 5}, {2, 25}, {24, 25}, {0, 30}};
+  for (const auto& region : regions) {
+    for (int turned = 0; turned < 3; ++turned) {
+      CellScreen screen;
+      for (int i = 0; i < 24 + turned; ++i) screen.Write("row " + std::to_string(i) + "\r\n");
+      screen.Write("last");
+      std::string before[CellScreen::kRows + 1];
+      for (int r = 1; r <= CellScreen::kRows; ++r) before[r] = screen.RowText(r);
+      screen.ScrollUp(region.top, region.bottom, 0x1F);
+      const int top = std::max(region.top, 1), bottom = std::min(region.bottom, CellScreen::kRows);
+      for (int r = 1; r <= CellScreen::kRows; ++r) {
+        const std::string expected = r < top || r > bottom ? before[r] : r == bottom ? "" : before[r + 1];
+        EXPECT_EQ(screen.RowText(r), expected)
+            << "rows " << region.top << "-" << region.bottom << " turned " << turned << " row " << r;
+      }
+      EXPECT_EQ(screen.At(bottom, 1).attr, 0x1F);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vdx
