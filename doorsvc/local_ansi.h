@@ -37,7 +37,8 @@ class AnsiParams;
 // The interpreter holds the text it is given and carries it out only when the screen is next
 // used (read, drawn or written by anyone), or when it holds kMaxHeld bytes. Carrying out a long
 // text starts where what came before can no longer show: a screen file of thousands of lines
-// costs the interpreting of its last screenful or two.
+// costs the interpreting of its last screenful or two. The screen must outlive the interpreter,
+// which carries out what it still holds when it goes.
 class LocalAnsi : private CellScreen::Deferred {
  public:
   explicit LocalAnsi(CellScreen& screen) : screen_(screen) {}

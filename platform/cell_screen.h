@@ -104,8 +104,8 @@ class CellScreen {
     deferred_ = nullptr;
     writer->CarryOut();
   }
-  // The rows are kept as a ring: the screen's first row is stored row top_, so scrolling the
-  // whole screen moves top_ and blanks one row instead of moving every cell.
+  // The rows are kept as a ring: the screen's first row is stored row top_, so scrolling rows
+  // from the first moves top_ and blanks one row instead of moving every cell.
   Cell* RowAt(int row) const { return &cells_[static_cast<size_t>((top_ + row - 1) % kRows) * kColumns]; }
   Cell& CellAt(int row, int col) { return RowAt(row)[col - 1]; }
 
