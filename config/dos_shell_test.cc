@@ -1,12 +1,10 @@
 #include "config/dos_shell.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <string>
 
+#include "tests/testkit/command_output.h"
 #include "tests/testkit/temp_dir.h"
 
 namespace vdx {
@@ -22,15 +20,7 @@ std::string RunShell(const TempDir& dir, const std::string& start_up, const std:
   dir.Write("input", input);
   const std::string command = "HOME='" + dir.path() + "' ENV='" + dir.File("start-up") +
                               "' /bin/sh -i <'" + dir.File("input") + "' 2>/dev/null";
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-  const int status = pclose(p);
-  *exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return out;
+  return vdx::testing::CommandOutput(command, exit_code);
 }
 
 TEST(ExitAliasScriptTest, EverySpellingOfExitLeavesTheShell) {

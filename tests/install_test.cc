@@ -3,12 +3,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <string>
 
+#include "tests/testkit/command_output.h"
 #include "tests/testkit/temp_dir.h"
 
 namespace vdx {
@@ -16,18 +14,7 @@ namespace {
 
 using vdx::testing::TempDir;
 
-std::string Output(const std::string& command, int* exit_code) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-  const int status = pclose(p);
-  *exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return out;
-}
-
+using vdx::testing::CommandOutput;
 bool Executable(const std::string& path) {
   struct stat st {};
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IXUSR);
@@ -35,10 +22,10 @@ bool Executable(const std::string& path) {
 
 TEST(InstallTest, PutsEverythingUnderThePrefix) {
   int code = -1;
-  Output("command -v cmake >/dev/null", &code);
+  CommandOutput("command -v cmake >/dev/null", &code);
   if (code != 0) GTEST_SKIP() << "cmake is not on PATH";
   TempDir prefix;
-  const std::string log = Output("cmake --install '" + std::string(VDX_BINARY_DIR) +
+  const std::string log = CommandOutput("cmake --install '" + std::string(VDX_BINARY_DIR) +
                                      "' --prefix '" + prefix.path() + "' 2>&1",
                                  &code);
   ASSERT_EQ(code, 0) << log;
@@ -58,7 +45,7 @@ TEST(InstallTest, PutsEverythingUnderThePrefix) {
   for (const Shipped& f : shipped) {
     const std::string expected =
         f.from_source ? vdx::testing::SourceFile(std::string("dist/") + f.name)
-                      : Output("cat '" + std::string(VDX_BINARY_DIR) + "/dist/" + f.name + "'",
+                      : CommandOutput("cat '" + std::string(VDX_BINARY_DIR) + "/dist/" + f.name + "'",
                                &code);
     const std::string installed = prefix.Read(std::string("share/vendax/") + f.name);
     EXPECT_FALSE(installed.empty()) << f.name;
@@ -75,7 +62,7 @@ TEST(InstallTest, PutsEverythingUnderThePrefix) {
     }
   }
 
-  const std::string version = Output("'" + prefix.File("bin/vdxcfg") + "' --version", &code);
+  const std::string version = CommandOutput("'" + prefix.File("bin/vdxcfg") + "' --version", &code);
   EXPECT_EQ(code, 0);
   EXPECT_EQ(version, "vdxcfg (Vendax Config) 1.10\n");
 }

@@ -2,14 +2,13 @@
 // writer: a Python script written from the record layouts alone, and the lister tool a sysop
 // uses.
 #include <gtest/gtest.h>
-#include <stdio.h>
-#include <sys/wait.h>
 
 #include <functional>
 
 #include "door/message_writer.h"
 #include "door/vendax_actions.h"
 #include "tests/fixtures/records/script_fields.h"
+#include "tests/testkit/command_output.h"
 #include "tests/testkit/sample_door_run.h"
 
 namespace vdx {
@@ -103,14 +102,7 @@ TEST(MessageBaseReaders, TheLayoutScriptReadsEveryField) {
 // Runs the lister on the directory; *exit_code gets its exit status.
 std::string RunLister(const std::string& args, int* exit_code) {
   const std::string command = std::string(VDX_BINARY_DIR) + "/list_messages " + args;
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return output;
-  char buf[4096];
-  for (size_t got; (got = fread(buf, 1, sizeof buf, pipe)) > 0;) output.append(buf, got);
-  const int status = pclose(pipe);
-  *exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return output;
+  return vdx::testing::CommandOutput(command, exit_code);
 }
 
 TEST(MessageBaseReaders, TheListerShowsHeadersAndText) {

@@ -2,12 +2,10 @@
 // take: it answers and ends without taking the terminal or touching the directory.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <string>
 
+#include "tests/testkit/command_output.h"
 #include "tests/testkit/temp_dir.h"
 
 namespace vdx {
@@ -26,13 +24,7 @@ ProgramRun RunVdxcfg(const TempDir& dir, const std::string& args) {
   const std::string command = "cd '" + dir.path() + "' && '" + program + "' " + args +
                               " </dev/null 2>'" + dir.File(".err") + "'";
   ProgramRun run;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return run;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) run.out.append(buf.data(), n);
-  const int status = pclose(p);
-  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.out = vdx::testing::CommandOutput(command, &run.exit_code);
   run.err = dir.Read(".err");
   return run;
 }

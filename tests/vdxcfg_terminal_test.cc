@@ -6,9 +6,7 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <array>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -16,6 +14,7 @@
 
 #include "shared/config_record.h"
 #include "shared/item_record.h"
+#include "tests/testkit/command_output.h"
 #include "tests/testkit/temp_dir.h"
 
 namespace vdx {
@@ -30,17 +29,7 @@ std::string Quote(const std::string& s) {
 }
 
 // Runs a shell command; its standard output.
-std::string Shell(const std::string& command, int* status = nullptr) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-  const int rc = pclose(p);
-  if (status) *status = rc;
-  return out;
-}
+std::string Shell(const std::string& command) { return vdx::testing::CommandOutput(command); }
 
 // One tmux server of its own (its own socket), with one session running vdxcfg in dir. env
 // holds arguments of env(1) for the program ("COMSPEC=/bin/sh", "-u COMSPEC"). The pane
