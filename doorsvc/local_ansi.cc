@@ -266,18 +266,15 @@ void LocalAnsi::Interpret(std::string_view bytes) {
       i = j - 1;
       continue;
     }
-    if (c == 27 && !in_sequence_) {
+    if (c == kEsc && !in_sequence_) {
       // A sequence that ends within these bytes is carried out where it stands.
-      size_t end = i + 1;
-      const size_t limit = std::min(bytes.size(), i + 1 + kMaxSequence);
-      while (end < limit && !IsSequenceFinal(bytes[end])) ++end;
-      if (end < limit) {
-        Carry(bytes.substr(i + 1, end - i));
-        i = end;
+      if (const std::string_view sequence = SequenceAt(bytes, i); !sequence.empty()) {
+        Carry(sequence);
+        i += sequence.size();
         continue;
       }
-      if (limit - (i + 1) >= kMaxSequence) {
-        i = limit - 1;  // too long: dropped, as below
+      if (bytes.size() - (i + 1) >= kMaxSequence) {
+        i += kMaxSequence;  // too long: dropped, as below
         continue;
       }
     }
@@ -291,7 +288,7 @@ void LocalAnsi::Interpret(std::string_view bytes) {
         in_sequence_ = false;
         sequence_.clear();
       }
-    } else if (c == 27) {
+    } else if (c == kEsc) {
       in_sequence_ = true;
       sequence_.clear();
     } else {

@@ -266,16 +266,26 @@ std::string OneSlashEach(std::string_view host) {
 
 // ResolveExisting for a host path ("/" separators, no drive letter). A path that exists as
 // given is its own answer (every component then exists exactly as given, and an exact name
-// wins); otherwise a remembered answer, or a walk.
-std::optional<std::string> ResolveHost(std::string_view host) {
+// wins); otherwise a remembered answer, or a walk. found_st, when given, gets the stat of the
+// path found (the one the exact test made, so a path as given costs one stat in all).
+std::optional<std::string> ResolveHost(std::string_view host, struct stat* found_st = nullptr) {
   if (host.empty()) return std::nullopt;
   const std::string asked = OneSlashEach(host);
   struct stat st;
-  if (stat(asked.c_str(), &st) == 0) return asked;
-  if (std::optional<std::string> known = Resolved().Find(asked)) return known;
-  std::optional<std::string> found = WalkHost(asked);
-  if (found) Resolved().Remember(asked, *found);
+  if (stat(asked.c_str(), found_st ? found_st : &st) == 0) return asked;
+  std::optional<std::string> found = Resolved().Find(asked);
+  if (!found) {
+    found = WalkHost(asked);
+    if (found) Resolved().Remember(asked, *found);
+  }
+  if (found && found_st && stat(found->c_str(), found_st) != 0) return std::nullopt;
   return found;
+}
+
+// ResolveExisting with the stat of the path found.
+std::optional<std::string> ResolveExistingStat(std::string_view path, struct stat* st) {
+  std::optional<std::string> host = HostPath(path);
+  return host ? ResolveHost(*host, st) : std::nullopt;
 }
 
 // 2 when the directory of a missing file exists, else 3.
@@ -466,24 +476,21 @@ std::optional<std::string> ResolveForCreate(std::string_view path) {
 }
 
 std::optional<FileStamp> SettledStamp(std::string_view path) {
-  std::optional<std::string> host = ResolveExisting(path);
   struct stat st;
-  if (!host || stat(host->c_str(), &st) != 0 || S_ISDIR(st.st_mode) || !Settled(st)) {
-    return std::nullopt;
-  }
+  if (!ResolveExistingStat(path, &st) || S_ISDIR(st.st_mode) || !Settled(st)) return std::nullopt;
   auto ns = [](const timespec& t) { return int64_t{t.tv_sec} * 1000000000 + t.tv_nsec; };
   return FileStamp{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
                    static_cast<uint64_t>(st.st_size), ns(st.st_mtim), ns(st.st_ctim)};
 }
 
 bool FileExists(std::string_view path) {
-  std::optional<std::string> host = ResolveExisting(path);
-  return host && !IsDirectory(*host);
+  struct stat st;
+  return ResolveExistingStat(path, &st) && !S_ISDIR(st.st_mode);
 }
 
 bool DirectoryExists(std::string_view path) {
-  std::optional<std::string> host = ResolveExisting(path);
-  return host && IsDirectory(*host);
+  struct stat st;
+  return ResolveExistingStat(path, &st) && S_ISDIR(st.st_mode);
 }
 
 std::vector<std::string> FindFiles(std::string_view dir, std::string_view pattern) {
