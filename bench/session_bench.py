@@ -10,7 +10,7 @@ Usage: bench/session_bench.py BUILD_DIR [runs]
   start-up  the time from starting vendax to the first byte the caller receives, and to the
             first byte of the opening screen, for a plain socket, a telnet caller that
             answers the terminal-type question at once, and one that never answers. The
-            door's specified waits (the banner pause, the terminal-type wait) are measured
+            door's deliberate waits (the banner pause, the terminal-type wait) are measured
             apart: the time the door spends in sleeping system calls before the first screen
             byte, from strace -T, is taken off to leave the door's own work.
 
@@ -264,7 +264,7 @@ def start_up_run(build, runs):
             traced = [start_up_once(build, kind, answer, True) for _ in range(runs)]
             waits = [t[2] for t in traced]
             own = statistics.median(p[1] for p in plain) - statistics.median(waits)
-            print(f"  of which specified waits     {spread(waits)}  (strace, sleeping calls)")
+            print(f"  of which deliberate waits    {spread(waits)}  (strace, sleeping calls)")
             print(f"  the door's own work          {own * 1000:7.1f} ms  (median less waits)")
 
 

@@ -24,7 +24,7 @@ class DoorServices;
 class Door;
 class SysopStatusLine;
 
-// The Parts the main menu and the sysop's Alt-C reach: item selection and card entry, the
+// What the main menu and the sysop's Alt-C reach: item selection and card entry, the
 // sales voucher, order processing, the query message editor, the message writer, paging and
 // chat. The door calls them in the menu's order and keeps the purchase flag between them;
 // the defaults do nothing (no order is made, no message saved), so a key simply returns to

@@ -1,7 +1,7 @@
 #pragma once
 // The door's menu actions as the real program runs them: item selection with card entry,
 // the sales voucher, the order's processing, the query message editor and the message
-// writer, paging and the sysop's chat, each delegating to the Part that does the work.
+// writer, paging and the sysop's chat, each handing the work to the module that does it.
 
 #include "door/card_entry.h"
 #include "door/door_main.h"

@@ -1,5 +1,5 @@
 #pragma once
-// The door services: the context every Part of the door is handed. It owns the console, the
+// The door services: the context every module of the door is handed. It owns the console, the
 // debug log and the run's settings (node number, switches, program directory, start date and
 // time), and runs a door session from the initialisation through the door's code to the exit
 // procedure, whichever way the run ends.

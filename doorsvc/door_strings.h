@@ -1,12 +1,9 @@
 #pragma once
-// Small string helpers for the door's screens. Texts are CP437 byte strings. FileExists, the
-// test for an optional file, is the one of platform/files.h (found without regard to case).
+// Small string helpers for the door's screens. Texts are CP437 byte strings.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-#include "platform/files.h"
 
 namespace vdx {
 

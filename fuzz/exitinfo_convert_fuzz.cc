@@ -40,7 +40,7 @@ void ReadFields(const std::string& bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // Part 1: the old record; part 2: the 2.00 record as the door leaves it (empty: unchanged).
+  // Two parts: the old record, and the 2.00 record as the door leaves it (empty: unchanged).
   const auto parts = vdx::fuzz::SplitParts(data, size, 2);
   for (vdx::ExitInfoLayout layout :
        {vdx::ExitInfoLayout::kRa110, vdx::ExitInfoLayout::kQbbs275, vdx::ExitInfoLayout::kQbbs276,
