@@ -1,15 +1,16 @@
 #include "config/settings_forms.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include "config/cfg_test_harness.h"
 #include "platform/files.h"
+#include "tests/testkit/test_text.h"
 
 namespace vdx {
 namespace {
 
 using testing::CfgHarness;
+using testing::ScopedEnv;
 using tui::kDownKey;
 using tui::kEnterKey;
 using tui::kEscKey;
@@ -114,7 +115,7 @@ TEST_F(SettingsFormTest, PathsAreUpperCasedAndStrippedOfSpaces) {
 }
 
 TEST_F(SettingsFormTest, MissingDirectoryIsCreatedOnRequest) {
-  setenv("VENDAX_DRIVE_Q", dir.path().c_str(), 1);
+  const ScopedEnv drive("VENDAX_DRIVE_Q", dir.path().c_str());
   struct Case {
     const char* typed;
     const char* report;
@@ -138,7 +139,6 @@ TEST_F(SettingsFormTest, MissingDirectoryIsCreatedOnRequest) {
     Run(PathsFormSpec());
     EXPECT_EQ(DirectoryExists(c.typed), c.made);
   }
-  unsetenv("VENDAX_DRIVE_Q");
   EXPECT_EQ(ctx.working.MessageBase, "Q:\\NO\\SUCH\\");  // kept as entered either way
 }
 
@@ -172,7 +172,7 @@ TEST_F(SettingsFormTest, UnixPathsKeepTheirCaseAndDosPathsAreUpperCased) {
 }
 
 TEST_F(SettingsFormTest, EscInAPathFieldStillChecksTheDirectory) {
-  setenv("VENDAX_DRIVE_Q", dir.path().c_str(), 1);
+  const ScopedEnv drive("VENDAX_DRIVE_Q", dir.path().c_str());
   ctx.working.MessageBase = "q:\\gone";
   Keys({kDownKey, kDownKey, kEnterKey});
   Type("typed but not kept");
@@ -182,7 +182,6 @@ TEST_F(SettingsFormTest, EscInAPathFieldStillChecksTheDirectory) {
   });
   Keys({CharKey('y'), CharKey(' '), kEscKey});
   Run(PathsFormSpec());
-  unsetenv("VENDAX_DRIVE_Q");
   EXPECT_EQ(ctx.working.MessageBase, "q:\\gone\\");  // normalised, the typing dropped
   EXPECT_TRUE(DirectoryExists(dir.path() + "gone"));
 }

@@ -5,7 +5,6 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <pty.h>
-#include <stdlib.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -19,11 +18,13 @@
 #include "platform/cp437.h"
 #include "platform/telnet_filter.h"
 #include "tests/testkit/temp_dir.h"
+#include "tests/testkit/test_text.h"
 
 namespace vdx {
 namespace {
 
 using namespace std::string_literals;
+using testing::ScopedEnv;
 
 // Everything the descriptor has now, without waiting.
 std::string ReadNow(int fd) {
@@ -352,9 +353,8 @@ TEST(SerialLine, DeviceFromTheEnvironmentIsSetTo8N1WithCarrierAndFlowControl) {
     tcgetattr(pty.slave, &t);
     t.c_cflag |= CRTSCTS;
     tcsetattr(pty.slave, TCSANOW, &t);
-    setenv("VENDAX_COM7", pty.name, 1);
+    const ScopedEnv port("VENDAX_COM7", pty.name);
     OpenedLine opened = OpenSerialLine(7, LineEncoding::kCp437, /*hardware_flow_control=*/false);
-    unsetenv("VENDAX_COM7");
     ASSERT_TRUE(opened.ok()) << opened.status().message();
     std::unique_ptr<CallerLine> line = std::move(*opened);
     tcgetattr(pty.slave, &t);
@@ -362,9 +362,8 @@ TEST(SerialLine, DeviceFromTheEnvironmentIsSetTo8N1WithCarrierAndFlowControl) {
     line->Release();
   }
   Pty pty;
-  setenv("VENDAX_COM7", pty.name, 1);
+  const ScopedEnv port("VENDAX_COM7", pty.name);
   OpenedLine opened = OpenSerialLine(7, LineEncoding::kCp437);
-  unsetenv("VENDAX_COM7");
   ASSERT_TRUE(opened.ok()) << opened.status().message();
   std::unique_ptr<CallerLine> line = std::move(*opened);
   termios t;
@@ -382,8 +381,8 @@ TEST(SerialLine, DeviceFromTheEnvironmentIsSetTo8N1WithCarrierAndFlowControl) {
 
 TEST(SerialLine, MissingPortsAreReported) {
   testing::TempDir dir;
-  setenv("VENDAX_COM8", dir.File("nothing").c_str(), 1);
-  setenv("VENDAX_COM9", dir.Write("plain", "").c_str(), 1);
+  const ScopedEnv com8("VENDAX_COM8", dir.File("nothing").c_str());
+  const ScopedEnv com9("VENDAX_COM9", dir.Write("plain", "").c_str());
   struct Case {
     int port;
     const char* want;
@@ -398,8 +397,6 @@ TEST(SerialLine, MissingPortsAreReported) {
     EXPECT_NE(error.find(c.want), std::string::npos) << "COM" << c.port << ": " << error;
     EXPECT_EQ(line.status().io_error(), c.io_error) << "COM" << c.port;
   }
-  unsetenv("VENDAX_COM8");
-  unsetenv("VENDAX_COM9");
 }
 
 }  // namespace

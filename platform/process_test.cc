@@ -3,7 +3,6 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,10 +13,12 @@
 
 #include "platform/signals.h"
 #include "tests/testkit/temp_dir.h"
+#include "tests/testkit/test_text.h"
 
 namespace vdx {
 namespace {
 
+using testing::ScopedEnv;
 using testing::TempDir;
 
 RunResult Sh(const std::string& script, std::vector<std::string> extra = {}) {
@@ -63,9 +64,10 @@ TEST(RunProgram, ArgumentsArriveAsTheyStand) {
 }
 
 TEST(RunProgram, InheritsEnvironmentAndOpenDescriptorsButNotCloseOnExecOnes) {
-  setenv("VDX_PROCESS_TEST", "inherited", 1);
-  EXPECT_EQ(Sh("test \"$VDX_PROCESS_TEST\" = inherited").status, 0);
-  unsetenv("VDX_PROCESS_TEST");
+  {
+    const ScopedEnv inherited("VDX_PROCESS_TEST", "inherited");
+    EXPECT_EQ(Sh("test \"$VDX_PROCESS_TEST\" = inherited").status, 0);
+  }
 
   int line[2], private_fds[2];
   ASSERT_EQ(pipe(line), 0);  // stands for the caller's line

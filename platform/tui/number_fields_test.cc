@@ -28,6 +28,8 @@ class NumberFieldTest : public ::testing::Test {
     });
     screen_.PushKey(CharKey('x'));
   }
+  // Every queued key was read, so every queued check ran.
+  void TearDown() override { EXPECT_EQ(screen_.Pending(), 0u) << "the script was not used up"; }
   HeadlessScreen screen_;
   Toolkit tk_;
 };
@@ -126,6 +128,7 @@ TEST_F(NumberFieldTest, WithoutThePickStyleAnEmptyEntryIsNotANumber) {
   uint16_t n = 3;
   ReadWord(tk, 1, 1, 5, n, 0, 10);
   EXPECT_EQ(n, 4);
+  EXPECT_EQ(screen.Pending(), 0u);
 }
 
 TEST_F(NumberFieldTest, ZeroIsEditedAsAnEmptyFieldAndShownRightAligned) {

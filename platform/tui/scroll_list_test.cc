@@ -25,6 +25,8 @@ class ScrollListTest : public ::testing::Test {
   ScrollListTest() : tk_(screen_) {
     tk_.markers() = {Cp437FromUtf8("»"), Cp437FromUtf8("«")};
   }
+  // Every queued key was read, so every queued check ran.
+  void TearDown() override { EXPECT_EQ(screen_.Pending(), 0u) << "the script was not used up"; }
   HeadlessScreen screen_;
   Toolkit tk_;
   std::vector<std::string> texts_ = Texts();
@@ -87,6 +89,7 @@ TEST_F(ScrollListTest, KeysMoveTheHighlightAndScroll) {
     screen.PushKey(kEscKey);
     EXPECT_EQ(ScrollList(tk, ScrollListLayout{}, texts_, nullptr), c.highlighted);
     EXPECT_EQ(std::atoi(TextAt(tk.cells(), 5, 3, 3).c_str()), c.top);
+    EXPECT_EQ(screen.Pending(), 0u);
   }
 }
 
