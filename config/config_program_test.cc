@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <functional>
 
-#include "config/cfg_test_harness.h"
 #include "config/save_on_exit.h"
 #include "shared/item_record.h"
+#include "tests/testkit/vdxcfg/cfg_test_harness.h"
 
 namespace vdx {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "config/cfg_test_harness.h"
 #include "tests/testkit/faulty_file_system.h"
+#include "tests/testkit/vdxcfg/cfg_test_harness.h"
 
 namespace vdx {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "config/cfg_test_harness.h"
 #include "shared/language_record.h"
+#include "tests/testkit/vdxcfg/cfg_test_harness.h"
 
 namespace vdx {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "config/cfg_test_harness.h"
 #include "platform/files.h"
 #include "tests/testkit/test_text.h"
+#include "tests/testkit/vdxcfg/cfg_test_harness.h"
 
 namespace vdx {
 namespace {

@@ -14,9 +14,9 @@
 #include "platform/files.h"
 #include "platform/pc_key.h"
 #include "shared/config_record.h"
-#include "tests/testkit/door_process.h"
-#include "tests/testkit/session_harness.h"
+#include "tests/testkit/door/door_process.h"
 #include "tests/testkit/faulty_file_system.h"
+#include "tests/testkit/session/session_harness.h"
 #include "tests/testkit/test_text.h"
 
 namespace vdx {

@@ -15,7 +15,7 @@
 #include "doorsvc/door_services.h"
 #include "doorsvc/message_base_reader.h"
 #include "shared/config_record.h"
-#include "tests/testkit/sample_door_run.h"
+#include "tests/testkit/door/sample_door_run.h"
 #include "tests/testkit/faulty_file_system.h"
 
 namespace vdx {

@@ -12,9 +12,9 @@
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/pc_key.h"
-#include "tests/testkit/sample_door_run.h"
-#include "tests/testkit/session_harness.h"
+#include "tests/testkit/door/sample_door_run.h"
 #include "tests/testkit/faulty_file_system.h"
+#include "tests/testkit/session/session_harness.h"
 
 namespace vdx {
 namespace {

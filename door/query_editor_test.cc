@@ -6,7 +6,7 @@
 
 #include "door/message_writer.h"
 #include "door/vendax_actions.h"
-#include "tests/testkit/sample_door_run.h"
+#include "tests/testkit/door/sample_door_run.h"
 #include "tests/testkit/test_text.h"
 
 namespace vdx {

@@ -20,8 +20,8 @@
 #include "platform/files.h"
 #include "shared/config_record.h"
 #include "shared/item_record.h"
-#include "tests/testkit/door_process.h"
-#include "tests/testkit/session_harness.h"
+#include "tests/testkit/door/door_process.h"
+#include "tests/testkit/session/session_harness.h"
 #include "tests/testkit/test_text.h"
 #include "tests/testkit/faulty_file_system.h"
 

@@ -9,7 +9,7 @@
 #include "door/vendax_actions.h"
 #include "doorsvc/door_services.h"
 #include "platform/pc_key.h"
-#include "tests/testkit/sample_door_run.h"
+#include "tests/testkit/door/sample_door_run.h"
 
 namespace vdx {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "doorsvc/door_services.h"
 #include "doorsvc/status_hooks.h"
-#include "tests/testkit/session_harness.h"
+#include "tests/testkit/session/session_harness.h"
 
 namespace vdx {
 namespace {

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/cp437.h"
-#include "tests/testkit/session_harness.h"
+#include "tests/testkit/session/session_harness.h"
 
 namespace vdx {
 namespace {

@@ -6,7 +6,7 @@
 #include "doorsvc/door_services.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
-#include "tests/testkit/session_harness.h"
+#include "tests/testkit/session/session_harness.h"
 
 namespace vdx {
 namespace {

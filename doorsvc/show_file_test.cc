@@ -15,7 +15,7 @@
 #include "platform/files.h"
 #include "platform/pc_key.h"
 #include "tests/testkit/faulty_file_system.h"
-#include "tests/testkit/session_harness.h"
+#include "tests/testkit/session/session_harness.h"
 #include "tests/testkit/test_text.h"
 
 namespace vdx {

@@ -11,7 +11,7 @@
 #include "doorsvc/door_services.h"
 #include "doorsvc/drop_files.h"
 #include "platform/pc_key.h"
-#include "tests/testkit/session_harness.h"
+#include "tests/testkit/session/session_harness.h"
 
 namespace vdx {
 namespace {

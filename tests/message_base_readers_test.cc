@@ -9,7 +9,7 @@
 #include "door/vendax_actions.h"
 #include "tests/fixtures/records/script_fields.h"
 #include "tests/testkit/command_output.h"
-#include "tests/testkit/sample_door_run.h"
+#include "tests/testkit/door/sample_door_run.h"
 
 namespace vdx {
 namespace {

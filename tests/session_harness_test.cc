@@ -1,6 +1,6 @@
 // The harness itself: a door that waits for ever and a test that waits for text that never
 // comes must end in a test failure, not a hang.
-#include "tests/testkit/session_harness.h"
+#include "tests/testkit/session/session_harness.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>

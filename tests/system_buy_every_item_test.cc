@@ -12,7 +12,7 @@
 #include "door/item_source.h"
 #include "doorsvc/exit_info.h"
 #include "doorsvc/message_base_reader.h"
-#include "tests/testkit/door_process.h"
+#include "tests/testkit/door/door_process.h"
 #include "tests/testkit/temp_dir.h"
 #include "tests/testkit/faulty_file_system.h"
 

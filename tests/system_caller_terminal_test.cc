@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/testkit/door_process.h"
+#include "tests/testkit/door/door_process.h"
 #include "tests/testkit/temp_dir.h"
 
 namespace vdx {

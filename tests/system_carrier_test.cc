@@ -12,8 +12,8 @@
 #include "doorsvc/exit_info.h"
 #include "doorsvc/exitinfo_convert.h"
 #include "platform/files.h"
-#include "tests/testkit/caller_script.h"
-#include "tests/testkit/door_process.h"
+#include "tests/testkit/door/caller_script.h"
+#include "tests/testkit/door/door_process.h"
 #include "tests/testkit/stored_orders.h"
 #include "tests/testkit/temp_dir.h"
 

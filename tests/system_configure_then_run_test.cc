@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "config/cfg_test_harness.h"
 #include "config/config_program.h"
 #include "door/door_main.h"
 #include "doorsvc/door_services.h"
@@ -18,10 +17,11 @@
 #include "platform/tui/keys.h"
 #include "shared/config_record.h"
 #include "shared/item_record.h"
-#include "tests/testkit/door_process.h"
+#include "tests/testkit/door/door_process.h"
 #include "tests/testkit/faulty_file_system.h"
-#include "tests/testkit/session_harness.h"
+#include "tests/testkit/session/session_harness.h"
 #include "tests/testkit/temp_dir.h"
+#include "tests/testkit/vdxcfg/cfg_test_harness.h"
 
 namespace vdx {
 namespace {

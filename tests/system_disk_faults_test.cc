@@ -18,8 +18,8 @@
 #include "doorsvc/exit_info.h"
 #include "doorsvc/message_base_reader.h"
 #include "shared/config_record.h"
+#include "tests/testkit/door/sample_door_run.h"
 #include "tests/testkit/faulty_file_system.h"
-#include "tests/testkit/sample_door_run.h"
 #include "tests/testkit/stored_orders.h"
 
 namespace vdx {

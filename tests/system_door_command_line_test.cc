@@ -9,7 +9,7 @@
 
 #include "door/sample_node.h"
 #include "platform/files.h"
-#include "tests/testkit/door_process.h"
+#include "tests/testkit/door/door_process.h"
 #include "tests/testkit/temp_dir.h"
 
 namespace vdx {

@@ -15,8 +15,8 @@
 #include "doorsvc/door_services.h"
 #include "platform/files.h"
 #include "tests/fixtures/records/exitinfo_fixtures.h"
-#include "tests/testkit/session_harness.h"
-#include "tests/testkit/door_process.h"
+#include "tests/testkit/door/door_process.h"
+#include "tests/testkit/session/session_harness.h"
 #include "tests/testkit/temp_dir.h"
 
 namespace vdx {

@@ -22,7 +22,7 @@
 #include <string_view>
 
 #include "platform/files.h"
-#include "tests/testkit/door_process.h"
+#include "tests/testkit/door/door_process.h"
 #include "tests/testkit/temp_dir.h"
 
 namespace vdx {

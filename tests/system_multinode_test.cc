@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "doorsvc/message_base_reader.h"
-#include "tests/testkit/caller_script.h"
-#include "tests/testkit/door_process.h"
+#include "tests/testkit/door/caller_script.h"
+#include "tests/testkit/door/door_process.h"
 #include "tests/testkit/faulty_file_system.h"
 #include "tests/testkit/stored_orders.h"
 #include "tests/testkit/temp_dir.h"

@@ -7,7 +7,7 @@
 
 #include "door/paging_hours.h"
 #include "doorsvc/exit_info.h"
-#include "tests/testkit/door_process.h"
+#include "tests/testkit/door/door_process.h"
 #include "tests/testkit/temp_dir.h"
 #include "tests/testkit/faulty_file_system.h"
 

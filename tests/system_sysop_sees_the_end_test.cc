@@ -23,7 +23,7 @@
 #include "platform/files.h"
 #include "platform/io_wait.h"
 #include "platform/local_console.h"
-#include "tests/testkit/door_process.h"
+#include "tests/testkit/door/door_process.h"
 #include "tests/testkit/temp_dir.h"
 
 namespace vdx {

@@ -1,4 +1,4 @@
-#include "tests/testkit/session_harness.h"
+#include "tests/testkit/session/session_harness.h"
 
 #include <gtest/gtest.h>
 

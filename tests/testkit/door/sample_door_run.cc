@@ -1,9 +1,9 @@
-#include "tests/testkit/sample_door_run.h"
+#include "tests/testkit/door/sample_door_run.h"
 
 #include <gtest/gtest.h>
 
 #include "doorsvc/door_services.h"
-#include "tests/testkit/door_process.h"
+#include "tests/testkit/door/door_process.h"
 #include "tests/testkit/faulty_file_system.h"
 
 namespace vdx::testing {

@@ -1,4 +1,4 @@
-#include "tests/testkit/door_process.h"
+#include "tests/testkit/door/door_process.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

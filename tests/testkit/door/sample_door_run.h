@@ -13,7 +13,7 @@
 #include "door/door_main.h"
 #include "doorsvc/message_base_reader.h"
 #include "shared/config_record.h"
-#include "tests/testkit/session_harness.h"
+#include "tests/testkit/session/session_harness.h"
 #include "tests/testkit/temp_dir.h"
 
 namespace vdx::testing {

@@ -1,4 +1,4 @@
-#include "tests/testkit/caller_script.h"
+#include "tests/testkit/door/caller_script.h"
 
 namespace vdx::testing {
 
