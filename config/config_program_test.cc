@@ -25,6 +25,20 @@ ino_t Inode(const std::string& path) {
   return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
 }
 
+// The process's current directory is dir while it lives, and as it was afterwards.
+struct InDirectory {
+  explicit InDirectory(const std::string& dir) {
+    entered = getcwd(back, sizeof back) != nullptr && chdir(dir.c_str()) == 0;
+  }
+  ~InDirectory() {
+    if (entered) {
+      EXPECT_EQ(chdir(back), 0);
+    }
+  }
+  char back[PATH_MAX];
+  bool entered = false;
+};
+
 class ConfigProgramTest : public ::testing::Test, public CfgHarness {
  protected:
   ConfigProgramTest() {
@@ -184,6 +198,37 @@ TEST_F(ConfigProgramTest, ExitAsksOnlyAboutRealChangesAndSavesOnYes) {
   ConfigRecord stored;
   ASSERT_TRUE(ConfigRecord::Decode(Cfg(), &stored).ok());
   EXPECT_EQ(stored.AddressTo, "Sysop");
+}
+
+TEST_F(ConfigProgramTest, PathsOfThisSystemLeftAsTheyWereAreNoChange) {
+  // A door directory beside its node, as the sample node lays them out, with the paths
+  // relative to the door's directory (the program's current directory).
+  dir.Write("door/receipts/keep", "");
+  dir.Write("node/MSGBASE/keep", "");
+  const std::string door = dir.File("door/");
+  ConfigRecord c = ConfigRecord::Defaults();
+  c.LogFile = "logs/Vendax.log";
+  c.ReceiptsPath = "receipts/";
+  c.MessageBase = "../node/MSGBASE/";
+  dir.Write("door/VENDAX.CFG", c.Encode());
+  options.data_dir = door;
+  const InDirectory in_door(door);
+  ASSERT_TRUE(in_door.entered);
+
+  // Each path entered and accepted as it stands: no directory question, no change.
+  Keys({CharKey('S'), kEnterKey});
+  Keys({kEnterKey, kEnterKey, kDownKey, kEnterKey, kEnterKey, kDownKey, kEnterKey, kEnterKey});
+  Check([](const CellScreen& s) {
+    EXPECT_TRUE(Shows(s, 26, 7, "logs/Vendax.log", 3, 0));
+    EXPECT_TRUE(Shows(s, 26, 8, "receipts/", 3, 0));
+    EXPECT_TRUE(Shows(s, 26, 9, "../node/MSGBASE/", 3, 0));
+  });
+  Keys({kEscKey});
+  Leave();
+  EXPECT_EQ(Run().exit_code, 0);
+  ExpectClosingScreen();  // asked nothing
+  EXPECT_EQ(dir.Read("door/VENDAX.CFG"), c.Encode());
+  EXPECT_FALSE(std::filesystem::exists(dir.File("door/RECEIPTS")));
 }
 
 TEST_F(ConfigProgramTest, ADamagedLanguageFileLeavesTheSettingsToBeSaved) {

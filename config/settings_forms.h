@@ -28,7 +28,7 @@ enum class Setting {
 
 enum class SettingEditor {
   kUpperText,  // ReadUpperString
-  kPath,       // ReadPathString: upper-cased unless it begins with "/"
+  kPath,       // ReadPathString: upper-cased unless it holds "/"
   kText,       // ReadString
   kInteger,    // ReadInteger (signed 16 bits)
   kWord,       // ReadWord (unsigned 16 bits)

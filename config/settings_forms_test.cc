@@ -153,7 +153,7 @@ TEST_F(SettingsFormTest, UnixPathsKeepTheirCaseAndDosPathsAreUpperCased) {
   const Case cases[] = {
       {"/var/log/Vendax.log", "/var/log/Vendax.log", "/var/log/Vendax.log", unix_dir},
       {"c:\\logs\\door.log", "C:\\LOGS\\DOOR.LOG", "C:\\LOGS\\DOOR.LOG", unix_dir},
-      {"x/Vendax.log", "X/VENDAX.LOG", "X/VENDAX.LOG", unix_dir},
+      {"x/Vendax.log", "x/Vendax.log", "x/Vendax.log", unix_dir},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);

@@ -75,21 +75,26 @@ InputEnd EditField(Toolkit& tk, int x, int y, int w, std::string& text, const Fi
     if (!was_visible) s.SetCursor(old_row, old_col);
     return end;
   };
+  auto shaped = [&] {
+    std::string value = line;
+    if (rules.shape) rules.shape(value);
+    return value;
+  };
   auto try_accept = [&]() -> bool {
+    const std::string value = shaped();
     if (rules.check) {
-      if (std::optional<std::string> refusal = rules.check(line)) {
+      if (std::optional<std::string> refusal = rules.check(value)) {
         ShowFieldMessage(tk, *refusal);
         ShowCursor(s);
         return false;
       }
     }
-    text = line;
+    text = value;
     return true;
   };
 
   for (;;) {
-    if (rules.shape) rules.shape(line);
-    Draw(tk, x, y, w, line, pos);
+    Draw(tk, x, y, w, shaped(), pos);
     InputEvent e = tk.screen().NextEvent();
     if (e.kind == InputEvent::Kind::kMouse) {
       if ((e.buttons & 1) && f.end_on_mouse) {

@@ -18,7 +18,9 @@ struct FieldRules {
   std::function<bool(unsigned char)> accepts;
   // Upper-case (a-z) every character typed.
   bool upper = false;
-  // Run on the whole line before it is shown and after every change (may be empty).
+  // Turns the line into the value it stands for (may be empty): the field shows the line so
+  // shaped, and an accepted edit keeps it so. The line itself keeps what was typed, so a
+  // later key may shape it differently (a "/" typed after a word keeps the word's case).
   std::function<void(std::string&)> shape;
   // Run on an accepted end with the edited text: a message refuses it.
   std::function<std::optional<std::string>(const std::string&)> check;

@@ -12,9 +12,10 @@ bool Printable(unsigned char c) { return c >= 32 && c != 127 && c != 255; }
 
 void UpperCase(std::string& line) { AsciiUpperInPlace(line); }
 
-// A DOS path is upper-cased; one beginning with "/" stays as typed.
+// A DOS path is upper-cased; one holding "/" (absolute or relative, as paths are written on
+// this system) stays as typed.
 void UpperCaseDosPath(std::string& line) {
-  if (line.empty() || line.front() != '/') UpperCase(line);
+  if (line.find('/') == std::string::npos) UpperCase(line);
 }
 
 InputEnd EditText(Toolkit& tk, int x, int y, int w, std::string& s, FieldRules rules) {

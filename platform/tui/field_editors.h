@@ -20,9 +20,9 @@ InputEnd ReadString(Toolkit& tk, int x, int y, int w, std::string& s);
 // As ReadString, upper-casing (a-z) the old contents and every character typed.
 InputEnd ReadUpperString(Toolkit& tk, int x, int y, int w, std::string& s);
 
-// For a path: as ReadUpperString, except that a path beginning with "/" (a path of this
-// system rather than a DOS one) keeps the case it is typed in. The rule follows the field's
-// first character as it is edited.
+// For a path: a DOS path (C:\RA\MSGBASE\, VENDAX.LOG) is upper-cased, old contents and
+// typing alike; a path holding "/" (a path of this system, /srv/bbs/ or ../node/MSGBASE/)
+// keeps the case it is typed in. The field shows at every key which of the two it is.
 InputEnd ReadPathString(Toolkit& tk, int x, int y, int w, std::string& s);
 
 // Shows prompt in the prompt colour at (x, y) and the answer "Y" or "N" after it in the

@@ -94,7 +94,7 @@ TEST(TextFieldTest, EditsAsTheFormsExpect) {
   }
 }
 
-TEST(TextFieldTest, APathKeepsItsCaseWhenItBeginsWithASlash) {
+TEST(TextFieldTest, APathKeepsItsCaseWhenItHoldsASlash) {
   struct Case {
     std::string name, initial;
     std::vector<Step> steps;
@@ -103,8 +103,12 @@ TEST(TextFieldTest, APathKeepsItsCaseWhenItBeginsWithASlash) {
   const std::vector<Case> cases = {
       {"a Unix path as typed", "", {T("/srv/Bbs"), K(kEnterKey)}, "/srv/Bbs"},
       {"a DOS path upper-cased", "", {T("c:\\ra\\"), K(kEnterKey)}, "C:\\RA\\"},
-      {"a relative path upper-cased", "", {T("logs/door.log"), K(kEnterKey)},
-       "LOGS/DOOR.LOG"},
+      {"a relative path as typed", "", {T("logs/Door.log"), K(kEnterKey)}, "logs/Door.log"},
+      {"the slash typed last keeps the word's case", "", {T("receipts/"), K(kEnterKey)},
+       "receipts/"},
+      {"an old relative path kept", "../node/MSGBASE/", {K(kEnterKey)}, "../node/MSGBASE/"},
+      {"a name without a slash upper-cased", "", {T("vendax.log"), K(kEnterKey)},
+       "VENDAX.LOG"},
       {"an old Unix path kept", "/srv/Bbs", {K(kEndKey), T("/In"), K(kEnterKey)},
        "/srv/Bbs/In"},
       {"an old DOS path upper-cased", "c:\\ra", {K(kEnterKey)}, "C:\\RA"},
