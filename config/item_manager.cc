@@ -89,6 +89,15 @@ void SearchItems(tui::Toolkit& tk, const ItemList& list, int* current) {
   tk.slots().DisposeScreen(2);
 }
 
+// The list view: the current item and the title with its number and the item count.
+void ShowView(CellScreen& s, const ItemList& list, int current) {
+  ShowItem(s, list.items[current - 1]);
+  tui::WriteAt(s, 16, 4, std::string(3, Glyph("═")), kFrameAttr);
+  tui::WriteAt(s, 6, 4,
+               " View " + std::to_string(current) + "/" + std::to_string(list.items.size()) + " ",
+               kTitleAttr);
+}
+
 bool IsListKey(PcKey key) {
   static constexpr PcKey keys[] = {tui::kEnterKey, tui::kEscKey,  tui::kF2Key,   tui::kHomeKey,
                                    tui::kEndKey,   tui::kUpKey,   tui::kDownKey, tui::kLeftKey,
@@ -124,10 +133,7 @@ RecordStatus ItemManager(ConfigContext& ctx) {
 
   for (;;) {
     const int count = static_cast<int>(list.items.size());
-    ShowItem(s, list.items[current - 1]);
-    tui::WriteAt(s, 16, 4, std::string(3, Glyph("═")), kFrameAttr);
-    tui::WriteAt(s, 6, 4, " View " + std::to_string(current) + "/" + std::to_string(count) + " ",
-                 kTitleAttr);
+    ShowView(s, list, current);
     tui::HideCursor(s);
     PcKey key;
     do {
@@ -172,6 +178,7 @@ RecordStatus ItemManager(ConfigContext& ctx) {
         list.short_file_bytes = 0;
       }
     } else if (key == tui::kDelKey) {
+      bool deleted = false;
       if (count == 1) {
         ShowItemMessage(tk, "Must leave at least one record in database");
       } else if (AskDelete(tk)) {
@@ -180,10 +187,15 @@ RecordStatus ItemManager(ConfigContext& ctx) {
         if (RecordStatus st = CheckWritable(ctx.files, path); !st.ok()) return st;
         if (RecordStatus st = RewriteItems(ctx.files, path, kept); !st.ok()) return st;
         if (current != 1) --current;
-        ShowItemMessage(tk, "Entry Successfully deleted!");
+        deleted = true;
       }
       if (RecordStatus st = LoadItems(ctx.files, path, &list); !st.ok()) return st;
       current = std::min(current, static_cast<int>(list.items.size()));
+      if (deleted) {
+        // The view behind the message shows the catalogue as it now is.
+        ShowView(s, list, current);
+        ShowItemMessage(tk, "Entry Successfully deleted!");
+      }
     }
   }
   s.SetAttr(Attr(15, 0));

@@ -244,7 +244,13 @@ TEST_F(ItemManagerTest, DeleteRewritesTheCatalogueAndPicksTheItemBefore) {
     Keys({kEnterKey, CharKey('q')});  // only Y or N answer
     Type(c.confirm);
     if (std::string(c.confirm) != "n") {
-      Check([](const CellScreen& s) { EXPECT_TRUE(s.Contains("Entry Successfully deleted!")); });
+      const std::string title = c.title, shown = c.shown;
+      Check([title, shown](const CellScreen& s) {
+        EXPECT_TRUE(s.Contains("Entry Successfully deleted!"));
+        // Behind the message the view already shows what the file now holds.
+        EXPECT_TRUE(Shows(s, 6, 4, title, 14, 1));
+        EXPECT_EQ(TextAt(s, 19, 6, static_cast<int>(shown.size()) + 1), shown + " ");
+      });
       Keys({CharKey(' ')});
     }
     ExpectView(c.title, c.shown);
