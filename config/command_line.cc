@@ -2,14 +2,20 @@
 
 namespace vdx {
 
-std::string UsageText() {
+std::string UsageText(std::string_view shipped_dir) {
+  std::string shipped;
+  if (!shipped_dir.empty()) {
+    shipped = "The shipped VENDAX.LAN, sample screens, templates and catalogue: " +
+              std::string(shipped_dir) + "\n\n";
+  }
   return "Usage: vdxcfg [--help | --version]\n"
          "\n"
          "VDXCFG is the configuration program of the Vendax door. Run it without parameters\n"
          "in the door's directory, in a terminal of at least 80 x 25. It edits the files\n"
          "there: VENDAX.CFG (the settings, created with the defaults when missing),\n"
          "VENDAX.DAT (the items for sale) and VENDAX.LAN (the 30 prompt texts).\n"
-         "\n"
+         "\n" +
+         shipped +
          "  --help     show this text and end\n"
          "  --version  show the version and end\n"
          "\n"
@@ -24,13 +30,13 @@ std::string UsageText() {
          "See vdxcfg(1).\n";
 }
 
-CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+CommandLine ParseCommandLine(const std::vector<std::string>& args, std::string_view shipped_dir) {
   CommandLine result;
   if (args.empty()) return result;
   const std::string& first = args.front();
   if (args.size() == 1 && (first == "--help" || first == "-h")) {
     result.action = CommandLine::Action::kShow;
-    result.text = UsageText();
+    result.text = UsageText(shipped_dir);
   } else if (args.size() == 1 && first == "--version") {
     result.action = CommandLine::Action::kShow;
     result.text = "vdxcfg (Vendax Config) 1.10\n";

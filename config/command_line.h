@@ -3,6 +3,7 @@
 // text on standard output and end it before anything else is done.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vdx {
@@ -17,10 +18,13 @@ struct CommandLine {
   std::string text;  // what to print for kShow and kRefuse (with its line ends)
 };
 
-// What the parameters (argv[1] onwards) ask for.
-CommandLine ParseCommandLine(const std::vector<std::string>& args);
+// What the parameters (argv[1] onwards) ask for. shipped_dir is where the shipped files are
+// ("" not known), for the --help text.
+CommandLine ParseCommandLine(const std::vector<std::string>& args,
+                             std::string_view shipped_dir = "");
 
-// The --help text: the usage, the files, the environment and the exit codes.
-std::string UsageText();
+// The --help text: the usage, the files (with where the shipped ones are, when known), the
+// environment and the exit codes.
+std::string UsageText(std::string_view shipped_dir = "");
 
 }  // namespace vdx

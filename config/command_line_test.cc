@@ -36,5 +36,14 @@ TEST(CommandLineTest, WhatTheParametersAskFor) {
   }
 }
 
+TEST(CommandLineTest, HelpNamesWhereTheShippedFilesAreWhenKnown) {
+  const std::string known = ParseCommandLine({"--help"}, "/opt/vendax/share/vendax").text;
+  EXPECT_NE(known.find("\nThe shipped VENDAX.LAN, sample screens, templates and catalogue: "
+                       "/opt/vendax/share/vendax\n"),
+            std::string::npos)
+      << known;
+  EXPECT_EQ(ParseCommandLine({"--help"}).text.find("shipped"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace vdx

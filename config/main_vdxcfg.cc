@@ -15,7 +15,10 @@
 #include "config/config_program.h"
 #include "config/dos_shell.h"
 #include "config/save_on_exit.h"
+#include "config/shipped_files.h"
 #include "platform/cp437.h"
+#include "platform/file_system.h"
+#include "platform/files.h"
 #include "platform/signals.h"
 #include "platform/terminal.h"
 #include "platform/tui/terminal_screen.h"
@@ -37,8 +40,12 @@ std::string EndedFromOutside(int sig, bool unsaved) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  vdx::RealFileSystem files;
+  // VDX_SHIPPED_FROM_PROGRAM: the install's share/vendax/ seen from its bin/ (the build sets it).
+  const std::string shipped_dir =
+      vdx::ShippedDirectory(files, vdx::ProgramDirectory(), VDX_SHIPPED_FROM_PROGRAM);
   const vdx::CommandLine line =
-      vdx::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+      vdx::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), shipped_dir);
   if (line.action == vdx::CommandLine::Action::kShow) {
     std::fputs(line.text.c_str(), stdout);
     return 0;
@@ -77,13 +84,10 @@ int main(int argc, char** argv) {
   {
     vdx::tui::TerminalScreen screen(*terminal, end_from_outside);
     vdx::tui::Toolkit tk(screen);
-    vdx::RealFileSystem files;
     vdx::ConfigProgramOptions options;
     options.files = &files;
     options.shell = [&files](std::string_view banner) { vdx::RunSysopShell(files, banner); };
-#ifdef VDX_SHIPPED_DIR
-    options.shipped_dir = VDX_SHIPPED_DIR;
-#endif
+    options.shipped_dir = shipped_dir;
     options.on_running = [&](const vdx::ConfigContext* ctx) { running = ctx; };
     end = vdx::RunConfigProgram(tk, options);
   }

@@ -1,9 +1,11 @@
 // cmake --install on this build: the programs, the sysop's tools, the shipped files and the
-// manual pages land under the prefix, and the installed programs run.
+// manual pages land under the prefix, and the installed programs run and find their files
+// there.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 
 #include "tests/testkit/command_output.h"
@@ -30,7 +32,8 @@ TEST(InstallTest, PutsEverythingUnderThePrefix) {
                                  &code);
   ASSERT_EQ(code, 0) << log;
 
-  for (const char* program : {"vendax", "vdxcfg", "make_vendax_lan", "make_vendax_dat"}) {
+  for (const char* program :
+       {"vendax", "vdxcfg", "make_vendax_lan", "make_vendax_dat", "list_messages"}) {
     EXPECT_TRUE(Executable(prefix.File("bin/") + program)) << program;
   }
   // The shipped files as the build gathered them (built or copied), the text source as it is.
@@ -65,6 +68,26 @@ TEST(InstallTest, PutsEverythingUnderThePrefix) {
   const std::string version = CommandOutput("'" + prefix.File("bin/vdxcfg") + "' --version", &code);
   EXPECT_EQ(code, 0);
   EXPECT_EQ(version, "vdxcfg (Vendax Config) 1.10\n");
+
+  // The installed vdxcfg finds the shipped files under its own prefix, not where the build
+  // was configured to install.
+  const std::string help = CommandOutput("'" + prefix.File("bin/vdxcfg") + "' --help", &code);
+  EXPECT_EQ(code, 0);
+  const std::string shipped_dir = std::filesystem::canonical(prefix.File("share/vendax")).string();
+  EXPECT_NE(help.find("The shipped VENDAX.LAN, sample screens, templates and catalogue: " +
+                      shipped_dir + "\n"),
+            std::string::npos)
+      << help;
+
+  // The installed list_messages reads a message base: an empty one is whole.
+  TempDir base;
+  base.Write("MSGINFO.BBS", std::string(406, '\0'));
+  for (const char* name : {"MSGIDX.BBS", "MSGHDR.BBS", "MSGTXT.BBS", "MSGTOIDX.BBS"})
+    base.Write(name, "");
+  const std::string listed = CommandOutput(
+      "'" + prefix.File("bin/list_messages") + "' '" + base.path() + "' --check", &code);
+  EXPECT_EQ(code, 0) << listed;
+  EXPECT_NE(listed.find("LowMsg 0, HighMsg 0, TotalMsgs 0"), std::string::npos) << listed;
 }
 
 }  // namespace
