@@ -17,6 +17,14 @@ constexpr size_t kWrapAt = 75;
 constexpr unsigned char kEscape = 27;
 constexpr unsigned char kEnter = 13;
 constexpr unsigned char kBackspace = 8;
+constexpr unsigned char kDelete = 127;  // what many telnet clients send for Backspace
+
+// A line end that leaves the cursor in lines 1 to 23: lines 24 and 25 are the status line's
+// whether it is shown or hidden, so the chat never writes there.
+void ChatNewLine(Console& console) {
+  console.NewLine();
+  console.ScrollAboveStatus();
+}
 
 // The shared chat line after a printable key, and what goes on the screen for it.
 void TypeChar(Console& console, std::string& line, unsigned char key, int colour) {
@@ -35,7 +43,7 @@ void TypeChar(Console& console, std::string& line, unsigned char key, int colour
   if (blank != std::string::npos) {
     for (size_t i = 0; i < carry.size(); ++i) console.EraseChar(' ');
   }
-  console.NewLine();
+  ChatNewLine(console);
   console.Print(pc::kBlack, colour, false, carry);
   line = std::move(carry);
 }
@@ -50,8 +58,8 @@ void SysopChat(Console& console, SysopStatusLine& status) {
 
   console.AnsiGoto(23, 1);
   console.PrintLn(pc::kBlack, kNoticeColour, false, "SysOp Breaking In For A Chat! ");
-  console.KeepCursorAboveStatus();
-  console.NewLine();
+  console.ScrollAboveStatus();
+  ChatNewLine(console);
 
   std::string line;
   for (;;) {
@@ -61,9 +69,9 @@ void SysopChat(Console& console, SysopStatusLine& status) {
     if (key == kEscape) {
       if (sysop) break;
     } else if (key == kEnter) {
-      console.NewLine();
+      ChatNewLine(console);
       line.clear();
-    } else if (key == kBackspace) {
+    } else if (key == kBackspace || key == kDelete) {
       if (!line.empty()) {
         console.EraseChar(' ');
         line.pop_back();
@@ -75,7 +83,7 @@ void SysopChat(Console& console, SysopStatusLine& status) {
   }
 
   console.LocalPrint(pc::kBlack, kNoticeColour, false, " ");
-  console.NewLine();
+  ChatNewLine(console);
   console.Print(pc::kBlack, kNoticeColour, false, "SysOp Chat ended. ");
 
   console.keys().RestoreHotKeys(saved);

@@ -3,6 +3,8 @@
 // caller's in light cyan, with word wrap at 75 characters. It runs inside the key wait in
 // which the sysop pressed Alt-C (or from the page), keeps the caller's time and inactivity
 // running, and ends when the sysop presses Escape; the key wait then goes on as before.
+// Backspace and DEL rub out the last character. The chat writes in lines 1 to 23 only, with
+// the status line shown or hidden.
 
 namespace vdx {
 

@@ -41,6 +41,9 @@ int RowStarting(const CellScreen& screen, std::string_view text) {
 // "." and keeps the others; hotkeys "Q" are set, as during a menu screen.
 struct ChatRun {
   explicit ChatRun(bool ansi = false) : h(Options(ansi)) {}
+  // lines_before: lines printed before the wait, as a screen fills it (the cursor then stands
+  // at the foot of the session's rows).
+  ChatRun(bool ansi, int lines_before) : h(Options(ansi)), lines_before(lines_before) {}
 
   static SessionOptions Options(bool ansi) {
     SessionOptions o;
@@ -61,6 +64,7 @@ struct ChatRun {
       status.SetSysopKeysEnabled(true);
       console.SetStatusHooks(&status);
       status.SelectStatus(1);
+      for (int i = 0; i < lines_before; ++i) console.PrintLn(0, 7, false, "screen text");
       console.SetHotKeys(true, "Q");
       for (;;) {
         const unsigned char key = console.GetKey();
@@ -98,6 +102,7 @@ struct ChatRun {
   }
 
   SessionHarness h;
+  int lines_before = 0;
   std::string keys;
   int chats = 0;
   bool hotkeys_after_chat = false;
@@ -181,17 +186,19 @@ TEST(SysopChatTest, WordWrapAt75) {
   }
 }
 
-TEST(SysopChatTest, EnterBackspaceAndControlCharacters) {
+// Backspace and DEL (what many telnet clients send for it) both rub out the last character.
+TEST(SysopChatTest, EnterBackspaceDeleteAndControlCharacters) {
   ChatRun run;
   run.Start();
   run.BreakIn();
-  run.Send("ab\x01\x02\t\x7f\bc\rnext");
+  run.Send("abx\x01\x02\t\x7f\bc\rnext");
   run.PressText(std::string("\x05", 1) + "d");
   const CellScreen screen = run.h.Screen();
   const int row = RowStarting(screen, "ac");
   ASSERT_GT(row, 0);
   EXPECT_EQ(screen.RowText(row), "ac");
   EXPECT_EQ(screen.RowText(row + 1), "nextd");
+  EXPECT_NE(run.h.Output().find("abx" + Rubs(2) + "c\r\nnext"), std::string::npos);
   run.EndChat();
   EXPECT_EQ(run.Finish(), 0);
 }
@@ -211,18 +218,56 @@ TEST(SysopChatTest, AltCDoesNothingButTheStatusKeysWorkDuringTheChat) {
   EXPECT_EQ(Count(run.h.Output(), "SysOp Breaking In"), 1);
 }
 
-TEST(SysopChatTest, TheChatKeepsToLines1To23EvenWithTheStatusLineHidden) {
-  ChatRun run;
-  run.Start();
-  run.Press(ExtKey(scan::kF10));
-  run.BreakIn();
-  for (int i = 0; i < 30; ++i) run.Send("line\r");
-  const CellScreen screen = run.h.Screen();
-  EXPECT_LE(screen.CursorRow(), 23);
-  EXPECT_EQ(screen.RowText(24), "");
-  EXPECT_EQ(screen.RowText(25), "");
-  run.EndChat();
-  EXPECT_EQ(run.Finish(), 0);
+// Lines 24 and 25 are the status line's whether it is shown or hidden (F10): the break-in,
+// the typed words, a wrapped word and many lines all stay in lines 1 to 23.
+TEST(SysopChatTest, TheChatKeepsToLines1To23WithTheStatusLineShownOrHidden) {
+  struct Case {
+    const char* name;
+    std::string typed;
+    std::string last_row, row_before;  // the row the text ends on, and one above it
+  } cases[] = {
+      {"a word", "hello", "hello", "SysOp Breaking In For A Chat!"},
+      {"a wrapped word", std::string(70, 'a') + " bcdef", "bcdef", std::string(70, 'a')},
+      {"many lines", [] {
+         std::string lines;
+         for (int i = 0; i < 30; ++i) lines += "line " + std::to_string(i) + "\r";
+         return lines + "end";
+       }(),
+       "end", "line 29"},
+  };
+  struct Mode {
+    bool hidden, ansi;
+  } modes[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+  for (const Mode& mode : modes) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (mode.hidden ? ", status line hidden" : ", shown") +
+                   (mode.ansi ? ", ANSI" : ""));
+      ChatRun run(mode.ansi, /*lines_before=*/30);
+      run.Start();
+      if (mode.hidden) run.Press(ExtKey(scan::kF10));
+      run.BreakIn();
+      run.Send(c.typed);
+      const CellScreen screen = run.h.Screen();
+      EXPECT_EQ(screen.CursorRow(), 23);
+      EXPECT_EQ(screen.RowText(23), c.last_row);
+      const int before = RowStarting(screen, c.row_before);
+      EXPECT_GT(before, 0);
+      EXPECT_LT(before, 23);
+      for (int row = 24; row <= 25; ++row) {
+        if (mode.hidden) {
+          EXPECT_EQ(screen.RowText(row), "") << row;
+        } else {
+          EXPECT_EQ(screen.At(row, 80).attr, SysopStatusLine::kAttr) << row;
+        }
+      }
+      run.EndChat();
+      EXPECT_LE(run.h.Screen().CursorRow(), 23);
+      if (mode.hidden) {
+        EXPECT_EQ(run.h.Screen().RowText(24), "");
+      }
+      EXPECT_EQ(run.Finish(), 0);
+    }
+  }
 }
 
 }  // namespace
