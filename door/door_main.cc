@@ -263,11 +263,16 @@ void Door::ShowTitle() {
 }
 
 // The status line, shown from here on, and the door's own sysop keys: Alt-C breaks in for a
-// chat, cursor up gives the caller two minutes more, cursor down takes two.
+// chat, cursor up gives the caller two minutes more, cursor down takes two. A chat from the
+// main menu's key wait ends that wait as Enter does, so the caller gets the menu again, as
+// after a paged chat; any other wait goes on as it was.
 void Door::InstallSysopKeys() {
   Console& console = this->console();
   status_line_ = std::make_unique<SysopStatusLine>(services_);
-  status_line_->AddSysopKey(TwoByteKey(scan::kAltC), [this] { actions_.SysopChat(*this); });
+  status_line_->AddSysopKey(TwoByteKey(scan::kAltC), [this, &console] {
+    actions_.SysopChat(*this);
+    if (waiting_for_menu_key_) console.keys().QueueKey('\r');
+  });
   status_line_->AddSysopKey(TwoByteKey(scan::kUp), [&console] { console.AddMinutes(2); });
   status_line_->AddSysopKey(TwoByteKey(scan::kDown), [&console] {
     console.MinuteTick();
@@ -299,9 +304,11 @@ unsigned char Door::MenuPass() {
   console.SetHotKeys(true, keys);
   Show("VDXMAIN", 0, kPauseNone, 0);
   unsigned char key;
+  waiting_for_menu_key_ = true;
   do {
     key = UpCase(console.GetKey());
   } while (!keys.test(key));
+  waiting_for_menu_key_ = false;
   console.ClearHotKeys();
 
   switch (key) {

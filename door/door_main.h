@@ -191,6 +191,7 @@ class Door {
   std::string caller_status_text_;
   std::string connect_text_;
   bool purchase_flag_ = false;
+  bool waiting_for_menu_key_ = false;  // the main menu waits for its key
   Order order_;
   std::vector<std::string> exit_notes_;  // for the error log, whatever the exit code
   bool conversion_back_failed_ = false;

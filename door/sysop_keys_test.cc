@@ -60,5 +60,25 @@ TEST(DoorSysopKeysTest, LocalKeysActCallerBytesDoNot) {
   }
 }
 
+// A chat the sysop starts at the main menu ends with the menu shown again, as after a paged
+// chat, and the menu then takes the caller's key.
+TEST(DoorSysopKeysTest, AChatFromTheMainMenuEndsWithTheMenuAgain) {
+  VendaxActions actions;
+  testing::SampleDoorRun run(actions);
+  run.StartAtMenu();
+  ASSERT_TRUE(run.h().WaitIdle());
+  run.h().Press(ExtKey(scan::kAltC));
+  ASSERT_TRUE(run.h().WaitForText("SysOp Breaking In For A Chat!"));
+  run.h().Send("hi");
+  ASSERT_TRUE(run.h().WaitIdle());
+  run.h().Press(CharKey(27));
+  ASSERT_TRUE(run.h().WaitForText("SysOp Chat ended. "));
+  ASSERT_TRUE(run.h().WaitForText("Your choice: "));
+  ASSERT_TRUE(run.h().WaitIdle());
+  EXPECT_TRUE(run.h().Screen().Contains("Your choice:"));
+  run.h().Send("Q");
+  EXPECT_EQ(run.h().Join(), 0);
+}
+
 }  // namespace
 }  // namespace vdx

@@ -27,6 +27,7 @@ void KeyInput::SetStatusHooks(StatusHooks* hooks) {
 
 void KeyInput::Reset() {
   hotkeys_ = HotkeyState{};
+  queued_key_ = 0;
   extended_key_ = false;
   key_from_local_ = false;
 }
@@ -48,6 +49,11 @@ unsigned char KeyInput::ReadLocalKey() {
 }
 
 bool KeyInput::TakePending(unsigned char* key) {
+  if (queued_key_ != 0) {
+    *key = queued_key_;
+    queued_key_ = 0;
+    return true;
+  }
   if (hotkeys_.pending == 0 || !hotkeys_.enabled) return false;
   *key = hotkeys_.pending;
   hotkeys_.pending = 0;
@@ -136,7 +142,7 @@ unsigned char KeyInput::ReadKeyRaw() {
 }
 
 bool KeyInput::InputPending() {
-  return CallerCharWaiting() || console_.local().KeyPressed() ||
+  return queued_key_ != 0 || CallerCharWaiting() || console_.local().KeyPressed() ||
          (hotkeys_.pending != 0 && hotkeys_.enabled);
 }
 

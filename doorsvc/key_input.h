@@ -47,8 +47,11 @@ class KeyInput {
   // The next character; sysop keys and status keys are served (StatusHooks::ServeKey) and
   // produce none, as does a two-byte key nobody serves and a caller's NUL.
   unsigned char GetKey();
-  // Whether a key (or a caught hotkey) waits; never blocks.
+  // Whether a key (or a caught hotkey, or a queued key) waits; never blocks.
   bool InputPending();
+  // A key the door answers a wait with itself: the next GetKey or ReadKeyRaw returns it
+  // before anything typed (key_from_local is left as it was). 0 takes a queued key back.
+  void QueueKey(unsigned char key) { queued_key_ = key; }
 
   // Output interruption: a key of the set typed during output stops further Print calls;
   // keep_key keeps it as the next key read.
@@ -82,11 +85,12 @@ class KeyInput {
   bool CallerCharWaiting();
   unsigned char ReadCallerChar();
   unsigned char ReadLocalKey();
-  // The caught hotkey, when there is one, which is then handed over.
+  // The queued key or else the caught hotkey, when there is one, which is then handed over.
   bool TakePending(unsigned char* key);
 
   Console& console_;
   HotkeyState hotkeys_;
+  unsigned char queued_key_ = 0;
   bool extended_key_ = false;
   bool key_from_local_ = false;
   uint64_t sent_seen_ = UINT64_MAX;   // output counter at the last look for a hotkey
