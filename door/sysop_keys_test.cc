@@ -8,8 +8,10 @@
 
 #include "door/vendax_actions.h"
 #include "doorsvc/door_services.h"
+#include "doorsvc/exit_info.h"
 #include "platform/pc_key.h"
 #include "tests/testkit/door/sample_door_run.h"
+#include "tests/testkit/faulty_file_system.h"
 
 namespace vdx {
 namespace {
@@ -76,6 +78,30 @@ TEST(DoorSysopKeysTest, AChatFromTheMainMenuEndsWithTheMenuAgain) {
   ASSERT_TRUE(run.h().WaitForText("Your choice: "));
   ASSERT_TRUE(run.h().WaitIdle());
   EXPECT_TRUE(run.h().Screen().Contains("Your choice:"));
+  run.h().Send("Q");
+  EXPECT_EQ(run.h().Join(), 0);
+}
+
+// The status line shows the security level the caller's record holds now, not the one the
+// drop file gave at the start: here the record is upgraded on disk and read again with the
+// next screen.
+TEST(DoorSysopKeysTest, TheStatusLineShowsTheRecordsSecurityLevel) {
+  VendaxActions actions;
+  testing::SampleDoorRun run(actions);
+  run.StartAtMenu();
+  ASSERT_TRUE(run.h().WaitIdle());
+  EXPECT_TRUE(run.h().Screen().RowText(25).starts_with(" Security: 100 "))
+      << run.h().Screen().RowText(25);
+  const std::string path = run.node + "EXITINFO.BBS";
+  ExitInfoRecord record;
+  ASSERT_TRUE(ReadExitInfo(testing::Disk(), path, &record).ok());
+  record.SetSecurityLevel(200);
+  ASSERT_TRUE(WriteExitInfo(testing::Disk(), path, record).ok());
+  run.h().Send("\r");  // the menu again
+  ASSERT_TRUE(run.h().WaitForText("Your choice: "));
+  ASSERT_TRUE(run.h().WaitIdle());
+  EXPECT_TRUE(run.h().Screen().RowText(25).starts_with(" Security: 200 "))
+      << run.h().Screen().RowText(25);
   run.h().Send("Q");
   EXPECT_EQ(run.h().Join(), 0);
 }

@@ -89,9 +89,10 @@ void SysopStatusLine::StatusLine() {
   screen.ClearRegion(kFirstRow, 1, kLastRow, CellScreen::kColumns, kAttr);
 
   const int layout = layout_;
+  // The security level as the caller's record holds it now: an order's upgrade shows at once.
   const StatusValues values = MakeStatusValues(
       session_ ? std::string_view(session_->baud_text) : std::string_view(),
-      console.minutes_left(), session_ ? session_->caller_security : 0,
+      console.minutes_left(), session_ ? session_->exit_info.SecurityLevel() : 0,
       services_.clock().Now(), console.ansi_mode());
   std::array<StatusText, 2> lines;
   if (layout == 3) {

@@ -27,6 +27,7 @@ SessionValues JoNg() {
   session.bbs_name = "THE PORT BBS";
   session.sysop_name = "Sam Sysop";
   session.caller_security = 100;
+  session.exit_info.SetSecurityLevel(100);
   session.exit_info.SetFlags(0, 0x81);
   return session;
 }
