@@ -5,6 +5,9 @@
 #include "doorsvc/drop_files.h"
 #include "platform/cell_screen.h"
 #include "platform/clock.h"
+#include "platform/cp437.h"
+#include "platform/local_console.h"
+#include "platform/pc_colour.h"
 #include "platform/pc_key.h"
 
 namespace vdx {
@@ -13,6 +16,7 @@ namespace {
 constexpr int kFirstRow = 24;
 constexpr int kLastRow = 25;
 constexpr int kTextColumn = 2;
+constexpr int kNoticePauseMs = 2000;
 
 const StatusText& NoText() {
   static const StatusText empty;
@@ -70,6 +74,7 @@ void SysopStatusLine::SelectStatus(int layout) {
   console.ShowStatusLine(layout != kHiddenLayout);
   layout_ = layout;
   if (console.status_line_shown()) {
+    SayWhenScreenTooSmall();
     StatusLine();
     return;
   }
@@ -78,6 +83,22 @@ void SysopStatusLine::SelectStatus(int layout) {
   const int col = screen.CursorCol();
   screen.ClearRegion(kFirstRow, 1, kLastRow, CellScreen::kColumns, 0x07);
   screen.SetCursor(row, col);
+}
+
+void SysopStatusLine::SayWhenScreenTooSmall() {
+  if (told_screen_too_small_ || services_.local().ShowsWholeScreen()) return;
+  told_screen_too_small_ = true;
+  services_.Debug("Local screen smaller than 80 x 25: the status line's second row is lost");
+  Console& console = services_.console();
+  CellScreen& screen = console.screen();
+  const unsigned char attr = screen.Attr();
+  screen.SetAttr(MakeAttr(pc::kBlack, pc::kWhite));
+  screen.Write(Cp437FromUtf8(
+      "■ Local screen smaller than 80 x 25: the status line's second row is not shown\r\n"));
+  screen.SetAttr(attr);
+  console.KeepCursorAboveStatus();
+  // In view for a moment before the door's screens go on (the start-up clears the screen).
+  console.Sleep(kNoticePauseMs);
 }
 
 void SysopStatusLine::StatusLine() {

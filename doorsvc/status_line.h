@@ -70,6 +70,10 @@ class SysopStatusLine : public StatusHooks {
   static bool RunKey(const std::vector<KeyEntry>& table, std::string_view key);
   bool ServeStatusKey(unsigned char scan);
   StatusParticulars Particulars() const;
+  // Once a run, when the sysop's terminal is smaller than 80 x 25 as the status line is
+  // shown: a line on the local screen (not to the caller), left in view for 2 seconds, and
+  // in the debug log, saying that the status line's second row is lost. The door goes on.
+  void SayWhenScreenTooSmall();
 
   DoorServices& services_;
   const SessionValues* session_ = nullptr;
@@ -79,6 +83,7 @@ class SysopStatusLine : public StatusHooks {
   std::vector<KeyEntry> user_keys_;
   bool sysop_keys_enabled_ = false;
   bool user_keys_enabled_ = false;
+  bool told_screen_too_small_ = false;
 };
 
 }  // namespace vdx

@@ -283,5 +283,47 @@ TEST(StatusLineTest, LongTextsStayInTheirRows) {
   EXPECT_EQ(run.Finish(), 0);
 }
 
+// A sysop's terminal smaller than 80 x 25 cannot show line 25: the sysop is told once, on
+// the local screen and in the debug log, however often the status line is shown; the caller
+// is told nothing and the session goes on.
+TEST(StatusLineTest, ASmallTerminalIsToldOnceThatTheSecondRowIsLost) {
+  constexpr char kTold[] = "the status line's second row";
+  for (const bool whole : {true, false}) {
+    SCOPED_TRACE(whole ? "80 x 25" : "smaller");
+    SessionOptions options;
+    options.whole_screen = whole;
+    options.args = {"node", "1", "/DEBUG"};
+    StatusRun run(options);
+    run.Start();
+    run.Press(ExtKey(scan::kF10));
+    run.Press(ExtKey(scan::kF2));
+    run.Press(ExtKey(scan::kF1));
+    run.h.AdvanceSeconds(10);
+    const CellScreen screen = run.h.Screen();
+    int rows_told = 0;
+    for (int row = 1; row <= 23; ++row) {
+      if (screen.RowText(row).find(kTold) != std::string::npos) ++rows_told;
+    }
+    EXPECT_EQ(rows_told, whole ? 0 : 1);
+    // In view on the terminal while the door pauses for the sysop to read it.
+    bool shown_at_a_pause = false;
+    for (const CellScreen& shown : run.h.ScreensAtSleeps()) {
+      shown_at_a_pause = shown_at_a_pause || shown.Contains(kTold);
+    }
+    EXPECT_EQ(shown_at_a_pause, !whole);
+    EXPECT_NE(screen.RowText(24).find("Jo Ng of Oslo"), std::string::npos);
+    run.h.Send("x");
+    EXPECT_EQ(run.Finish(), 0);
+    EXPECT_EQ(run.keys, "x");
+    EXPECT_EQ(run.h.Output().find(kTold), std::string::npos) << "the caller is told nothing";
+    const std::string debug = run.h.dir().Read("DEBUG001.TKD");
+    size_t logged = 0;
+    for (size_t at = debug.find(kTold); at != std::string::npos; at = debug.find(kTold, at + 1)) {
+      ++logged;
+    }
+    EXPECT_EQ(logged, whole ? 0u : 1u) << debug;
+  }
+}
+
 }  // namespace
 }  // namespace vdx

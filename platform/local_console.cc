@@ -99,6 +99,8 @@ class TerminalConsole : public LocalConsole {
     if (milliseconds > 0) clock_.SleepMs(milliseconds);
   }
 
+  bool ShowsWholeScreen() const override { return suspended_ || terminal_->LargeEnough(); }
+
   int PollFd() const override { return suspended_ ? -1 : terminal_->InputFd(); }
   int HeldKeyDueMs() const override {
     return suspended_ || pending_ ? -1 : terminal_->HeldInputDueMs();
@@ -144,6 +146,7 @@ class OwningConsole : public LocalConsole {
   void Suspend() override { inner_->Suspend(); }
   void Resume() override { inner_->Resume(); }
   bool Headless() const override { return inner_->Headless(); }
+  bool ShowsWholeScreen() const override { return inner_->ShowsWholeScreen(); }
   void Notice(std::string_view line) override { inner_->Notice(line); }
 
  private:

@@ -44,6 +44,9 @@ class LocalConsole {
 
   // Whether there is no terminal: nobody watches the screen or types at the keyboard.
   virtual bool Headless() const { return false; }
+  // Whether the terminal shows all 80 x 25 cells; a smaller one shows what fits (without a
+  // terminal, and while it is given back, true: nothing is lost to anybody).
+  virtual bool ShowsWholeScreen() const { return true; }
   // A line (CP437) the sysop must not miss: a headless console writes it to standard error
   // in UTF-8; one on a terminal has it on the screen already.
   virtual void Notice(std::string_view line) { (void)line; }

@@ -268,6 +268,7 @@ SessionHarness::SessionHarness(SessionOptions options)
       faults_(disk_, &clock_),
       line_(hub_) {
   local_.SetHeadless(options_.headless);
+  local_.SetShowsWholeScreen(options_.whole_screen);
   DoorPlatform platform;
   platform.clock = &clock_;
   platform.local = &local_;

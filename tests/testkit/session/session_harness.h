@@ -119,6 +119,8 @@ class FakeLocalConsole : public LocalConsole {
   // kept, one line each, for Notices().
   void SetHeadless(bool headless) { headless_ = headless; }
   std::vector<std::string> Notices() const;
+  // A terminal smaller than 80 x 25 when false (set before the run).
+  void SetShowsWholeScreen(bool whole) { whole_screen_ = whole; }
 
   // LocalConsole (door thread).
   CellScreen& Screen() override { return screen_; }
@@ -130,12 +132,14 @@ class FakeLocalConsole : public LocalConsole {
   void Suspend() override {}
   void Resume() override { Refresh(); }
   bool Headless() const override { return headless_; }
+  bool ShowsWholeScreen() const override { return whole_screen_; }
   void Notice(std::string_view line) override;
 
  private:
   friend class SessionHarness;
   HarnessHub& hub_;
   bool headless_ = false;
+  bool whole_screen_ = true;
   std::vector<std::string> notices_;
   CellScreen screen_;
   CellScreen drawn_;
@@ -191,6 +195,8 @@ struct SessionOptions {
   bool line_available = true;
   // A local console without a terminal (see FakeLocalConsole::SetHeadless).
   bool headless = false;
+  // The sysop's terminal shows all 80 x 25 cells (false: a smaller one).
+  bool whole_screen = true;
   // The banner's pauses (they only move the virtual clock).
   bool banner_pauses = false;
   // The virtual clock's start.
