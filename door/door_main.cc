@@ -150,6 +150,14 @@ void Door::StartUp() {
   services_.set_program_name(kProgramName);
   services_.set_error_log_prefix(kErrorLogPrefix);
 
+  // A node number that is not one cannot name the node's files: the run ends before any.
+  if (const std::string& bad = services_.switches().bad_node; !bad.empty()) {
+    const std::string text = bad + " is not a node number: /N takes the node's digits (/N3)";
+    console.LocalPrintLn(kBlack, kWhite, false, Cp437FromUtf8("■ ") + text);
+    StartUpNotice(text);
+    EndNormally();
+  }
+
   // The drop-file directory; an EXITINFO.BBS of an older BBS is converted to the 2.00 layout.
   const std::vector<std::string>& args = services_.args();
   // The whole path: a longer one cut to the 79 characters of DOS would name another place.

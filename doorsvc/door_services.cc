@@ -39,8 +39,13 @@ std::string OsText() {
 
 }  // namespace
 
-std::string NodeNumberFrom(std::string_view parameter) {
-  const std::string digits(parameter.substr(std::min<size_t>(2, parameter.size()), 3));
+std::optional<std::string> NodeNumberFrom(std::string_view parameter) {
+  const std::string_view rest = parameter.substr(std::min<size_t>(2, parameter.size()));
+  if (rest.empty()) return std::nullopt;
+  for (char c : rest) {
+    if (c < '0' || c > '9') return std::nullopt;
+  }
+  const std::string digits(rest.substr(0, 3));
   return std::string(3 - digits.size(), '0') + digits;
 }
 
@@ -58,8 +63,12 @@ DoorSwitches ParseSwitches(const std::vector<std::string>& args) {
   for (size_t i = kPositionalParameters; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (StartsWithNoCase(arg, "/N")) {
-      sw.this_node = NodeNumberFrom(arg);
-      sw.node_given = true;
+      if (const std::optional<std::string> node = NodeNumberFrom(arg)) {
+        sw.this_node = *node;
+        sw.node_given = true;
+      } else {
+        sw.bad_node = arg;
+      }
     } else if (arg == "/debug" || arg == "/DEBUG") {
       sw.debug = true;
     } else if (UpperCase(arg) == "/STDIO") {
@@ -128,6 +137,7 @@ Status DoorServices::Initialise(const std::vector<std::string>& args) {
   switches_ = ParseSwitches(args);
   if (switches_.debug) debug_.Enable(debug_log_path());
   if (switches_.node_given) Debug("GetThisNode = " + switches_.this_node);
+  if (!switches_.bad_node.empty()) Debug("Not a node number: " + switches_.bad_node);
 
   if (Status s = GetEnvironment(); !s.ok()) return s;
 

@@ -40,6 +40,7 @@ enum class LineEncoding;
 struct DoorSwitches {
   std::string this_node = "001";  // /N
   bool node_given = false;        // a /N switch was there
+  std::string bad_node;           // a /N switch without the node's digits, as given
   bool debug = false;             // /DEBUG
   int handle_fd = -1;             // /H<fd>; -1 when not given
   bool stdio = false;             // /STDIO
@@ -89,8 +90,9 @@ inline constexpr size_t kPositionalParameters = 2;
 DoorSwitches ParseSwitches(const std::vector<std::string>& args);
 
 // The node number of a "/N" parameter: the characters after the first two, at most 3,
-// padded on the left with "0".
-std::string NodeNumberFrom(std::string_view parameter);
+// padded on the left with "0". Nothing when they are not all digits (or there are none): the
+// number names the node's log files, so "/N../" must never reach a file name.
+std::optional<std::string> NodeNumberFrom(std::string_view parameter);
 
 // The node's log files in a directory ("" or ending in a separator): the debug log
 // "DEBUGnnn.TKD" and the error log prefix + "nnn.ERR".

@@ -128,6 +128,28 @@ TEST(DoorServicesTest, EnvironmentSettings) {
   }
 }
 
+// "/N" takes the node number's digits only: anything else would reach the names of the
+// node's log files. Such a switch leaves node 001 and is kept as given, for the door to refuse.
+TEST(DoorServicesTest, NodeSwitchTakesDigitsOnly) {
+  struct Case {
+    std::string arg;
+    const char* node;  // nullptr: not a node number
+  } cases[] = {
+      {"/N3", "003"},    {"/n12", "012"},  {"/N1234", "123"}, {"/N007", "007"},
+      {"/N../", nullptr}, {"/N", nullptr}, {"/N1a", nullptr},  {"/N12/x", nullptr},
+      {"/N-1", nullptr},  {"/N 3", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arg);
+    const std::optional<std::string> node = NodeNumberFrom(c.arg);
+    EXPECT_EQ(node.value_or("none"), c.node ? c.node : "none");
+    const DoorSwitches sw = ParseSwitches({"node", "1", c.arg});
+    EXPECT_EQ(sw.this_node, c.node ? c.node : "001");
+    EXPECT_EQ(sw.node_given, c.node != nullptr);
+    EXPECT_EQ(sw.bad_node, c.node ? "" : c.arg);
+  }
+}
+
 TEST(DoorServicesTest, ParseSwitches) {
   struct Case {
     std::vector<std::string> args;

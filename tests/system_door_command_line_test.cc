@@ -120,6 +120,29 @@ TEST(SystemDoorCommandLine, HeadlessStartUpFailuresReachStandardErrorAndTheError
   }
 }
 
+// A "/N" switch without the node's digits names no file: the run ends at start-up saying why
+// (on standard error, nobody watching a screen, and in node 001's error log), and the BBS gets
+// the normal end's exit code.
+TEST(SystemDoorCommandLine, ANodeSwitchWithoutDigitsEndsTheRunSayingWhy) {
+  testing::TempDir dir;
+  std::string failed;
+  ASSERT_TRUE(testing::MakeRemoteSampleNode(dir, &failed)) << failed;
+  testing::DoorProcess door(dir, ExtraArgs({"/N../", "/DEBUG"}));
+  EXPECT_EQ(door.Wait(), 0);
+  const char kTold[] = "/N../ is not a node number: /N takes the node's digits (/N3)";
+  EXPECT_NE(door.Stderr().find(std::string("■ ") + kTold), std::string::npos) << door.Stderr();
+  EXPECT_NE(door.ErrorLog().find(kTold), std::string::npos) << door.ErrorLog();
+  EXPECT_NE(dir.Read("door/DEBUG001.TKD").find("Not a node number: /N../"), std::string::npos);
+  for (const std::string& name : Listing(dir)) {
+    if (name.ends_with(".ERR")) {
+      EXPECT_EQ(name, "door/VDX-001.ERR");
+    }
+    if (name.ends_with(".TKD")) {
+      EXPECT_EQ(name, "door/DEBUG001.TKD");
+    }
+  }
+}
+
 // DORINFO1.DEF says COM0, but the BBS hands the caller's line over with /H: the caller gets
 // the session, rather than a local one that sits out the caller's time.
 TEST(SystemDoorCommandLine, ALineOnTheCommandLineWinsOverComZero) {
