@@ -69,15 +69,19 @@ class QueryEditor {
     console_.PrintLn(OnBlack(pc::kLightRed), text);
   }
 
-  // Lines after the last until an empty one, or until the message is full.
+  // Lines after the last until an empty one. A full message still reads the line after its
+  // last, and drops it: what the caller types on goes into a line, never to the menu.
   void EnterLines() {
-    while (count_ < kQueryLinesMax) {
+    for (;;) {
       Prefix(count_ + 1, count_ + 1);
       std::string line = ReadLine();
       if (line.empty()) break;
+      if (count_ == kQueryLinesMax) {
+        Notice(kFullNotice);
+        break;
+      }
       writer_.line(++count_) = std::move(line);
     }
-    if (count_ == kQueryLinesMax) Notice(kFullNotice);
     console_.editor().SetWrapCarry("");
   }
 

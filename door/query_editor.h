@@ -5,8 +5,9 @@
 // message writer's text and subject buffers; the main menu posts a saved message.
 //
 // Every line-number question can be left with an empty answer; with no lines in the message
-// "D", "E" and "I" say so, and a message of 60 lines is full: "C" and "I" say so instead of
-// making line 61.
+// "D", "E" and "I" say so, and a message of 60 lines is full: a 61st line typed on is read
+// and dropped (so it never reaches the menu as commands), and "C" and "I" at the menu say so
+// instead of making line 61.
 
 #include "door/door_main.h"
 

@@ -175,12 +175,20 @@ TEST(QueryEditor, NoLinesSayItAtDeleteEditAndInsert) {
   EXPECT_EQ(run.QuitFromMenu(), 0);
 }
 
-TEST(QueryEditor, SixtyLinesAreFull) {
+// Typing on past line 60: the 61st line is read, as the caller typed it, and dropped; only
+// then comes the menu, so the caller's words are never taken as its commands ("quickly now"
+// would be Quit and its answer).
+TEST(QueryEditor, SixtyLinesAreFullTheSixtyFirstIsReadAndDropped) {
   EditorRun run;
-  run.Type("Subject\r" + TypedLines(1, 60));
+  run.Type("Subject\r" + TypedLines(1, 60) + "quickly now\r");
+  ASSERT_TRUE(run.See(" 60: "));
+  ASSERT_TRUE(run.See(" 61: "));
   ASSERT_TRUE(run.See("Message is full: 60 lines is the most it can hold."));
   ASSERT_TRUE(run.See("Functions available : (60 lines)"));
-  EXPECT_EQ(run.Seen().find(" 61: "), std::string::npos);
+  ASSERT_TRUE(run.h().WaitIdle());
+  const std::string after = run.Seen();
+  EXPECT_EQ(after.find("Quit/Abort Message"), std::string::npos) << after;
+  EXPECT_EQ(after.find(" 62: "), std::string::npos) << after;
   for (const char key : {'C', 'I'}) {
     run.h().Send(std::string(1, key));
     ASSERT_TRUE(run.See("Message is full"));
