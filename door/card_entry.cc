@@ -1,7 +1,8 @@
 #include "door/card_entry.h"
 
 #include "door/card_checks.h"
-#include "door/door_main.h"
+#include "door/door_context.h"
+#include "door/program_identity.h"
 #include "door/title_box.h"
 #include "doorsvc/door_strings.h"
 #include "doorsvc/door_services.h"
@@ -34,7 +35,7 @@ constexpr BuiltInCard kBuiltInCards[] = {
 
 class CardEntry {
  public:
-  CardEntry(Door& door, const TemplatePoster& post)
+  CardEntry(DoorContext& door, const TemplatePoster& post)
       : door_(door), console_(door.console()), card_(door.order().card), post_(post) {}
 
   bool Run() {
@@ -242,7 +243,7 @@ class CardEntry {
     }
   }
 
-  Door& door_;
+  DoorContext& door_;
   Console& console_;
   CardDetails& card_;
   const TemplatePoster& post_;
@@ -251,7 +252,7 @@ class CardEntry {
 
 }  // namespace
 
-bool EnterCardDetails(Door& door, const TemplatePoster& post) {
+bool EnterCardDetails(DoorContext& door, const TemplatePoster& post) {
   return CardEntry(door, post).Run();
 }
 

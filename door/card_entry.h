@@ -9,15 +9,15 @@
 
 namespace vdx {
 
-class Door;
+class DoorContext;
 
 // Posts one of the sysop's message templates (file in the door's directory) to to_name from
 // from_name. Empty: nothing is posted.
-using TemplatePoster = std::function<void(Door& door, std::string_view file_name,
+using TemplatePoster = std::function<void(DoorContext& door, std::string_view file_name,
                                           std::string_view to_name, std::string_view from_name)>;
 
 // The whole dialogue; true when the caller completed the details and confirmed them. A
 // listed number posts BADCARDS.MSG through post and ends the purchase.
-bool EnterCardDetails(Door& door, const TemplatePoster& post);
+bool EnterCardDetails(DoorContext& door, const TemplatePoster& post);
 
 }  // namespace vdx

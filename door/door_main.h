@@ -10,81 +10,15 @@
 #include <string_view>
 #include <vector>
 
-#include "door/activity_log.h"
-#include "door/order.h"
-#include "doorsvc/bbs_version.h"
-#include "doorsvc/console.h"
-#include "doorsvc/drop_files.h"
-#include "shared/config_record.h"
+#include "door/door_context.h"
+#include "door/menu_actions.h"
+#include "door/program_identity.h"
 #include "shared/language_record.h"
 
 namespace vdx {
 
 class DoorServices;
-class Door;
 class SysopStatusLine;
-
-// What the main menu and the sysop's Alt-C reach: item selection and card entry, the
-// sales voucher, order processing, the query message editor, the message writer, paging and
-// chat. The door calls them in the menu's order and keeps the purchase flag between them;
-// the defaults do nothing (no order is made, no message saved), so a key simply returns to
-// the menu.
-class MenuActions {
- public:
-  virtual ~MenuActions() = default;
-  // At the top of every menu pass: forget the card details of the last order.
-  virtual void ClearOrder(Door& door) { (void)door; }
-  // "P", before "Performing Transaction" is logged: the selected slot and the page number of
-  // the item list back to 0.
-  virtual void ResetSelection(Door& door) { (void)door; }
-  // Item selection with card entry; true when the caller picked and confirmed an item and
-  // completed the card details (the purchase flag).
-  virtual bool SelectItem(Door& door) {
-    (void)door;
-    return false;
-  }
-  // The sales voucher of a selected order; true when the caller confirmed it.
-  virtual bool ShowVoucher(Door& door) {
-    (void)door;
-    return false;
-  }
-  // A confirmed order: the transaction file, the caller's upgrades, messages, thank-you
-  // screen and external program.
-  virtual void ProcessTransaction(Door& door) { (void)door; }
-
-  // What the query message editor leaves: whether the caller saved, the subject, and the
-  // number of text lines in the message buffers.
-  struct QueryMessageResult {
-    bool saved = false;
-    std::string subject;
-    int lines = 0;
-  };
-  // "M": the query message editor.
-  virtual QueryMessageResult EditQueryMessage(Door& door) {
-    (void)door;
-    return {};
-  }
-  // The message writer: posts lines 1 to line_count of the message buffers to `to`, from
-  // `from`.
-  virtual void PostMessage(Door& door, int line_count, std::string_view to,
-                           std::string_view from) {
-    (void)door;
-    (void)line_count;
-    (void)to;
-    (void)from;
-  }
-
-  // "Y": paging the sysop.
-  virtual void PageSysop(Door& door) { (void)door; }
-  // Alt-C at the local keyboard: the sysop breaks in for a chat.
-  virtual void SysopChat(Door& door) { (void)door; }
-};
-
-// The program's name and version as the caller and the logs see them.
-inline constexpr char kProgramName[] = "Vendax";
-inline constexpr char kErrorLogPrefix[] = "VDX-";
-inline constexpr char kVersionTitle[] = "VENDAX; Version 1.10";
-inline constexpr char kVersionLogLine[] = "Vendax (Ver 1.10)";
 
 // The line number from command-line parameter 2: at most 3 characters; "1" when it is empty
 // or not a whole number other than 0.
@@ -98,7 +32,7 @@ std::string CallerStatusText(std::string_view name, std::string_view city,
 // The connect text: the baud text up to its first blank, then " Bps" (at most 25).
 std::string ConnectText(std::string_view baud_text);
 
-class Door {
+class Door final : public DoorContext {
  public:
   // directory: where the door's own files are (VENDAX.CFG, VENDAX.LAN, the screens, a
   // relative LogFile); "" is the current directory, as the real program runs. The door must
@@ -116,12 +50,12 @@ class Door {
   // not only the normal one), then reports the end with Trapexit. Never throws.
   void OnExit();
 
-  DoorServices& services() { return services_; }
-  Console& console();
-  SessionValues& session() { return session_; }
-  BbsVersionFlags& flags() { return flags_; }
-  const ConfigRecord& config() const { return config_; }
-  ActivityLog& log() { return log_; }
+  DoorServices& services() override { return services_; }
+  Console& console() override;
+  SessionValues& session() override { return session_; }
+  BbsVersionFlags& flags() override { return flags_; }
+  const ConfigRecord& config() const override { return config_; }
+  ActivityLog& log() override { return log_; }
   const std::string& bbs_path() const { return bbs_path_; }
   const std::string& line_number() const { return line_number_; }
   const std::string& caller_status_text() const { return caller_status_text_; }
@@ -129,21 +63,22 @@ class Door {
   // Set when item selection has an order ready, kept while the voucher confirms it.
   bool purchase_flag() const { return purchase_flag_; }
   // The purchase in progress (item page, selected slot, card details).
-  Order& order() { return order_; }
+  Order& order() override { return order_; }
   // The menu's actions (paging reaches the chat through them).
-  MenuActions& actions() { return actions_; }
+  MenuActions& actions() override { return actions_; }
   // The sysop's status line and keys (there once the caller's line is open).
-  SysopStatusLine& status_line() { return *status_line_; }
+  SysopStatusLine& status_line() override { return *status_line_; }
 
   // Language text n (1-30); a text that cannot be read ends the run with its error.
-  std::string Text(int number);
+  std::string Text(int number) override;
   // The door's directory ("" or ending in "/").
-  const std::string& directory() const { return directory_; }
+  const std::string& directory() const override { return directory_; }
   // A path from the settings as the door opens it: one that names its place from the root or
   // a drive as it stands, any other in the door's directory.
-  std::string PathInDoorDirectory(std::string_view path) const;
+  std::string PathInDoorDirectory(std::string_view path) const override;
   // Shows a screen file from the door's directory (see ShowFile).
-  void Show(std::string_view name, int text_colour, int pause_kind, int prompt_colour);
+  void Show(std::string_view name, int text_colour, int pause_kind,
+            int prompt_colour) override;
 
  private:
   void StartUp();

@@ -30,32 +30,32 @@ using testing::WithoutSequences;
 // T process transaction, E query editor, M post message, Y page, C chat.
 class RecordingActions : public MenuActions {
  public:
-  void ClearOrder(Door&) override { ++passes; }
-  void ResetSelection(Door&) override { calls += 'r'; }
-  bool SelectItem(Door&) override {
+  void ClearOrder(DoorContext&) override { ++passes; }
+  void ResetSelection(DoorContext&) override { calls += 'r'; }
+  bool SelectItem(DoorContext&) override {
     calls += 'S';
     return order_selected;
   }
-  bool ShowVoucher(Door& door) override {
+  bool ShowVoucher(DoorContext& door) override {
     calls += 'V';
-    flag_at_voucher = door.purchase_flag();
+    flag_at_voucher = static_cast<Door&>(door).purchase_flag();
     return voucher_confirmed;
   }
-  void ProcessTransaction(Door& door) override {
+  void ProcessTransaction(DoorContext& door) override {
     calls += 'T';
-    flag_at_processing = door.purchase_flag();
+    flag_at_processing = static_cast<Door&>(door).purchase_flag();
   }
-  QueryMessageResult EditQueryMessage(Door&) override {
+  QueryMessageResult EditQueryMessage(DoorContext&) override {
     calls += 'E';
     return query;
   }
-  void PostMessage(Door&, int line_count, std::string_view to, std::string_view from) override {
+  void PostMessage(DoorContext&, int line_count, std::string_view to, std::string_view from) override {
     calls += 'M';
     posted = std::to_string(line_count) + " to " + std::string(to) + " from " +
              std::string(from);
   }
-  void PageSysop(Door&) override { calls += 'Y'; }
-  void SysopChat(Door&) override { calls += 'C'; }
+  void PageSysop(DoorContext&) override { calls += 'Y'; }
+  void SysopChat(DoorContext&) override { calls += 'C'; }
 
   bool order_selected = false;
   bool voucher_confirmed = false;

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "door/door_main.h"
+#include "door/door_context.h"
 #include "door/title_box.h"
 #include "doorsvc/door_services.h"
 #include "doorsvc/session_end.h"
@@ -14,7 +14,7 @@
 
 namespace vdx {
 
-void RunItemProgram(Door& door, std::string_view external) {
+void RunItemProgram(DoorContext& door, std::string_view external) {
   using namespace pc;
   Console& console = door.console();
   const std::optional<std::string> here = CurrentDirectory();

@@ -7,11 +7,11 @@
 
 namespace vdx {
 
-class Door;
+class DoorContext;
 
 // Runs external: as a program file when one is found (DOS paths mapped, PATH searched),
 // otherwise through the command interpreter ("/c " + external). Its result is not examined.
 // A directory the door cannot go back to ends the run with its run-time error.
-void RunItemProgram(Door& door, std::string_view external);
+void RunItemProgram(DoorContext& door, std::string_view external);
 
 }  // namespace vdx

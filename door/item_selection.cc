@@ -1,7 +1,7 @@
 #include "door/item_selection.h"
 
 #include "door/card_entry.h"
-#include "door/door_main.h"
+#include "door/door_context.h"
 #include "door/title_box.h"
 #include "doorsvc/door_services.h"
 #include "doorsvc/door_strings.h"
@@ -23,7 +23,7 @@ enum PageMode { kFirstOfTwo = 0, kOnlyPage = 1, kSecondOfTwo = 2 };
 // The list on screen and the keys it accepts, for one run of the dialogue.
 class ItemList {
  public:
-  explicit ItemList(Door& door) : door_(door), console_(door.console()) {}
+  explicit ItemList(DoorContext& door) : door_(door), console_(door.console()) {}
 
   void set_page_mode(int mode) { page_mode_ = mode; }
   int listed() const { return listed_; }
@@ -111,7 +111,7 @@ class ItemList {
     return kItemPicked;
   }
 
-  Door& door_;
+  DoorContext& door_;
   Console& console_;
   int page_mode_ = kOnlyPage;
   int listed_ = 0;
@@ -132,7 +132,7 @@ std::string ItemLine(int slot, const ItemRecord& item, std::string_view currency
   return line;
 }
 
-bool SelectItem(Door& door, const TemplatePoster& post) {
+bool SelectItem(DoorContext& door, const TemplatePoster& post) {
   Console& console = door.console();
   Order& order = door.order();
   console.ClearScreen();

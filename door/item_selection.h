@@ -11,7 +11,7 @@
 
 namespace vdx {
 
-class Door;
+class DoorContext;
 
 // The item's text in the list: the name padded or cut to 57 characters, the currency symbol
 // and the amount with 2 decimals right-aligned in 10, the whole cut to 80 characters.
@@ -24,6 +24,6 @@ std::string ItemLine(int slot, const ItemRecord& item, std::string_view currency
 // The whole selection dialogue. True (the purchase flag) when the caller picked an item,
 // confirmed it and completed the card details; otherwise false, with the selected slot 0
 // when the caller quit. post sends BADCARDS.MSG for a listed card number.
-bool SelectItem(Door& door, const TemplatePoster& post);
+bool SelectItem(DoorContext& door, const TemplatePoster& post);
 
 }  // namespace vdx

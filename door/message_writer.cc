@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "door/door_main.h"
+#include "door/door_context.h"
 #include "door/template_codes.h"
 #include "doorsvc/door_services.h"
 #include "doorsvc/door_strings.h"
@@ -32,7 +32,7 @@ constexpr char kPostFailedLine[] = "ERROR Writing Message to Message Base";
 
 }  // namespace
 
-void MessageWriter::PostTemplate(Door& door, std::string_view file_name,
+void MessageWriter::PostTemplate(DoorContext& door, std::string_view file_name,
                                  std::string_view to_name, std::string_view from_name) {
   const std::string name(file_name);
   const std::string path = door.directory() + name;
@@ -63,7 +63,7 @@ void MessageWriter::PostTemplate(Door& door, std::string_view file_name,
   PostMessage(door, n + 1, to_name, from_name);
 }
 
-void MessageWriter::PostMessage(Door& door, int line_count, std::string_view to_name,
+void MessageWriter::PostMessage(DoorContext& door, int line_count, std::string_view to_name,
                                 std::string_view from_name) {
   const int count = std::clamp(line_count, 0, kMessageLinesMax);
   const ConfigRecord& config = door.config();

@@ -14,7 +14,7 @@
 
 namespace vdx {
 
-class Door;
+class DoorContext;
 
 inline constexpr char kDoorPidKludge[] = "\x01PID: VENDAX; - 1.10\r";
 inline constexpr char kDoorTearLine[] = "--- VENDAX - 1.10\r";
@@ -35,12 +35,12 @@ class MessageWriter {
   // Builds and posts the template file_name (in the door's directory) to to_name from
   // from_name. A missing template does nothing; an unreadable one is logged. A template of
   // more than kTemplateLinesMax lines is cut there, with a log line.
-  void PostTemplate(Door& door, std::string_view file_name, std::string_view to_name,
+  void PostTemplate(DoorContext& door, std::string_view file_name, std::string_view to_name,
                      std::string_view from_name);
   // Posts lines 1 to line_count (cut to 0-kMessageLinesMax) and the subject to to_name from
   // from_name, private and local, in the configuration's MsgArea; logs the outcome. A
   // MsgArea of 0 posts nothing and logs nothing; one outside 1-200 posts nothing.
-  void PostMessage(Door& door, int line_count, std::string_view to_name,
+  void PostMessage(DoorContext& door, int line_count, std::string_view to_name,
                    std::string_view from_name);
 
   // The text buffer, lines 0 to 210 (line 0 is the kludge line).

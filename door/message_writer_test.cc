@@ -24,10 +24,10 @@ namespace {
 // The program's actions, with "Y" running the test's step inside the door.
 class StepActions : public VendaxActions {
  public:
-  void PageSysop(Door& door) override {
+  void PageSysop(DoorContext& door) override {
     if (step) step(door, messages());
   }
-  std::function<void(Door&, MessageWriter&)> step;
+  std::function<void(DoorContext&, MessageWriter&)> step;
 };
 
 // The sample node's door, run up to the menu, where "Y" runs the step, then "Q".
@@ -35,7 +35,7 @@ class WriterRun : public testing::SampleDoorRun {
  public:
   WriterRun() : SampleDoorRun(actions_) {}
 
-  void Run(std::function<void(Door&, MessageWriter&)> step) {
+  void Run(std::function<void(DoorContext&, MessageWriter&)> step) {
     actions_.step = std::move(step);
     StartAtMenu();
     h().Send("Y");
@@ -65,7 +65,7 @@ std::vector<std::string> Lines(const StoredMessage& message) {
 TEST(MessageWriter, TemplateMessageHeaderKludgeAndTearLine) {
   WriterRun run;
   run.WriteDoorFile("THANKYOU.MSG", "Dear \x06W,\r\nthank you.\r\n\x1a" "after the end of the file");
-  run.Run([](Door& door, MessageWriter& writer) {
+  run.Run([](DoorContext& door, MessageWriter& writer) {
     writer.PostTemplate(door, "THANKYOU.MSG", "aLEX mORGAN", "orla penwick");
   });
   const MessageBaseContents base = run.Base();
@@ -91,7 +91,7 @@ TEST(MessageWriter, TemplateMessageHeaderKludgeAndTearLine) {
 TEST(MessageWriter, EmptyAndMissingTemplates) {
   WriterRun run;
   run.WriteDoorFile("SYSOP.MSG", "");
-  run.Run([](Door& door, MessageWriter& writer) {
+  run.Run([](DoorContext& door, MessageWriter& writer) {
     writer.PostTemplate(door, "MISSING.MSG", "Alex Morgan", "Orla Penwick");
     writer.PostTemplate(door, "SYSOP.MSG", "Orla Penwick", "Vendax");
   });
@@ -109,7 +109,7 @@ TEST(MessageWriter, AnUnreadableTemplateIsLoggedAndPostsNothing) {
   // A file that exists but cannot be read: this process's memory from address 0.
   std::filesystem::remove(run.door_dir + "SYSOP.MSG");
   std::filesystem::create_symlink("/proc/self/mem", run.door_dir + "SYSOP.MSG");
-  run.Run([](Door& door, MessageWriter& writer) {
+  run.Run([](DoorContext& door, MessageWriter& writer) {
     writer.PostTemplate(door, "SYSOP.MSG", "Orla Penwick", "Vendax");
   });
   EXPECT_TRUE(run.Logged("Unable to read : SYSOP.MSG menu template"));
@@ -123,7 +123,7 @@ TEST(MessageWriter, LongTemplateLinesLoseTheirBreakAndLongTemplatesAreCut) {
                               std::string(90, 'c') + "\n";
   for (int i = 4; i <= 300; ++i) long_template += "line " + std::to_string(i) + "\r\n";
   run.WriteDoorFile("SYSOP.MSG", long_template);
-  run.Run([](Door& door, MessageWriter& writer) {
+  run.Run([](DoorContext& door, MessageWriter& writer) {
     writer.PostTemplate(door, "SYSOP.MSG", "Orla Penwick", "Vendax");
   });
   const MessageBaseContents base = run.Base();
@@ -171,7 +171,7 @@ TEST(MessageWriter, OutcomesInTheActivityLog) {
     WriterRun run;
     run.WriteDoorFile("SYSOP.MSG", "An order.\r\n");
     c.setup(run);
-    run.Run([](Door& door, MessageWriter& writer) {
+    run.Run([](DoorContext& door, MessageWriter& writer) {
       writer.PostTemplate(door, "SYSOP.MSG", "orla penwick", "Vendax");
     });
     const std::vector<std::string> texts = run.LogTexts();
@@ -193,7 +193,7 @@ TEST(MessageWriter, OutcomesInTheActivityLog) {
 
 TEST(MessageWriter, LockedBaseIsLoggedAndTheDoorCarriesOn) {
   WriterRun run;
-  run.Run([&run](Door& door, MessageWriter& writer) {
+  run.Run([&run](DoorContext& door, MessageWriter& writer) {
     // Another node is posting: it holds the writers' lock.
     File other;
     ASSERT_EQ(other.Open(run.message_base + "MSGINFO.BBS", OpenMode::kReadWrite), kIoOk);
@@ -210,7 +210,7 @@ TEST(MessageWriter, LockedBaseIsLoggedAndTheDoorCarriesOn) {
 TEST(MessageWriter, AFailedWriteIsLoggedAndTheBaseStaysAsItWas) {
   WriterRun run;
   run.WriteDoorFile("SYSOP.MSG", "An order.\r\n");
-  run.Run([&run](Door& door, MessageWriter& writer) {
+  run.Run([&run](DoorContext& door, MessageWriter& writer) {
     writer.PostTemplate(door, "SYSOP.MSG", "Orla Penwick", "Vendax");
     run.h().files().FailWrite(1, kIoWriteError, "MSGHDR");
     writer.PostTemplate(door, "SYSOP.MSG", "Orla Penwick", "Vendax");

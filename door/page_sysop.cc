@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "door/door_main.h"
+#include "door/door_context.h"
+#include "door/menu_actions.h"
 #include "door/paging_hours.h"
 #include "doorsvc/door_services.h"
 #include "doorsvc/door_strings.h"
@@ -90,7 +91,7 @@ void WillBreakInLater(Console& console) {
 
 // The steps of PAGE.RA in the system directory; a single bell when it is missing or cannot be
 // read, so the page still goes through.
-std::vector<TuneStep> LoadPageTune(Door& door, const std::string& sys_dir) {
+std::vector<TuneStep> LoadPageTune(DoorContext& door, const std::string& sys_dir) {
   std::string text;
   const IoError error =
       door.services().files().ReadWholeFile(sys_dir + kPageTuneName, &text);
@@ -104,7 +105,7 @@ std::vector<TuneStep> LoadPageTune(Door& door, const std::string& sys_dir) {
 
 }  // namespace
 
-PagingCheck InPagingHours(Door& door) {
+PagingCheck InPagingHours(DoorContext& door) {
   PagingCheck check;
   EndRun(GetSysDir(door.services(), door.flags(), &check.sys_dir));
   PagingRules rules;
@@ -135,7 +136,7 @@ unsigned char PlayPageTune(Console& console, const std::vector<TuneStep>& steps)
   return 0;
 }
 
-void PageSysop(Door& door) {
+void PageSysop(DoorContext& door) {
   Console& console = door.console();
   SessionValues& session = door.session();
   ExitInfoRecord& record = session.exit_info;

@@ -13,7 +13,7 @@
 namespace vdx {
 
 class Console;
-class Door;
+class DoorContext;
 
 // What InPagingHours found.
 struct PagingCheck {
@@ -26,7 +26,7 @@ struct PagingCheck {
 // Reads CONFIG.RA in the BBS system directory and tells whether now is within today's paging
 // hours. A file that cannot be read, or is shorter than its record, is logged and counts as
 // outside the hours.
-PagingCheck InPagingHours(Door& door);
+PagingCheck InPagingHours(DoorContext& door);
 
 // Plays the tune on the local console's bell until its end or until the sysop presses "A" or
 // "C" on the local keyboard (keys of the caller do not count; a two-byte key is read whole and
@@ -35,6 +35,6 @@ PagingCheck InPagingHours(Door& door);
 unsigned char PlayPageTune(Console& console, const std::vector<TuneStep>& steps);
 
 // The whole page, as the main menu's "Y" runs it.
-void PageSysop(Door& door);
+void PageSysop(DoorContext& door);
 
 }  // namespace vdx

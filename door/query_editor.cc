@@ -19,7 +19,7 @@ constexpr char kEmptyNotice[] = "There are no lines in the message yet.";
 // One session of the editor over the writer's text buffer.
 class QueryEditor {
  public:
-  QueryEditor(Door& door, MessageWriter& writer)
+  QueryEditor(DoorContext& door, MessageWriter& writer)
       : door_(door), console_(door.console()), writer_(writer) {}
 
   MenuActions::QueryMessageResult Run() {
@@ -241,7 +241,7 @@ class QueryEditor {
     return true;
   }
 
-  Door& door_;
+  DoorContext& door_;
   Console& console_;
   MessageWriter& writer_;
   int count_ = 0;
@@ -249,7 +249,7 @@ class QueryEditor {
 
 }  // namespace
 
-MenuActions::QueryMessageResult EditQueryMessage(Door& door, MessageWriter& writer) {
+MenuActions::QueryMessageResult EditQueryMessage(DoorContext& door, MessageWriter& writer) {
   return QueryEditor(door, writer).Run();
 }
 

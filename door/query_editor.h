@@ -9,7 +9,8 @@
 // and dropped (so it never reaches the menu as commands), and "C" and "I" at the menu say so
 // instead of making line 61.
 
-#include "door/door_main.h"
+#include "door/door_context.h"
+#include "door/menu_actions.h"
 
 namespace vdx {
 
@@ -21,6 +22,6 @@ inline constexpr int kQuerySubjectMax = 65;
 
 // Runs the editor on the writer's buffers. saved: the caller ended with "S" (never with an
 // empty subject); lines: the message's lines 1 to n, each ending in CR.
-MenuActions::QueryMessageResult EditQueryMessage(Door& door, MessageWriter& writer);
+MenuActions::QueryMessageResult EditQueryMessage(DoorContext& door, MessageWriter& writer);
 
 }  // namespace vdx

@@ -769,11 +769,11 @@ TEST(Sale, ACallerWhoHangsUpMidwayLeavesNoOrder) {
 // posted while the order is still being written: another message follows.
 class ActionsWithAnEventAfterTheFirstMessage : public VendaxActions {
  public:
-  explicit ActionsWithAnEventAfterTheFirstMessage(std::function<void(Door&)> event)
+  explicit ActionsWithAnEventAfterTheFirstMessage(std::function<void(DoorContext&)> event)
       : event_(std::move(event)) {}
 
-  void ProcessTransaction(Door& door) override {
-    vdx::ProcessTransaction(door, [this](Door& d, std::string_view file_name,
+  void ProcessTransaction(DoorContext& door) override {
+    vdx::ProcessTransaction(door, [this](DoorContext& d, std::string_view file_name,
                                          std::string_view to, std::string_view from) {
       messages().PostTemplate(d, file_name, to, from);
       if (file_name == "THANKYOU.MSG") {
@@ -785,19 +785,19 @@ class ActionsWithAnEventAfterTheFirstMessage : public VendaxActions {
   }
 
  private:
-  std::function<void(Door&)> event_;
+  std::function<void(DoorContext&)> event_;
 };
 
 TEST(Sale, AnEndWhileTheOrderIsWrittenWaitsUntilTheOrderIsWhole) {
   struct Case {
     std::string name;
-    std::function<void(SessionHarness&, Door&)> event;
+    std::function<void(SessionHarness&, DoorContext&)> event;
     int exit_code;
   };
   const Case cases[] = {
-      {"the line is hung up", [](SessionHarness& h, Door&) { h.RaiseHangup(); }, 1},
+      {"the line is hung up", [](SessionHarness& h, DoorContext&) { h.RaiseHangup(); }, 1},
       {"the time runs out",
-       [](SessionHarness&, Door& door) {
+       [](SessionHarness&, DoorContext& door) {
          for (int i = 0; i < 100 && door.console().minutes_left() > 0; ++i) {
            door.console().MinuteTick();
          }
@@ -815,7 +815,7 @@ TEST(Sale, AnEndWhileTheOrderIsWrittenWaitsUntilTheOrderIsWhole) {
     run.SetItems({item});
     const std::string before = run.ExitInfo();
     ActionsWithAnEventAfterTheFirstMessage actions(
-        [&run, &c](Door& door) { c.event(run.h(), door); });
+        [&run, &c](DoorContext& door) { c.event(run.h(), door); });
     run.menu_actions_ = &actions;
     run.StartAtMenu();
     ASSERT_TRUE(run.Play(ToCardNumber("1", "V") + Number(kVisa) + kExpiryAndConfirm + kPhone +

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "door/door_main.h"
+#include "door/door_context.h"
 #include "door/order_amounts.h"
 #include "door/title_box.h"
 #include "doorsvc/door_services.h"
@@ -43,7 +43,7 @@ std::string Heading() {
 
 class Voucher {
  public:
-  explicit Voucher(Door& door)
+  explicit Voucher(DoorContext& door)
       : door_(door),
         console_(door.console()),
         item_(*door.order().SelectedItem()),
@@ -149,7 +149,7 @@ class Voucher {
     console_.NewLine();
   }
 
-  Door& door_;
+  DoorContext& door_;
   Console& console_;
   const ItemRecord& item_;
   OrderAmounts amounts_;
@@ -166,7 +166,7 @@ std::string VoucherDate(const DateTime& when) {
   return text;
 }
 
-bool ShowVoucher(Door& door) {
+bool ShowVoucher(DoorContext& door) {
   if (door.order().SelectedItem() == nullptr) return false;
   return Voucher(door).Run();
 }

@@ -9,13 +9,13 @@
 
 namespace vdx {
 
-class Door;
+class DoorContext;
 
 // The voucher's date: DD-MM-YY.
 std::string VoucherDate(const DateTime& when);
 
 // Shows the voucher of the door's Order; true when the caller confirmed it ("Y"), false
 // for "N" or "Q". Both are logged.
-bool ShowVoucher(Door& door);
+bool ShowVoucher(DoorContext& door);
 
 }  // namespace vdx

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "door/door_main.h"
+#include "door/door_context.h"
 #include "doorsvc/door_services.h"
 #include "platform/file_system.h"
 #include "door/title_box.h"
@@ -11,7 +11,7 @@
 
 namespace vdx {
 
-void ShowSubscriptionScreen(Door& door, int slot, int page) {
+void ShowSubscriptionScreen(DoorContext& door, int slot, int page) {
   using namespace pc;
   Console& console = door.console();
   console.NewLine();

@@ -4,9 +4,9 @@
 
 namespace vdx {
 
-class Door;
+class DoorContext;
 
 // slot 1-10 and page 0-1 name item page x 10 + slot of the catalogue.
-void ShowSubscriptionScreen(Door& door, int slot, int page);
+void ShowSubscriptionScreen(DoorContext& door, int slot, int page);
 
 }  // namespace vdx

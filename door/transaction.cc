@@ -4,7 +4,8 @@
 #include <cstdio>
 
 #include "door/caller_upgrades.h"
-#include "door/door_main.h"
+#include "door/door_context.h"
+#include "door/program_identity.h"
 #include "door/item_program.h"
 #include "door/order_amounts.h"
 #include "door/subscription_screen.h"
@@ -117,7 +118,7 @@ namespace {
 
 // Writes the order: its block in VENDAX.TRA, the caller's upgrades in EXITINFO.BBS and the
 // order's messages.
-void WriteOrder(Door& door, const ItemRecord& item, const DateTime& now,
+void WriteOrder(DoorContext& door, const ItemRecord& item, const DateTime& now,
                 const TemplatePoster& post) {
   const ConfigRecord& config = door.config();
   SessionValues& session = door.session();
@@ -152,7 +153,7 @@ void WriteOrder(Door& door, const ItemRecord& item, const DateTime& now,
 
 }  // namespace
 
-void ProcessTransaction(Door& door, const TemplatePoster& post) {
+void ProcessTransaction(DoorContext& door, const TemplatePoster& post) {
   using namespace pc;
   const ItemRecord* selected = door.order().SelectedItem();
   if (selected == nullptr) return;

@@ -12,7 +12,7 @@
 
 namespace vdx {
 
-class Door;
+class DoorContext;
 class FileSystem;
 
 inline constexpr char kTransactionFileName[] = "VENDAX.TRA";
@@ -44,6 +44,6 @@ std::string ReceiptsDirectory(FileSystem& files, std::string_view receipts_path,
                               const std::string& door_directory);
 
 // Processes the door's confirmed Order; post sends the order's message templates.
-void ProcessTransaction(Door& door, const TemplatePoster& post);
+void ProcessTransaction(DoorContext& door, const TemplatePoster& post);
 
 }  // namespace vdx

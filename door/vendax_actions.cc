@@ -8,7 +8,7 @@
 
 namespace vdx {
 
-void VendaxActions::ClearOrder(Door& door) {
+void VendaxActions::ClearOrder(DoorContext& door) {
   CardDetails& card = door.order().card;
   card.holder.clear();
   card.number.clear();
@@ -17,21 +17,21 @@ void VendaxActions::ClearOrder(Door& door) {
   card.previous_subscription_date.clear();
 }
 
-void VendaxActions::ResetSelection(Door& door) {
+void VendaxActions::ResetSelection(DoorContext& door) {
   door.order().selected_slot = 0;
   door.order().page_number = 0;
 }
 
-bool VendaxActions::SelectItem(Door& door) { return vdx::SelectItem(door, template_poster_); }
+bool VendaxActions::SelectItem(DoorContext& door) { return vdx::SelectItem(door, template_poster_); }
 
-bool VendaxActions::ShowVoucher(Door& door) { return vdx::ShowVoucher(door); }
+bool VendaxActions::ShowVoucher(DoorContext& door) { return vdx::ShowVoucher(door); }
 
-void VendaxActions::ProcessTransaction(Door& door) {
+void VendaxActions::ProcessTransaction(DoorContext& door) {
   vdx::ProcessTransaction(door, template_poster_);
 }
 
-void VendaxActions::PageSysop(Door& door) { vdx::PageSysop(door); }
+void VendaxActions::PageSysop(DoorContext& door) { vdx::PageSysop(door); }
 
-void VendaxActions::SysopChat(Door& door) { vdx::SysopChat(door.console(), door.status_line()); }
+void VendaxActions::SysopChat(DoorContext& door) { vdx::SysopChat(door.console(), door.status_line()); }
 
 }  // namespace vdx

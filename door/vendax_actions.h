@@ -13,20 +13,20 @@ namespace vdx {
 class VendaxActions : public MenuActions {
  public:
   // The sale: item selection, card entry, the voucher and the order's processing.
-  void ClearOrder(Door& door) override;
-  void ResetSelection(Door& door) override;
-  bool SelectItem(Door& door) override;
-  bool ShowVoucher(Door& door) override;
-  void ProcessTransaction(Door& door) override;
+  void ClearOrder(DoorContext& door) override;
+  void ResetSelection(DoorContext& door) override;
+  bool SelectItem(DoorContext& door) override;
+  bool ShowVoucher(DoorContext& door) override;
+  void ProcessTransaction(DoorContext& door) override;
   // "Y" and Alt-C: paging the sysop and the sysop's chat.
-  void PageSysop(Door& door) override;
-  void SysopChat(Door& door) override;
+  void PageSysop(DoorContext& door) override;
+  void SysopChat(DoorContext& door) override;
 
   // The query message editor and the message writer.
-  QueryMessageResult EditQueryMessage(Door& door) override {
+  QueryMessageResult EditQueryMessage(DoorContext& door) override {
     return vdx::EditQueryMessage(door, messages_);
   }
-  void PostMessage(Door& door, int line_count, std::string_view to,
+  void PostMessage(DoorContext& door, int line_count, std::string_view to,
                    std::string_view from) override {
     messages_.PostMessage(door, line_count, to, from);
   }
@@ -37,7 +37,7 @@ class VendaxActions : public MenuActions {
  private:
   MessageWriter messages_;
   // Posts the order's message templates and BADCARDS.MSG.
-  TemplatePoster template_poster_ = [this](Door& door, std::string_view file_name,
+  TemplatePoster template_poster_ = [this](DoorContext& door, std::string_view file_name,
                                            std::string_view to_name, std::string_view from_name) {
     messages_.PostTemplate(door, file_name, to_name, from_name);
   };

@@ -21,8 +21,8 @@ using testing::Text;
 // The program's actions with "Y" posting what the test asks.
 class PostingActions : public VendaxActions {
  public:
-  void PageSysop(Door& door) override { post(door, messages()); }
-  std::function<void(Door&, MessageWriter&)> post;
+  void PageSysop(DoorContext& door) override { post(door, messages()); }
+  std::function<void(DoorContext&, MessageWriter&)> post;
 };
 
 // Two messages posted by the door into the sample node's empty base: a template message
@@ -34,7 +34,7 @@ class PostedBase : public testing::SampleDoorRun {
     std::string lines = "Order from \x06" "A\r\n";
     for (int i = 0; i < 4; ++i) lines += std::string(70, '=') + "\r\n";
     WriteDoorFile("SYSOP.MSG", lines);
-    actions_.post = [](Door& door, MessageWriter& writer) {
+    actions_.post = [](DoorContext& door, MessageWriter& writer) {
       writer.PostTemplate(door, "SYSOP.MSG", "orla penwick", "Vendax");
       writer.subject() = "A question";
       writer.line(1) = "How long?\r";

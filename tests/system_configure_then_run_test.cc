@@ -33,11 +33,11 @@ using tui::kInsKey;
 
 class RecordingActions : public MenuActions {
  public:
-  QueryMessageResult EditQueryMessage(Door&) override {
+  QueryMessageResult EditQueryMessage(DoorContext&) override {
     calls += 'M';
     return {};
   }
-  void PageSysop(Door&) override { calls += 'Y'; }
+  void PageSysop(DoorContext&) override { calls += 'Y'; }
   std::string calls;
 };
 
