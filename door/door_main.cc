@@ -6,6 +6,7 @@
 #include "door/trapexit.h"
 #include "doorsvc/door_services.h"
 #include "doorsvc/door_strings.h"
+#include "doorsvc/drop_file_session.h"
 #include "doorsvc/exitinfo_convert.h"
 #include "doorsvc/session_end.h"
 #include "doorsvc/show_file.h"
@@ -158,15 +159,23 @@ void Door::StartUp() {
     EndNormally();
   }
 
-  // The drop-file directory; an EXITINFO.BBS of an older BBS is converted to the 2.00 layout.
+  // The drop file, named by parameter 1 or found in the directory it names; an EXITINFO.BBS
+  // of an older BBS is converted to the 2.00 layout.
   const std::vector<std::string>& args = services_.args();
   // The whole path: a longer one cut to the 79 characters of DOS would name another place.
-  bbs_path_ = args.size() > 0 ? args[0] : "";
-  RemoveStaleTempFiles();
-  EndRun(DetectBbsVersion(services_.files(), bbs_path_, BbsEnvironment::From(services_.files()),
-                          services_.debug_log(), flags_));
-
-  EndRun(GetDorinfo("1", bbs_path_, services_, flags_, &session_));
+  DropFile drop;
+  EndRun(FindDropFile(services_.files(), args.size() > 0 ? args[0] : "", &drop));
+  services_.Debug(std::string("Drop file : ") + DropFileName(drop.kind) + " (" + drop.path + ")");
+  bbs_path_ = drop.directory;
+  if (drop.kind == DropFileKind::kDorinfo) {
+    RemoveStaleTempFiles();
+    EndRun(DetectBbsVersion(services_.files(), bbs_path_,
+                            BbsEnvironment::From(services_.files()), services_.debug_log(),
+                            flags_));
+    EndRun(GetDorinfo("1", bbs_path_, services_, flags_, &session_));
+  } else {
+    EndRun(GetDropFileSession(drop, services_, &session_));
+  }
   ReportLogFailures();
   // A line named on the command line is the caller's, whatever DORINFO1.DEF says of COM0.
   if (services_.switches().line_given() && session_.local_mode) {
@@ -236,6 +245,7 @@ void Door::StartUp() {
     CheckIo(log_.Open(path, "VDXR"));
     log_.Marked('!', kVersionLogLine);
     log_.Line(session_.caller_name + " entering door");
+    log_.Line("Drop file : " + session_.drop_file_path);
   }
 
   // VENDAX.LAN stays open for the run; one with fewer than 30 texts is damaged.

@@ -49,6 +49,37 @@ std::string SampleDorinfo(bool remote) {
   return text;
 }
 
+std::string SampleDoor32Sys(int comm_type, int handle) {
+  const std::vector<std::string> lines = {
+      std::to_string(comm_type), std::to_string(handle), "38400", "Harbour Light BBS 1.0",
+      "7", "Alex Morgan", "Skipper", std::to_string(kSampleSecurity), "60", "1", "1",
+  };
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+std::string SampleDoorSys(std::string_view port, bool short_form) {
+  std::vector<std::string> lines = {
+      std::string(port), "38400", "8", "1", "38400", "Y", "N", "Y", "Y",
+      "Alex Morgan", "Port Saint Mary", "01624-555124", "01624-555123", kSamplePassword,
+      std::to_string(kSampleSecurity), "42", "12-19-26", "3600", "60", "GR", "24", "N",
+      "1,2,3", "1", "12/31/27", "7", "Z", "3", "9", "0", "9999",
+  };
+  if (!short_form) {
+    for (const char* line : {"07/01/80", "/bbs/", "/bbs/", "Orla Penwick", "Skipper", "00:00",
+                             "Y", "N", "Y", "7", "0", "12-19-26", "19:42", "19:42", "9999",
+                             "0", "120", "860", "", "0", "17"}) {
+      lines.push_back(line);
+    }
+  } else {
+    lines.resize(52);
+  }
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
 std::string SampleExitInfo() {
   ExitInfoRecord r;
   r.SetBaudRate(38400);
@@ -126,9 +157,20 @@ Status MakeSampleNode(FileSystem& files, const SampleNodeOptions& options) {
     std::string path;
     std::string bytes;
   };
-  std::vector<Output> outputs = {
-      {node + "DORINFO1.DEF", SampleDorinfo(options.remote)},
-      {node + "EXITINFO.BBS", SampleExitInfo()},
+  std::vector<Output> outputs;
+  switch (options.drop) {
+    case DropFileKind::kDorinfo:
+      outputs.push_back({node + "DORINFO1.DEF", SampleDorinfo(options.remote)});
+      outputs.push_back({node + "EXITINFO.BBS", SampleExitInfo()});
+      break;
+    case DropFileKind::kDoor32:
+      outputs.push_back({node + "DOOR32.SYS", SampleDoor32Sys(options.remote ? 2 : 0, -1)});
+      break;
+    case DropFileKind::kDoorSys:
+      outputs.push_back({node + "DOOR.SYS", SampleDoorSys(options.remote ? "COM1:" : "COM0:")});
+      break;
+  }
+  outputs.insert(outputs.end(), {
       {node + "CONFIG.RA", SampleConfigRa()},
       {node + "PAGE.RA", SamplePageRa()},
       {msgbase + "MSGINFO.BBS", std::string(kMsgInfoSize, '\0')},
@@ -137,7 +179,7 @@ Status MakeSampleNode(FileSystem& files, const SampleNodeOptions& options) {
       {msgbase + "MSGTXT.BBS", ""},
       {msgbase + "MSGTOIDX.BBS", ""},
       {door + "VENDAX.CFG", SampleVendaxCfg()},
-  };
+  });
   std::string dist = options.dist_directory;
   if (!dist.empty() && dist.back() != '/') dist += '/';
   std::vector<std::string> shipped = {"VENDAX.LAN"};

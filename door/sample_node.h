@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "doorsvc/drop_file_find.h"
 #include "platform/file_system.h"
 #include "platform/status.h"
 
@@ -21,7 +22,10 @@ namespace vdx {
 struct SampleNodeOptions {
   std::string directory;      // DIR: DIR/node and DIR/door are made in it
   std::string dist_directory; // where VENDAX.LAN, the screens and the shop's files come from
-  bool remote = false;        // DORINFO1.DEF names COM1 (a caller's line) instead of COM0
+  bool remote = false;        // the drop file names a caller's line instead of a local session
+  // The drop file the node has: DORINFO1.DEF with EXITINFO.BBS, or DOOR32.SYS or DOOR.SYS
+  // alone (as a Linux BBS leaves them).
+  DropFileKind drop = DropFileKind::kDorinfo;
 };
 
 // The source of the sample catalogue in the dist directory.
@@ -35,6 +39,12 @@ inline constexpr int kSampleSecurity = 100;
 
 // The bytes of each sample file.
 std::string SampleDorinfo(bool remote);
+// DOOR32.SYS with the comm type (0 local, 2 telnet) and the handle given.
+std::string SampleDoor32Sys(int comm_type, int handle);
+// DOOR.SYS of 52 lines, or of 31 lines followed by 21 blank ones, with port ("COM0:" local).
+// Line 14 holds kSamplePassword, as some BBS programs write it.
+std::string SampleDoorSys(std::string_view port, bool short_form = false);
+inline constexpr char kSamplePassword[] = "SECRET-PASSWORD";
 std::string SampleExitInfo();
 std::string SampleConfigRa();
 std::string SamplePageRa();

@@ -106,8 +106,12 @@ DoorServices::DoorServices(DoorPlatform platform)
       debug_(clock_, files_),
       console_(std::make_unique<Console>(clock_, local_, debug_)) {
   console_->SetLineOpener([this](int port) {
-    OpenedLine line = platform_.open_line ? platform_.open_line(switches_, port)
-                                          : OpenSwitchedLine(switches_, port, files_);
+    const bool unusable = !switches_.line_given() &&
+                          platform_.drop_file_line.kind == DropFileLine::Kind::kUnusable;
+    OpenedLine line = unusable ? OpenedLine(Status::IoFailure(kIoBadHandle,
+                                                              platform_.drop_file_line.why))
+                      : platform_.open_line ? platform_.open_line(switches_, port)
+                                            : OpenSwitchedLine(switches_, port, files_);
     line_error_ = line.ok() ? std::string() : line.status().message();
     return line;
   });
@@ -138,6 +142,10 @@ Status DoorServices::Initialise(const std::vector<std::string>& args) {
   if (switches_.debug) debug_.Enable(debug_log_path());
   if (switches_.node_given) Debug("GetThisNode = " + switches_.this_node);
   if (!switches_.bad_node.empty()) Debug("Not a node number: " + switches_.bad_node);
+  if (!switches_.line_given() && !platform_.drop_file_line.why.empty()) {
+    Debug(platform_.drop_file_line.why);
+    switches_ = WithDropFileLine(switches_, platform_.drop_file_line);
+  }
 
   if (Status s = GetEnvironment(); !s.ok()) return s;
 

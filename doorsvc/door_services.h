@@ -24,6 +24,7 @@
 
 #include "doorsvc/console.h"
 #include "doorsvc/debug_log.h"
+#include "doorsvc/drop_file_line.h"
 #include "doorsvc/session_end.h"
 #include "platform/local_console.h"
 
@@ -74,6 +75,8 @@ struct DoorPlatform {
   std::string os_text;
   // Whether to pause after the banner and the debug notice (1 and 2 seconds on the clock).
   bool banner_pauses = true;
+  // The caller's line a DOOR32.SYS leaves, taken when the command line names none.
+  DropFileLine drop_file_line;
 };
 
 // Opens the real caller's line the switches name: /H<fd> an inherited descriptor, /STDIO
@@ -136,6 +139,7 @@ class DoorServices {
 
   // The command line as given (the door takes parameters 1 and 2 from it by position).
   const std::vector<std::string>& args() const { return args_; }
+  // The command line's switches, with the line a DOOR32.SYS leaves when they name none.
   const DoorSwitches& switches() const { return switches_; }
   // The node number as three digits, "001" unless /N says otherwise.
   const std::string& ThisNode() const { return switches_.this_node; }

@@ -67,6 +67,18 @@ std::string AddBackslash(std::string_view path) {
   return WithTrailingSeparator(path);
 }
 
+char SeparatorOf(std::string_view path) {
+  return path.find('/') != std::string_view::npos && path.find('\\') == std::string_view::npos
+             ? '/'
+             : '\\';
+}
+
+std::string WithOwnSeparator(std::string_view path) {
+  std::string out(path);
+  if (!out.empty() && out.back() != '\\' && out.back() != '/') out += SeparatorOf(path);
+  return out;
+}
+
 unsigned char UpCase(unsigned char ch) { return AsciiUpper(ch); }
 
 std::string UpperCase(std::string_view text) { return AsciiUpperCase(text); }

@@ -27,6 +27,11 @@ std::string FirstWords(std::string_view text, int n);
 // The path with "\" appended when it is not empty and does not end in a separator
 // (WithTrailingSeparator of platform/files.h).
 std::string AddBackslash(std::string_view path);
+// The separator a directory path uses: "/" for a Unix path (one with "/" and no "\"), "\"
+// otherwise.
+char SeparatorOf(std::string_view path);
+// The path with its own separator appended when it is not empty and does not end in one.
+std::string WithOwnSeparator(std::string_view path);
 // The visible length of a text: its length without the embedded colour codes.
 int VisibleLength(std::string_view text);
 

@@ -6,6 +6,7 @@
 #include "doorsvc/console.h"
 #include "doorsvc/door_services.h"
 #include "doorsvc/door_strings.h"
+#include "doorsvc/drop_file_text.h"
 #include "doorsvc/text_lines.h"
 #include "platform/ascii.h"
 #include "platform/clock.h"
@@ -61,45 +62,9 @@ namespace {
 
 std::string Cut(std::string_view text, size_t max) { return std::string(text.substr(0, max)); }
 
-std::string Quoted(std::string_view text) {
-  return "\"" + Cut(text, 40) + (text.size() > 40 ? "...\"" : "\"");
-}
-
-// A whole number with an optional sign, within [low, high], into *out; otherwise "Bad numeric
-// format" naming the file's line.
-Status ReadNumber(std::string_view text, long low, long high, std::string_view what, long* out) {
-  const Status not_a_number = Status::Damaged(
-      std::string(what) + ": " + Quoted(text) + " is not a number", kIoBadNumericFormat);
-  size_t i = 0;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  if (i == text.size()) return not_a_number;
-  long value = 0;
-  for (; i < text.size(); ++i) {
-    if (text[i] < '0' || text[i] > '9') return not_a_number;
-    value = value * 10 + (text[i] - '0');
-    if (value > high + 1L) break;  // far enough to know it does not fit
-  }
-  if (negative) value = -value;
-  if (value < low || value > high) {
-    return Status::Damaged(std::string(what) + ": " + Quoted(text) + " is out of range " +
-                               std::to_string(low) + " to " + std::to_string(high),
-                           kIoBadNumericFormat);
-  }
-  *out = value;
-  return Status::Ok();
-}
-
 std::string NameOf(std::string_view first, std::string_view last) {
   if (last.empty()) return ProperCase(first);
   return ProperCase(std::string(first) + " " + std::string(last));
-}
-
-// The separator a directory path uses: "/" for a Unix path, "\" otherwise.
-char SeparatorOf(std::string_view path) {
-  return path.find('/') != std::string_view::npos && path.find('\\') == std::string_view::npos
-             ? '/'
-             : '\\';
 }
 
 }  // namespace
@@ -168,6 +133,15 @@ Status GetSysDir(DoorServices& services, BbsVersionFlags& flags, std::string* sy
     directory = ".\\";
   }
   return DirCheck(directory, services, sys_dir);
+}
+
+void ApplySessionToConsole(const SessionValues& values, Console& console) {
+  console.SetLocalMode(values.local_mode);
+  console.SetPort(values.port);
+  console.SetAnsiMode(values.ansi);
+  console.SetMinutesLeft(values.minutes_left);
+  // The status line shows the new values.
+  console.RedrawStatus();
 }
 
 Status ReadSessionRecord(std::string_view path, ExitInfoRecord* record, DoorServices& services) {
@@ -254,7 +228,8 @@ Status GetDorinfo(std::string_view line_number, std::string_view bbs_path, DoorS
   } else {
     const std::string number = Trim(lines[3].size() > 3 ? lines[3].substr(3) : "");
     long port = 0;
-    if (Status s = ReadNumber(number, 1, 255, line_what(4) + " (COM port)", &port); !s.ok()) {
+    if (Status s = ReadDropFileNumber(number, 1, 255, line_what(4) + " (COM port)", &port);
+        !s.ok()) {
       return s;
     }
     values->port = static_cast<int>(port) - 1;
@@ -267,26 +242,23 @@ Status GetDorinfo(std::string_view line_number, std::string_view bbs_path, DoorS
   values->caller_location = lines[8];
   values->ansi = lines[9] != "0";
   long security = 0;
-  if (Status s = ReadNumber(lines[10], 0, 65535, line_what(11) + " (security level)", &security);
+  if (Status s =
+          ReadDropFileNumber(lines[10], 0, 65535, line_what(11) + " (security level)", &security);
       !s.ok()) {
     return s;
   }
   values->caller_security = static_cast<uint16_t>(security);
   long minutes = 0;
-  if (Status s = ReadNumber(lines[11], -32768, 32767, line_what(12) + " (minutes left)", &minutes);
+  if (Status s = ReadDropFileNumber(lines[11], -32768, 32767,
+                                    line_what(12) + " (minutes left)", &minutes);
       !s.ok()) {
     return s;
   }
   values->minutes_left = static_cast<int16_t>(minutes);
 
-  Console& console = services.console();
-  console.SetLocalMode(values->local_mode);
-  console.SetPort(values->port);
-  console.SetAnsiMode(values->ansi);
-  console.SetMinutesLeft(values->minutes_left);
-
-  // The status line shows the new values.
-  services.console().RedrawStatus();
+  values->drop_file = DropFileKind::kDorinfo;
+  values->drop_file_path = name;
+  ApplySessionToConsole(*values, services.console());
 
   // The BBS system directory: a warning (and no message posting) when its variable is not
   // set, the end with reason 6 when it names no directory.

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "doorsvc/drop_file_find.h"
 #include "doorsvc/exit_info.h"
 #include "platform/status.h"
 
@@ -42,7 +43,19 @@ struct SessionValues {
   std::optional<FileStamp> exit_info_stamp;
   std::array<std::string, 4> flag_texts;  // FlagsA..FlagsD as "X-X-----"
   int page_length = 24;         // ScreenLength when above 0
+  DropFileKind drop_file = DropFileKind::kDorinfo;  // the drop file the session started from
+  std::string drop_file_path;   // its path
+  long user_record = 0;         // the caller's record number the drop file gives; 0 none
+  long node = 0;                // the node number the drop file gives; 0 none
+
+  // Whether the caller's record goes back to the BBS in EXITINFO.BBS. Without it the door
+  // keeps the record in memory only, and the sysop applies what an order changes.
+  bool writes_bbs_record() const { return drop_file == DropFileKind::kDorinfo; }
 };
+
+// Copies the session's mode, port, ANSI mode and minutes into the console and redraws the
+// status line.
+void ApplySessionToConsole(const SessionValues& values, Console& console);
 
 // The eight-character text of a bit set: character k is "X" when bit k - 1 is set, else "-".
 std::string BitText(uint8_t bits);

@@ -243,21 +243,10 @@ class Display {
 
   Status Run(std::string_view name, std::string_view directory) {
     console_.RedrawStatus();
-    // The macros show what the BBS and the door last stored in the session record: it is
-    // read again unless the file is as it was when a screen last read it.
-    const std::string record_path = session_.exit_info_path.empty()
-                                        ? ExitInfoPathFor(session_.bbs_path)
-                                        : session_.exit_info_path;
-    const std::optional<FileStamp> stamp = services_.files().SettledStamp(record_path);
-    if (!stamp || stamp != session_.exit_info_stamp) {
-      session_.exit_info_stamp.reset();
-      if (Status s = ReadSessionRecord(record_path, &session_.exit_info, services_); !s.ok()) {
-        return s;
-      }
-      session_.exit_info_stamp = stamp;
-      for (int set = 0; set < 4; ++set) {
-        session_.flag_texts[set] = BitText(session_.exit_info.Flags(set));
-      }
+    // The macros show what the BBS and the door last stored in the session record. A session
+    // without EXITINFO.BBS has its record in memory only.
+    if (session_.writes_bbs_record()) {
+      if (Status s = RefreshSessionRecord(); !s.ok()) return s;
     }
 
     const std::string path =
@@ -312,6 +301,26 @@ class Display {
   }
 
  private:
+  // The session record read again from EXITINFO.BBS, unless the file is as it was when a
+  // screen last read it.
+  Status RefreshSessionRecord() {
+    const std::string record_path = session_.exit_info_path.empty()
+                                        ? ExitInfoPathFor(session_.bbs_path)
+                                        : session_.exit_info_path;
+    const std::optional<FileStamp> stamp = services_.files().SettledStamp(record_path);
+    if (!stamp || stamp != session_.exit_info_stamp) {
+      session_.exit_info_stamp.reset();
+      if (Status s = ReadSessionRecord(record_path, &session_.exit_info, services_); !s.ok()) {
+        return s;
+      }
+      session_.exit_info_stamp = stamp;
+      for (int set = 0; set < 4; ++set) {
+        session_.flag_texts[set] = BitText(session_.exit_info.Flags(set));
+      }
+    }
+    return Status::Ok();
+  }
+
   // Sends one piece of a line (with the line end when line_ends); false when a hotkey stopped
   // the display. Every character makes a piece of output (empty for most control codes) and
   // the hotkeys are looked at after each one, so a key stops the display at the next
