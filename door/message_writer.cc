@@ -4,6 +4,7 @@
 
 #include "door/door_context.h"
 #include "door/template_codes.h"
+#include "door/upgrade_handover.h"
 #include "doorsvc/door_services.h"
 #include "doorsvc/door_strings.h"
 #include "doorsvc/drop_files.h"
@@ -29,6 +30,13 @@ const char* ReasonLine(int result) {
 }
 
 constexpr char kPostFailedLine[] = "ERROR Writing Message to Message Base";
+
+// Whether the message base may be written: a recognised BBS for a session from DORINFO1.DEF
+// and EXITINFO.BBS; always for one from another drop file, where MessageBase alone names
+// the Hudson base.
+bool PostingAllowed(DoorContext& door) {
+  return door.flags().Any() || !door.session().writes_bbs_record();
+}
 
 }  // namespace
 
@@ -56,6 +64,18 @@ void MessageWriter::PostTemplate(DoorContext& door, std::string_view file_name,
   int n = 0;
   for (const std::string& line : template_lines) {
     lines_[++n] = (SubstituteTemplateCodes(line, values) + "\r").substr(0, kMessageLineMax);
+  }
+  // Where the BBS keeps no record the door can write, the sysop's notice of the order says
+  // what to change in it.
+  const ItemRecord* item = door.order().SelectedItem();
+  if (name == "SYSOP.MSG" && !door.session().writes_bbs_record() && item != nullptr) {
+    std::vector<std::string> upgrade =
+        UpgradeToApply(*item, door.session().exit_info, door.session());
+    upgrade.insert(upgrade.begin(), "");
+    for (const std::string& line : upgrade) {
+      if (n == kTemplateLinesMax) break;
+      lines_[++n] = (line + "\r").substr(0, kMessageLineMax);
+    }
   }
   lines_[n + 1] = "\r";
   subject_ = kTemplateSubject;
@@ -88,7 +108,7 @@ void MessageWriter::PostMessage(DoorContext& door, int line_count, std::string_v
   }
   header_.Board = static_cast<uint8_t>(config.MsgArea);
   last_result_ = PostMsg(door.services().files(), header_, lines_, count + 2,
-                         door.PathInDoorDirectory(config.MessageBase), door.flags().Any(),
+                         door.PathInDoorDirectory(config.MessageBase), PostingAllowed(door),
                          door.services().debug_log());
   if (last_result_ == kPosted) {
     door.log().Line("Writing Message for \"" + header_.WhoTo + "\" in Msg Area " +

@@ -189,6 +189,7 @@ void PageSysop(DoorContext& door) {
   }
 
   record.SetWantChat(true);
+  if (!session.writes_bbs_record()) return;
   const RecordStatus written =
       WriteExitInfo(door.services().files(), session.exit_info_path, record);
   if (!written.ok()) RunTimeError(written.io_error(), written.message());

@@ -9,6 +9,7 @@
 #include "door/item_program.h"
 #include "door/order_amounts.h"
 #include "door/subscription_screen.h"
+#include "door/upgrade_handover.h"
 #include "door/title_box.h"
 #include "doorsvc/door_services.h"
 #include "doorsvc/door_strings.h"
@@ -131,7 +132,10 @@ void WriteOrder(DoorContext& door, const ItemRecord& item, const DateTime& now,
       {session.caller_name, now, &item, &card, config.CurrencySymbol, config.PhonePrompt});
   const std::string tra =
       ReceiptsDirectory(door.services().files(), config.ReceiptsPath, door.directory()) + kTransactionFileName;
-  CheckIo(door.services().files().AppendBlock(tra, block, kOwnerOnly, true));
+  // Where the BBS keeps no record the door can write, the upgrade goes with the order.
+  const std::string upgrade =
+      UpgradeToApplyBlock(item, now, NetmailCreditLimit(door.flags()), session);
+  CheckIo(door.services().files().AppendBlock(tra, block + upgrade, kOwnerOnly, true));
 
   card.previous_subscription_date = session.exit_info.SubscriptionDate();
   const UpgradeNotes notes =
@@ -140,9 +144,14 @@ void WriteOrder(DoorContext& door, const ItemRecord& item, const DateTime& now,
     door.log().Line("Subscription date held at " + session.exit_info.SubscriptionDate());
   }
   if (notes.credit_saturated) door.log().Line("Netmail credit held at its highest value");
-  const RecordStatus written = WriteExitInfo(door.services().files(), session.exit_info_path, session.exit_info);
-  if (!written.ok()) RunTimeError(written.io_error(), written.message());
-  door.log().Line("Rewriting \"" + session.exit_info_path + "\"");
+  if (session.writes_bbs_record()) {
+    const RecordStatus written =
+        WriteExitInfo(door.services().files(), session.exit_info_path, session.exit_info);
+    if (!written.ok()) RunTimeError(written.io_error(), written.message());
+    door.log().Line("Rewriting \"" + session.exit_info_path + "\"");
+  } else {
+    door.log().Line(kUpgradeNotWrittenLine);
+  }
 
   if (config.MsgArea != 0 && post) {
     if (item.ThankMsg) post(door, "THANKYOU.MSG", session.caller_name, config.AddressTo);
