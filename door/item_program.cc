@@ -14,7 +14,7 @@
 
 namespace vdx {
 
-void RunItemProgram(DoorContext& door, std::string_view external) {
+void RunItemProgram(DoorContext& door, std::string_view external, const EnvironmentValues& environment) {
   using namespace pc;
   Console& console = door.console();
   const std::optional<std::string> here = CurrentDirectory();
@@ -34,6 +34,7 @@ void RunItemProgram(DoorContext& door, std::string_view external) {
     // has the sysop's terminal to itself while it runs.
     CallerLine* line = console.line();
     BlockingForScope blocking(line != nullptr ? line->PollFd() : -1);
+    EnvironmentForScope variables(environment);
     ExecHooks hooks;
     hooks.before_run = [&console] { console.local().Suspend(); };
     hooks.after_run = [&console] { console.local().Resume(); };

@@ -5,13 +5,16 @@
 
 #include <string_view>
 
+#include "platform/environment_scope.h"
+
 namespace vdx {
 
 class DoorContext;
 
 // Runs external: as a program file when one is found (DOS paths mapped, PATH searched),
-// otherwise through the command interpreter ("/c " + external). Its result is not examined.
-// A directory the door cannot go back to ends the run with its run-time error.
-void RunItemProgram(DoorContext& door, std::string_view external);
+// otherwise through the command interpreter ("/c " + external), with environment added to
+// the door's (door/item_program_env.h). Its result is not examined. A directory the door
+// cannot go back to ends the run with its run-time error.
+void RunItemProgram(DoorContext& door, std::string_view external, const EnvironmentValues& environment);
 
 }  // namespace vdx

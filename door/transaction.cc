@@ -7,6 +7,7 @@
 #include "door/door_context.h"
 #include "door/program_identity.h"
 #include "door/item_program.h"
+#include "door/item_program_env.h"
 #include "door/order_amounts.h"
 #include "door/subscription_screen.h"
 #include "door/upgrade_handover.h"
@@ -173,6 +174,7 @@ void ProcessTransaction(DoorContext& door, const TemplatePoster& post) {
   for (int i = 0; i < 55; ++i) console.EraseChar(' ');
   console.Print(kBlack, kLightBlue, true, "     Please Wait.... Processing Sales Voucher....");
 
+  const uint16_t security_before = door.session().exit_info.SecurityLevel();
   // The order's writes belong together: a lost line, the time running out or Ctrl-Break
   // while they are made ends the run only once the order is whole (record, upgrades and
   // messages), never between two of them.
@@ -183,7 +185,11 @@ void ProcessTransaction(DoorContext& door, const TemplatePoster& post) {
 
   console.NewLine();
   ShowSubscriptionScreen(door, door.order().selected_slot, door.order().page_number);
-  if (!item.External.empty()) RunItemProgram(door, item.External);
+  if (!item.External.empty()) {
+    RunItemProgram(door, item.External,
+                   ItemProgramEnvironment(door.session(), item, security_before,
+                                          door.line_number()));
+  }
 }
 
 }  // namespace vdx
