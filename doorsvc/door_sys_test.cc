@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "door/sample_node.h"
 #include "tests/testkit/drop_file_lines.h"
 
 namespace vdx {
@@ -14,35 +15,11 @@ namespace {
 using testing::JoinedLines;
 using testing::WithLine;
 
-constexpr char kPassword[] = "HUSH-HUSH";
+constexpr const char* kPassword = kSamplePassword;
 
-// A 52-line DOOR.SYS; lines 32 to 52 blank when short.
+// The sample DOOR.SYS, local, of 52 lines (or of 31 and 21 blank ones).
 std::vector<std::string> Standard(bool short_form = false) {
-  std::vector<std::string> lines(52);
-  lines[0] = "COM0:";
-  lines[1] = "38400";
-  lines[2] = "8";
-  lines[3] = "2";
-  lines[4] = "38400";
-  lines[9] = "Alex Morgan";
-  lines[10] = "Port Saint Mary";
-  lines[11] = "01624-555124";
-  lines[12] = "01624-555123";
-  lines[13] = kPassword;
-  lines[14] = "100";
-  lines[15] = "42";
-  lines[16] = "12-19-26";
-  lines[17] = "3600";
-  lines[18] = "60";
-  lines[19] = "GR";
-  lines[20] = "25";
-  lines[24] = "12/31/27";
-  lines[25] = "7";
-  if (!short_form) {
-    lines[34] = "Orla Penwick";
-    lines[35] = "Skipper";
-  }
-  return lines;
+  return testing::SplitLines(SampleDoorSys("COM0:", short_form));
 }
 
 TEST(DoorSys, ReadsTheFieldsTheDoorUses) {
@@ -50,13 +27,13 @@ TEST(DoorSys, ReadsTheFieldsTheDoorUses) {
   ASSERT_TRUE(ParseDoorSys("DOOR.SYS", JoinedLines(Standard()), &v).ok());
   EXPECT_TRUE(v.local);
   EXPECT_EQ(v.baud, "38400");
-  EXPECT_EQ(v.node, 2);
+  EXPECT_EQ(v.node, 1);
   EXPECT_EQ(v.name, "Alex Morgan");
   EXPECT_EQ(v.city, "Port Saint Mary");
   EXPECT_EQ(v.security, 100);
   EXPECT_EQ(v.minutes_left, 60);
   EXPECT_EQ(v.graphics, "GR");
-  EXPECT_EQ(v.screen_length, 25);
+  EXPECT_EQ(v.screen_length, 24);
   EXPECT_EQ(v.expiry_date, "12/31/27");
   EXPECT_EQ(v.user_record, 7);
   EXPECT_EQ(v.sysop_name, "Orla Penwick");

@@ -10,6 +10,7 @@
 #include "doorsvc/door_services.h"
 #include "doorsvc/drop_files.h"
 #include "platform/files.h"
+#include "tests/testkit/drop_file_lines.h"
 #include "tests/testkit/session_harness.h"
 
 namespace vdx {
@@ -136,18 +137,11 @@ TEST(DropFileSession, DefaultsAndHeldValues) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const bool door32 = std::string(c.file) == "DOOR32.SYS";
-    std::string text = door32 ? SampleDoor32Sys(2, 5) : SampleDoorSys("COM0:");
-    std::vector<std::string> lines;
-    for (size_t at = 0; at < text.size();) {
-      const size_t end = text.find("\r\n", at);
-      lines.push_back(text.substr(at, end - at));
-      at = end + 2;
-    }
+    std::vector<std::string> lines =
+        testing::SplitLines(door32 ? SampleDoor32Sys(2, 5) : SampleDoorSys("COM0:"));
     for (const auto& [line, value] : c.changes) lines[line - 1] = value;
-    text.clear();
-    for (const std::string& line : lines) text += line + "\r\n";
     OtherDropRun run;
-    ASSERT_EQ(run.Read(c.file, text), 0) << run.status.message();
+    ASSERT_EQ(run.Read(c.file, testing::JoinedLines(lines)), 0) << run.status.message();
     c.check(run.values);
   }
 }

@@ -100,6 +100,10 @@ int main(int argc, char** argv) {
   seeds.Add("dorinfo", "local", JoinParts({vdx::SampleDorinfo(false), exitinfo, "\x04"}));
   seeds.Add("dorinfo", "remote", JoinParts({vdx::SampleDorinfo(true), exitinfo, ""}));
   seeds.Add("dorinfo", "short-lines", JoinParts({"BBS\r\nSYS\r\n", exitinfo, ""}));
+  seeds.Add("drop_file", "door32-local", JoinParts({vdx::SampleDoor32Sys(0, 0), "\x00"}));
+  seeds.Add("drop_file", "door32-socket", JoinParts({vdx::SampleDoor32Sys(2, 5), "\x06"}));
+  seeds.Add("drop_file", "doorsys-52", JoinParts({vdx::SampleDoorSys("COM0:"), "\x01"}));
+  seeds.Add("drop_file", "doorsys-31", JoinParts({vdx::SampleDoorSys("COM1:", true), "\x07"}));
   for (const OldLayout& old : kOldLayouts) {
     const std::string record = vdx::testing::MakeOldExitInfo(old.layout);
     seeds.Add("dorinfo", old.name, JoinParts({vdx::SampleDorinfo(false), record, old.options}));

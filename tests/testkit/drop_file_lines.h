@@ -6,6 +6,8 @@
 
 namespace vdx::testing {
 
+// The lines of a text whose lines end in CR LF.
+std::vector<std::string> SplitLines(const std::string& text);
 // The lines, each followed by end.
 std::string JoinedLines(const std::vector<std::string>& lines, const std::string& end = "\r\n");
 // The lines joined with CR LF, line number (1-based) replaced by text.

@@ -89,9 +89,11 @@ DoorProcess::DoorProcess(const TempDir& dir, const DoorProcessOptions& options)
   const std::string door_dir = dir.File("door");
   const std::string errors = dir.File(outputs_ + "stderr.txt");
   const std::string output = dir.File(outputs_ + "stdout.txt");
-  std::vector<std::string> args = {program, node, "1"};
+  std::vector<std::string> args = {
+      program, options.drop_parameter.empty() ? node : dir.File(options.drop_parameter), "1"};
   if (options.node_number != 1) args.push_back("/N" + std::to_string(options.node_number));
-  if (options.line) args.push_back("/H3");
+  const bool on_stdio = options.line && options.line_on_stdio;
+  if (options.line && options.handle_switch && !on_stdio) args.push_back("/H3");
   args.insert(args.end(), options.extra_args.begin(), options.extra_args.end());
   if (!options.only_args.empty()) {
     args = {program};
@@ -101,12 +103,12 @@ DoorProcess::DoorProcess(const TempDir& dir, const DoorProcessOptions& options)
   if (pid_ == 0) {
     if (door >= 0) dup2(door, 3);
     const int null = open("/dev/null", O_RDWR);
-    dup2(null, 0);
+    dup2(on_stdio ? door : null, 0);
     const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(out >= 0 ? out : null, 1);
+    dup2(on_stdio ? door : out >= 0 ? out : null, 1);
     const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(err >= 0 ? err : null, 2);
-    for (int fd = door >= 0 ? 4 : 3; fd < 64; ++fd) close(fd);
+    for (int fd = door >= 0 && !on_stdio ? 4 : 3; fd < 64; ++fd) close(fd);
     if (chdir(door_dir.c_str()) != 0) _exit(120);
     setenv("RA", node.c_str(), 1);
     std::vector<char*> argv;

@@ -26,6 +26,9 @@ bool Connect(bool tcp, int* caller, int* door);
 struct DoorProcessOptions {
   bool tcp = false;
   bool line = true;                      // /H3 with the caller's line on descriptor 3
+  bool handle_switch = true;             // false: the line on descriptor 3 without /H3
+  bool line_on_stdio = false;            // the line on standard input and output instead
+  std::string drop_parameter;            // parameter 1 when not empty (else the node)
   std::vector<std::string> extra_args;   // after the drop-file directory, "1" and /H3
   // When not empty: the whole command line instead of the above.
   std::vector<std::string> only_args;
