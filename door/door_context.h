@@ -41,6 +41,8 @@ class DoorContext {
 
   // Language text n (1-30); a text that cannot be read ends the run with its error.
   virtual std::string Text(int number) = 0;
+  // The line number shown to the sysop (command-line parameter 2).
+  virtual const std::string& line_number() const = 0;
   // The door's directory ("" or ending in "/").
   virtual const std::string& directory() const = 0;
   // A path from the settings as the door opens it: one that names its place from the root or

@@ -57,7 +57,7 @@ class Door final : public DoorContext {
   const ConfigRecord& config() const override { return config_; }
   ActivityLog& log() override { return log_; }
   const std::string& bbs_path() const { return bbs_path_; }
-  const std::string& line_number() const { return line_number_; }
+  const std::string& line_number() const override { return line_number_; }
   const std::string& caller_status_text() const { return caller_status_text_; }
   const std::string& connect_text() const { return connect_text_; }
   // Set when item selection has an order ready, kept while the voucher confirms it.

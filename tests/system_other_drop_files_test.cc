@@ -14,8 +14,8 @@
 #include "door/sample_node.h"
 #include "doorsvc/message_base_reader.h"
 #include "platform/files.h"
-#include "tests/testkit/caller_script.h"
-#include "tests/testkit/door_process.h"
+#include "tests/testkit/door/caller_script.h"
+#include "tests/testkit/door/door_process.h"
 #include "tests/testkit/temp_dir.h"
 #include "tests/testkit/faulty_file_system.h"
 

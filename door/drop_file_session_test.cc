@@ -11,7 +11,7 @@
 #include "doorsvc/drop_files.h"
 #include "platform/files.h"
 #include "tests/testkit/drop_file_lines.h"
-#include "tests/testkit/session_harness.h"
+#include "tests/testkit/session/session_harness.h"
 
 namespace vdx {
 namespace {
