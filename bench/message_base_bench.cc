@@ -4,6 +4,10 @@
 // of a post reads or scans the whole base, so the large base should cost about what the
 // small one does (goal: at most 1.2 times).
 //
+// It also times how long each post holds the writers' lock on MSGINFO.BBS (from the lock
+// taken to the lock let go), with the debug log off and on (/DEBUG): while one node holds it,
+// every other writer of the base waits.
+//
 //   message_base_bench [posts per round]   (default 200; 9 rounds)
 
 #include <algorithm>
@@ -12,7 +16,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "doorsvc/debug_log.h"
@@ -23,6 +30,75 @@
 namespace {
 
 using namespace vdx;
+
+using Clock = std::chrono::steady_clock;
+
+// Passes every call on, and adds up how long the files opened through it held a lock.
+class LockTimingFileSystem : public ForwardingFileSystem {
+ public:
+  using ForwardingFileSystem::ForwardingFileSystem;
+
+  IoError OpenPath(std::string_view path, OpenMode mode, mode_t mode_bits,
+                   std::unique_ptr<OpenFile>* file) override {
+    std::unique_ptr<OpenFile> opened;
+    if (IoError e = target().OpenPath(path, mode, mode_bits, &opened); e != kIoOk) return e;
+    *file = std::make_unique<Timed>(*this, std::move(opened));
+    return kIoOk;
+  }
+
+  // Nanoseconds of lock holding since the last call, and the number of holds.
+  double TakeHeldNs(int* holds) {
+    *holds = holds_;
+    holds_ = 0;
+    return std::exchange(held_ns_, 0.0);
+  }
+
+ private:
+  class Timed : public OpenFile {
+   public:
+    Timed(LockTimingFileSystem& owner, std::unique_ptr<OpenFile> file)
+        : owner_(owner), file_(std::move(file)) {}
+    ~Timed() override { Released(); }
+    IoError ReadAt(uint64_t offset, void* buffer, size_t size, size_t* got) override {
+      return file_->ReadAt(offset, buffer, size, got);
+    }
+    IoError WriteAt(uint64_t offset, std::string_view data) override {
+      return file_->WriteAt(offset, data);
+    }
+    IoError Append(std::string_view data) override { return file_->Append(data); }
+    IoError Size(uint64_t* size) override { return file_->Size(size); }
+    IoError Truncate(uint64_t size) override { return file_->Truncate(size); }
+    IoError Sync() override { return file_->Sync(); }
+    bool TryLock(uint64_t offset, uint64_t length) override {
+      const bool locked = file_->TryLock(offset, length);
+      if (locked && !since_) since_ = Clock::now();
+      return locked;
+    }
+    void Unlock(uint64_t offset, uint64_t length) override {
+      file_->Unlock(offset, length);
+      Released();
+    }
+    IoError Close() override {
+      const IoError e = file_->Close();
+      Released();
+      return e;
+    }
+
+   private:
+    void Released() {
+      if (!since_) return;
+      owner_.held_ns_ += std::chrono::duration<double, std::nano>(Clock::now() - *since_).count();
+      ++owner_.holds_;
+      since_.reset();
+    }
+    LockTimingFileSystem& owner_;
+    std::unique_ptr<OpenFile> file_;
+    std::optional<Clock::time_point> since_;
+  };
+
+  double held_ns_ = 0;
+  int holds_ = 0;
+};
 
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -60,7 +136,7 @@ std::string MakeBase(int count) {
 
 // Nanoseconds per post, over posts posts into the base.
 double TimePosts(FileSystem& files, const std::string& dir, int posts, DebugLog& debug) {
-  const auto start = std::chrono::steady_clock::now();
+  const auto start = Clock::now();
   for (int i = 0; i < posts; ++i) {
     MessageLines lines;
     lines[1] = "A thank-you note for the order.\r";
@@ -73,7 +149,7 @@ double TimePosts(FileSystem& files, const std::string& dir, int posts, DebugLog&
       std::exit(2);
     }
   }
-  const auto elapsed = std::chrono::steady_clock::now() - start;
+  const auto elapsed = Clock::now() - start;
   return std::chrono::duration<double, std::nano>(elapsed).count() / posts;
 }
 
@@ -103,6 +179,23 @@ int main(int argc, char** argv) {
   std::printf("  base of 10 messages:     %8.1f us per post (median round)\n", s / 1000);
   std::printf("  base of 30000 messages:  %8.1f us per post (median round)\n", l / 1000);
   std::printf("  ratio: %.2f (goal: at most 1.20) %s\n", l / s, l / s <= 1.2 ? "met" : "NOT MET");
+
+  // The lock's hold time per post into the large base, debug log off and on.
+  LockTimingFileSystem timed(files);
+  DebugLog debug_on(clock, files);
+  debug_on.Enable(large + "DEBUG001.TKD");
+  std::printf("lock held per post (base of 30000 messages, median round):\n");
+  for (DebugLog* log : {&debug, &debug_on}) {
+    std::vector<double> held_ns;
+    for (int round = 0; round < kRounds; ++round) {
+      TimePosts(timed, large, posts, *log);
+      int holds = 0;
+      held_ns.push_back(timed.TakeHeldNs(&holds) / std::max(holds, 1));
+      std::filesystem::remove(large + "DEBUG001.TKD");
+    }
+    std::printf("  debug log %-3s  %8.1f us\n", log->enabled() ? "on" : "off",
+                Median(held_ns) / 1000);
+  }
   std::filesystem::remove_all(small);
   std::filesystem::remove_all(large);
   return l / s <= 1.2 ? 0 : 1;
