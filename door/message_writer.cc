@@ -1,14 +1,18 @@
 #include "door/message_writer.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #include "door/door_context.h"
 #include "door/template_codes.h"
 #include "door/upgrade_handover.h"
+#include "doorsvc/console.h"
 #include "doorsvc/door_services.h"
 #include "doorsvc/door_strings.h"
 #include "doorsvc/drop_files.h"
-#include "doorsvc/text_lines.h"
+#include "doorsvc/message_delivery.h"
+#include "doorsvc/message_spool.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 
@@ -38,6 +42,60 @@ bool PostingAllowed(DoorContext& door) {
   return door.flags().Any() || !door.session().writes_bbs_record();
 }
 
+// A locked base is tried again every 50 ms for 5 seconds.
+constexpr int kLockSliceMs = 50;
+constexpr int kLockWaitMs = 5000;
+
+// A template line takes at most 255 characters, as a line of a Pascal text file does; the
+// rest of a longer line is passed over.
+constexpr size_t kTemplateLineChars = 255;
+constexpr size_t kReadChunk = 16384;
+
+// The template's first max_lines lines (LF or CR LF ends a line, chr(26) the file, a last
+// line without an end counts), read no further than they reach; *cut says that more
+// followed.
+IoError ReadTemplateLines(FileSystem& files, const std::string& path, size_t max_lines,
+                          std::vector<std::string>* lines, bool* cut) {
+  std::unique_ptr<OpenFile> file;
+  if (const IoError e = files.Open(path, OpenMode::kRead, &file); e != kIoOk) return e;
+  lines->clear();
+  *cut = false;
+  std::string line;
+  bool in_line = false;
+  std::string chunk(kReadChunk, '\0');
+  uint64_t offset = 0;
+  for (bool ended = false; !ended;) {
+    size_t got = 0;
+    if (const IoError e = file->ReadAt(offset, chunk.data(), chunk.size(), &got); e != kIoOk) {
+      return e;
+    }
+    offset += got;
+    ended = got == 0;
+    for (size_t i = 0; i < got && !ended; ++i) {
+      const char c = chunk[i];
+      if (c == '\x1A') {
+        ended = true;
+      } else if (lines->size() == max_lines) {
+        *cut = true;
+        return kIoOk;
+      } else if (c == '\n') {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        line.resize(std::min(line.size(), kTemplateLineChars));
+        lines->push_back(std::exchange(line, {}));
+        in_line = false;
+      } else {
+        in_line = true;
+        if (line.size() <= kTemplateLineChars) line += c;  // one more, for a CR before the LF
+      }
+    }
+  }
+  if (in_line) {
+    line.resize(std::min(line.size(), kTemplateLineChars));
+    lines->push_back(std::move(line));
+  }
+  return kIoOk;
+}
+
 }  // namespace
 
 void MessageWriter::PostTemplate(DoorContext& door, std::string_view file_name,
@@ -45,18 +103,15 @@ void MessageWriter::PostTemplate(DoorContext& door, std::string_view file_name,
   const std::string name(file_name);
   const std::string path = door.directory() + name;
   FileSystem& files = door.services().files();
-  if (!files.FileExists(path)) return;
-  std::string contents;
-  if (files.ReadWholeFile(path, &contents) != kIoOk) {
+  const bool directory = files.DirectoryExists(path);
+  if (!directory && !files.FileExists(path)) return;
+  std::vector<std::string> template_lines;
+  bool cut = false;
+  if (directory || ReadTemplateLines(files, path, kTemplateLinesMax, &template_lines, &cut) != kIoOk) {
     door.log().Line("Unable to read : " + name + " menu template");
     return;
   }
-  std::vector<std::string> template_lines = TextLines(contents);
-  if (template_lines.size() > static_cast<size_t>(kTemplateLinesMax)) {
-    door.log().Line("Template " + name + " cut to " + NumberText(kTemplateLinesMax) + " of its " +
-                    NumberText(static_cast<int64_t>(template_lines.size())) + " lines");
-    template_lines.resize(kTemplateLinesMax);
-  }
+  if (cut) door.log().Line("Template " + name + " cut to " + NumberText(kTemplateLinesMax) + " lines");
 
   for (size_t i = 1; i < lines_.size(); ++i) lines_[i].clear();
   const TemplateValues values{door.session().exit_info, door.session().caller_security,
@@ -107,16 +162,50 @@ void MessageWriter::PostMessage(DoorContext& door, int line_count, std::string_v
     return;
   }
   header_.Board = static_cast<uint8_t>(config.MsgArea);
-  last_result_ = PostMsg(door.services().files(), header_, lines_, count + 2,
-                         door.PathInDoorDirectory(config.MessageBase), PostingAllowed(door),
-                         door.services().debug_log());
+
+  // A lost line, the time running out or Ctrl-Break stop the wait for the base's lock and end
+  // the run once the message is in the base or kept.
+  Console& console = door.console();
+  HeldEnds whole_message(console);
+  Clock& clock = door.services().clock();
+  const int64_t give_up_at = clock.MonotonicMs() + kLockWaitMs;
+  const DeliveryPlace place{
+      door.services().files(),
+      door.services().debug_log(),
+      door.PathInDoorDirectory(config.MessageBase),
+      door.directory() + kMessageSpoolDirectory,
+      PostingAllowed(door),
+      [&console, &clock, give_up_at] {
+        if (console.end_held() || clock.MonotonicMs() >= give_up_at) return false;
+        console.Sleep(kLockSliceMs);
+        console.CheckTime();
+        return !console.end_held();
+      },
+      now,
+      door.services().ThisNode()};
+  if (lines_[0].empty()) lines_[0] = kDefaultPidKludge;
+  const Delivery delivery = DeliverMessage(place, header_, JoinedText(lines_, count + 2));
+  last_result_ = delivery.result;
+  for (const std::string& line : delivery.log_lines) door.log().Line(line);
+  const std::string to = "\"" + header_.WhoTo + "\"";
   if (last_result_ == kPosted) {
-    door.log().Line("Writing Message for \"" + header_.WhoTo + "\" in Msg Area " +
-                    NumberText(config.MsgArea));
+    door.log().Line("Writing Message for " + to + " in Msg Area " + NumberText(config.MsgArea));
     return;
   }
   door.log().Line(kPostFailedLine);
-  if (const char* reason = ReasonLine(last_result_)) door.log().Line(reason);
+  if (!delivery.reason.empty()) {
+    door.log().Line("Reason : " + delivery.reason);
+  } else if (const char* reason = ReasonLine(last_result_)) {
+    door.log().Line(reason);
+  }
+  if (!delivery.kept_id.empty()) {
+    door.log().Line("Message for " + to + " kept to be posted later: " + kMessageSpoolDirectory +
+                    delivery.kept_id + ".MSG");
+  } else if (delivery.keep_error != kIoOk) {
+    door.log().Line("Message for " + to + " lost: it could not be kept in " +
+                    std::string(kMessageSpoolDirectory) + " (error " +
+                    NumberText(delivery.keep_error) + ")");
+  }
 }
 
 }  // namespace vdx

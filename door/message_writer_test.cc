@@ -139,8 +139,12 @@ TEST(MessageWriter, LongTemplateLinesLoseTheirBreakAndLongTemplatesAreCut) {
   EXPECT_EQ(lines.size(), 1u + 207 - 2 + 3);
   EXPECT_EQ(lines[lines.size() - 4], "line 207");
   EXPECT_EQ(lines.back(), "--- VENDAX - 1.10");
-  EXPECT_TRUE(run.Logged("Template SYSOP.MSG cut to 207 of its 300 lines"));
+  EXPECT_TRUE(run.Logged("Template SYSOP.MSG cut to 207 lines"));
 }
+
+// The line that says a message was kept in the spool, at the virtual clock's start.
+constexpr char kKeptLine[] =
+    "Message for \"Orla Penwick\" kept to be posted later: MSGSPOOL/1994010812003000-001-00.MSG";
 
 // What PostMessage logs for each way a post can go.
 TEST(MessageWriter, OutcomesInTheActivityLog) {
@@ -161,10 +165,11 @@ TEST(MessageWriter, OutcomesInTheActivityLog) {
        {"ERROR Writing Message to Message Base", "Reason : RA or QBBS not True"}, 0},
       {"MSGINFO.BBS missing",
        [](WriterRun& r) { std::filesystem::remove(r.message_base + "MSGINFO.BBS"); },
-       {"ERROR Writing Message to Message Base", "Reason : MSGINFO.BBS not found"}, 0},
+       {"ERROR Writing Message to Message Base", "Reason : MSGINFO.BBS not found", kKeptLine}, 0},
       {"MSGTOIDX.BBS missing",
        [](WriterRun& r) { std::filesystem::remove(r.message_base + "MSGTOIDX.BBS"); },
-       {"ERROR Writing Message to Message Base", "Reason : MSGTOIDX.BBS not found"}, 0},
+       {"ERROR Writing Message to Message Base", "Reason : MSGTOIDX.BBS not found", kKeptLine},
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -219,10 +224,18 @@ TEST(MessageWriter, AFailedWriteIsLoggedAndTheBaseStaysAsItWas) {
   });
   const std::vector<std::string> texts = run.LogTexts();
   EXPECT_NE(std::find(texts.begin(), texts.end(), "Reason : MSGHDR.BBS not found"), texts.end());
+  EXPECT_TRUE(run.Logged(
+      "Writing kept message 1994010812003000-001-00 for \"Orla Penwick\" in Msg Area 1"));
   const MessageBaseContents base = run.Base();
-  ASSERT_EQ(base.messages.size(), 2u) << "the failed post left nothing behind";
+  // The failed post left nothing behind but the kept message, which the next post took in
+  // first.
+  ASSERT_EQ(base.messages.size(), 3u);
   EXPECT_EQ(base.messages[1].header.MsgNum, 2);
   EXPECT_EQ(base.messages[1].header.StartBlock, 1);
+  EXPECT_NE(base.messages[1].text.find("\x01VDXSPOOL: 1994010812003000-001-00\r"),
+            std::string::npos);
+  EXPECT_EQ(base.messages[2].header.MsgNum, 3);
+  EXPECT_TRUE(std::filesystem::is_empty(run.door_dir + "MSGSPOOL"));
 }
 
 }  // namespace

@@ -225,6 +225,9 @@ class Console {
   void RedrawStatus();
   // Draws the local screen on the terminal now.
   void DrawLocal();
+  // Whether a forced end came while ends are held: it is raised when the section closes, so a
+  // wait inside the section stops early.
+  bool end_held() const { return held_reason_ >= 0; }
   // Local draws so far (key input looks for local keys only after one).
   uint64_t local_draws() const { return local_draws_; }
 

@@ -15,7 +15,22 @@ IoError DebugLog::Log(std::string_view text) {
   std::string line = " % " + DateText(now) + "  " + TimeText(now) + stamp;
   line.append(text);
   line += "\r\n";
-  const IoError error = files_.AppendBlock(path_, line);
+  if (gathering_) {
+    gathered_ += line;
+    return kIoOk;
+  }
+  return Append(line);
+}
+
+IoError DebugLog::WriteGathered() {
+  gathering_ = false;
+  if (gathered_.empty() || !enabled()) return kIoOk;
+  const std::string lines = std::exchange(gathered_, {});
+  return Append(lines);
+}
+
+IoError DebugLog::Append(std::string_view text) {
+  const IoError error = files_.AppendBlock(path_, text);
   if (error != kIoOk && failure_ == kIoOk) failure_ = error;
   return error;
 }

@@ -1,17 +1,21 @@
 #pragma once
-// Posting one message into the BBS's Hudson message base (see hudson_records.h), shared with
-// the BBS and the other nodes while they run. Writers serialise on a byte-range lock just
-// past MSGINFO.BBS's 406-byte record; every open denies nobody, so readers are never shut
-// out.
+// Posting into the BBS's Hudson message base (see hudson_records.h), shared with the BBS and
+// the other nodes while they run. Writers serialise on a byte-range lock just past
+// MSGINFO.BBS's 406-byte record; every open denies nobody, so readers are never shut out.
 //
-// A post is whole or absent: the text, the header and the two index entries are written
-// first and MSGINFO.BBS, which makes the message count, last; a failing step cuts every file
-// it lengthened back to where the post began. A post that was killed half-way leaves at most
-// uncounted records at the ends of the files: MSGHDR.BBS, MSGIDX.BBS and MSGTOIDX.BBS hold one
-// record per message in step, so records beyond the shortest of them are left-overs, and the
-// next post writes over them and cuts them off.
+// MSGINFO.BBS is the base's commit record: the messages it counts (TotalMsgs, with the
+// headers and both indexes one record per message in step) are the base, and a post is made
+// by writing its text, header and index entries past them first and MSGINFO.BBS last. A post
+// that fails, or is killed, before that last write leaves at most uncounted records behind,
+// which the next post writes over (and cuts off past its own). A record file shorter than
+// what MSGINFO.BBS counts, a last message whose text runs past MSGTXT.BBS or whose number is
+// above HighMsg, is damage: the post is refused before anything is written, with the reason
+// in words for the logs. A record that MSGINFO.BBS counts is never written or cut.
 
 #include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -21,6 +25,7 @@ namespace vdx {
 
 class DebugLog;
 class FileSystem;
+class OpenFile;
 
 // The text buffer handed to PostMsg: lines 0 to 210, each at most 80 characters, ending in CR
 // where a line break is wanted. Line 0 is the kludge line.
@@ -39,20 +44,76 @@ inline constexpr uint64_t kMessageBaseLockLength = 2;
 enum PostResult : int {
   kPosted = 0,
   kPostBbsUnknown = 1,   // no BBS version recognised
-  kPostMsgInfo = 2,      // MSGINFO.BBS missing or failing (or a counter, the board, out of range)
-  kPostMsgIdx = 3,       // MSGIDX.BBS missing or failing
-  kPostMsgHdr = 4,       // MSGHDR.BBS missing or failing
-  kPostMsgTxt = 5,       // MSGTXT.BBS missing or failing (or the text blocks past 65535)
-  kPostMsgToIdx = 6,     // MSGTOIDX.BBS missing or failing
-  kPostLocked = 7,       // another writer holds the lock
+  kPostMsgInfo = 2,      // MSGINFO.BBS missing or failing (or a counter full, the board)
+  kPostMsgIdx = 3,       // MSGIDX.BBS missing, failing or short
+  kPostMsgHdr = 4,       // MSGHDR.BBS missing, failing or short
+  kPostMsgTxt = 5,       // MSGTXT.BBS missing, failing or short (or the text blocks past 65535)
+  kPostMsgToIdx = 6,     // MSGTOIDX.BBS missing, failing or short
+  kPostLocked = 7,       // another writer held the lock for the whole wait
 };
 
-// Posts lines 0 to last_line (cut to 0-210) with the header into the base in directory (the
-// file names are appended to it as they stand, so it ends in a separator). The caller fills
-// every header field except MsgNum, StartBlock and NumBlocks, which PostMsg sets; an empty
-// line 0 gets kDefaultPidKludge. bbs_recognised: a BBS version flag is set. Each step is
-// written to the debug log. Never waits for the lock: a locked base gives kPostLocked at once.
+// How a poster waits for the writers' lock: called after each refused try, it waits a short
+// while (watching what the caller's session must watch) and says whether to try again. An
+// empty one does not wait: the first refusal gives kPostLocked.
+using LockWait = std::function<bool()>;
+
+// The lines 0 to last_line (cut to 0-210) joined, as a post stores them.
+std::string JoinedText(const MessageLines& lines, int last_line);
+
+// The base held for posting: the five files open and the writers' lock taken, for one post
+// or several in a row (messages that waited, then the new one). The lock is held until
+// Release or the end of the object; the debug lines of that time are gathered and written
+// after it is let go, so no other writer waits on the debug log's disk.
+class MessageBaseWriter {
+ public:
+  // directory: the base's, the file names appended as they stand (so it ends in a
+  // separator).
+  MessageBaseWriter(FileSystem& files, std::string_view directory, DebugLog& debug);
+  ~MessageBaseWriter();
+  MessageBaseWriter(const MessageBaseWriter&) = delete;
+  MessageBaseWriter& operator=(const MessageBaseWriter&) = delete;
+
+  // Checks that a BBS was recognised and the five files are there (nothing opened before),
+  // opens MSGINFO.BBS and takes the lock, trying again for as long as wait says so. kPosted
+  // when the base is held, else the result that says why not.
+  int Lock(bool bbs_recognised, const LockWait& wait);
+  // Posts one message (the base held): header as for PostMsg, text the whole text. The
+  // message is in the base whole, or the base is as it was (but for uncounted records).
+  int Post(MsgHdrRecord& header, std::string_view text);
+  // Where the next post would go: its header slot and message number. false when
+  // MSGINFO.BBS cannot be read.
+  bool NextPlace(uint64_t* slot, uint16_t* number);
+  // Whether the base counts a message at header slot `slot` numbered `number` whose text
+  // holds marker: a post that was made before the poster could note it.
+  bool Holds(uint64_t slot, uint16_t number, std::string_view marker);
+  // Lets go of the lock, closes the files and writes the gathered debug lines.
+  void Release();
+
+  // Why the last Lock or Post was refused, in words for the logs, when the result alone does
+  // not say it (damage, a full counter, a lock that did not come); else empty.
+  const std::string& reason() const { return reason_; }
+
+  // One of the five files as the writer reaches it (defined with the writer).
+  class BaseFile;
+
+ private:
+  int Refuse(int result, std::string reason);
+
+  FileSystem& files_;
+  std::string dir_;
+  DebugLog& debug_;
+  std::unique_ptr<BaseFile> info_, idx_, hdr_, txt_, to_idx_;
+  bool locked_ = false;
+  std::string reason_;
+};
+
+// Posts lines 0 to last_line (cut to 0-210) with the header into the base in directory. The
+// caller fills every header field except MsgNum, StartBlock and NumBlocks, which PostMsg
+// sets; an empty line 0 gets kDefaultPidKludge. bbs_recognised: a BBS version flag is set.
+// Each step is written to the debug log. A locked base is tried again while wait says so;
+// *reason (when given) gets MessageBaseWriter::reason().
 int PostMsg(FileSystem& files, MsgHdrRecord& header, MessageLines& lines, int last_line,
-            std::string_view directory, bool bbs_recognised, DebugLog& debug);
+            std::string_view directory, bool bbs_recognised, DebugLog& debug,
+            const LockWait& wait = {}, std::string* reason = nullptr);
 
 }  // namespace vdx

@@ -116,5 +116,30 @@ TEST_F(FailingPosts, AnotherNodeHoldingTheLockGivesSeven) {
   ExpectWholeWith(3);
 }
 
+TEST_F(FailingPosts, AKillAtAnyChangeLeavesTheCountedMessagesAndTheNextPostWhole) {
+  // How many changes a whole post makes.
+  const auto start = Files();
+  FaultyFileSystem counting(Disk());
+  ASSERT_EQ(Post(counting), kPosted);
+  const int changes = counting.changes();
+  EXPECT_EQ(changes, 6) << "two text blocks, the header, the two index entries, MSGINFO.BBS";
+  for (int n = 0; n <= changes; ++n) {
+    SCOPED_TRACE("killed after change " + std::to_string(n));
+    for (const auto& [name, bytes] : start) dir_.Write("MSGBASE/" + name, bytes);
+    FaultyFileSystem killed(Disk());
+    killed.DieAfterChange(n);
+    const int result = Post(killed);
+    // What MSGINFO.BBS counts is untouched; the post is in the base only once it counts it.
+    MessageBaseContents after;
+    ASSERT_TRUE(ReadMessageBase(Disk(), base_, &after).ok());
+    EXPECT_EQ(after.info.TotalMsgs, n == changes ? 2 : 1);
+    EXPECT_EQ(result == kPosted, n == changes);
+    EXPECT_EQ(dir_.Read("MSGBASE/MSGHDR.BBS").substr(0, 187), start.at(kMsgHdrFileName));
+    // The next post writes over what the killed one left and makes the base whole.
+    EXPECT_EQ(Post(Disk()), kPosted);
+    ExpectWholeWith(n == changes ? 3 : 2);
+  }
+}
+
 }  // namespace
 }  // namespace vdx

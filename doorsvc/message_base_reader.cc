@@ -1,6 +1,7 @@
 #include "doorsvc/message_base_reader.h"
 
 #include <algorithm>
+#include <map>
 
 #include "doorsvc/door_strings.h"
 #include "platform/file_system.h"
@@ -82,10 +83,14 @@ std::vector<std::string> MessageBaseFaults(const MessageBaseContents& base) {
   std::array<uint32_t, kMessageBoards> per_board{};
   uint16_t highest = 0;
   std::vector<int> owner(base.text_blocks, -1);
+  std::map<uint16_t, size_t> numbered;  // message number -> its first header
   for (size_t i = 0; i < count; ++i) {
     const MsgHdrRecord& h = base.messages[i].header;
     const std::string which = "message " + Num(h.MsgNum) + " (header " + Num(i) + ")";
     highest = std::max(highest, h.MsgNum);
+    if (const auto [first, fresh] = numbered.emplace(h.MsgNum, i); !fresh) {
+      faults.push_back(which + ": header " + Num(first->second) + " has the same number");
+    }
     if (h.Board >= 1 && h.Board <= kMessageBoards) {
       ++per_board[h.Board - 1];
     } else {

@@ -33,7 +33,9 @@ struct MessageBaseContents {
 RecordStatus ReadMessageBase(FileSystem& files, std::string_view directory,
                              MessageBaseContents* out);
 
-// What is not whole about the base, one sentence each; empty when it is whole.
+// What is not whole about the base, one sentence each; empty when it is whole: counters and
+// indexes that disagree with the headers, message numbers used twice, text blocks past
+// MSGTXT.BBS or used by two headers.
 std::vector<std::string> MessageBaseFaults(const MessageBaseContents& base);
 
 // The message's text as lines: split at CR, a kludge line's chr(1) shown as "^A".

@@ -77,7 +77,8 @@ class MessageBaseTest : public ::testing::Test {
     lines[1] = filler_ + lines[1];
     last_lines_ = lines;
     MsgHdrRecord header = header_;
-    const int result = PostMsg(testing::Disk(), header, lines, n, base_, bbs_recognised, debug_);
+    const int result =
+        PostMsg(testing::Disk(), header, lines, n, base_, bbs_recognised, debug_, {}, &reason_);
     posted_ = header;
     last_lines_[0] = lines[0];
     return result;
@@ -104,6 +105,7 @@ class MessageBaseTest : public ::testing::Test {
   MsgHdrRecord posted_;
   MessageLines last_lines_;
   std::string filler_;  // put before line 1
+  std::string reason_;  // of the last refusal
 };
 
 TEST_F(MessageBaseTest, TheFirstMessageGoesIntoAnEmptyBase) {
@@ -176,6 +178,7 @@ struct Refusal {
   const char* what;
   std::function<void(MessageBaseRefusals&)> setup;
   int result;
+  const char* reason = "";  // what the reason says, when the result alone does not
 };
 
 void PrintTo(const Refusal& refusal, std::ostream* out) { *out << refusal.what; }
@@ -186,10 +189,15 @@ class MessageBaseRefusals : public MessageBaseTest,
   // The fixture's helpers for the table's setups.
   using MessageBaseTest::filler_;
   using MessageBaseTest::header_;
+  using MessageBaseTest::Read;
   using MessageBaseTest::Resize;
   using MessageBaseTest::SetInfo;
   using MessageBaseTest::Write;
   void Remove(const char* name) { std::filesystem::remove(base_ + name); }
+  // Takes bytes off the end of the file.
+  void Shorten(const char* name, size_t bytes) {
+    Resize(name, static_cast<off_t>(Read(name).size() - bytes));
+  }
   bool recognised = true;
 };
 
@@ -200,6 +208,10 @@ TEST_P(MessageBaseRefusals, LeaveTheBaseAsItWas) {
   const auto before = Snapshot();
   EXPECT_EQ(Post(2, recognised), GetParam().result) << GetParam().what;
   EXPECT_EQ(Snapshot(), before) << GetParam().what;
+  EXPECT_EQ(reason_.find(GetParam().reason), 0u) << reason_;
+  if (*GetParam().reason != 0) {
+    EXPECT_NE(DebugText().find("Refused: " + reason_), std::string::npos);
+  }
 }
 
 MsgInfoRecord InfoOfOne(std::function<void(MsgInfoRecord&)> change) {
@@ -233,28 +245,60 @@ INSTANTIATE_TEST_SUITE_P(
                 [](MessageBaseRefusals& t) {
                   t.SetInfo(InfoOfOne([](MsgInfoRecord& i) { i.TotalMsgs = 2; }));
                 },
-                kPostMsgHdr},
+                kPostMsgHdr, "MSGHDR.BBS holds 1 headers, MSGINFO.BBS counts 2 messages"},
+        Refusal{"MSGHDR.BBS short by its last header",
+                [](MessageBaseRefusals& t) { t.Shorten(kMsgHdrFileName, 187); }, kPostMsgHdr,
+                "MSGHDR.BBS holds 0 headers, MSGINFO.BBS counts 1 messages: the base is damaged"},
+        Refusal{"MSGHDR.BBS short by a few bytes",
+                [](MessageBaseRefusals& t) { t.Shorten(kMsgHdrFileName, 5); }, kPostMsgHdr,
+                "MSGHDR.BBS holds 0 headers"},
+        Refusal{"MSGIDX.BBS short by its last entry",
+                [](MessageBaseRefusals& t) { t.Shorten(kMsgIdxFileName, 3); }, kPostMsgIdx,
+                "MSGIDX.BBS holds 0 entries, MSGINFO.BBS counts 1 messages"},
+        Refusal{"MSGIDX.BBS short by a byte",
+                [](MessageBaseRefusals& t) { t.Shorten(kMsgIdxFileName, 1); }, kPostMsgIdx,
+                "MSGIDX.BBS holds 0 entries"},
+        Refusal{"MSGTOIDX.BBS short by its last entry",
+                [](MessageBaseRefusals& t) { t.Shorten(kMsgToIdxFileName, 36); }, kPostMsgToIdx,
+                "MSGTOIDX.BBS holds 0 entries, MSGINFO.BBS counts 1 messages"},
+        Refusal{"MSGTOIDX.BBS short by 7 bytes",
+                [](MessageBaseRefusals& t) { t.Shorten(kMsgToIdxFileName, 7); }, kPostMsgToIdx,
+                "MSGTOIDX.BBS holds 0 entries"},
+        Refusal{"MSGTXT.BBS short by the last message's block",
+                [](MessageBaseRefusals& t) { t.Shorten(kMsgTxtFileName, 256); }, kPostMsgTxt,
+                "MSGTXT.BBS holds 0 text blocks, message 1 uses blocks up to 0: the base is "
+                "damaged"},
+        Refusal{"MSGTXT.BBS short by 100 bytes",
+                [](MessageBaseRefusals& t) { t.Shorten(kMsgTxtFileName, 100); }, kPostMsgTxt,
+                "MSGTXT.BBS holds 0 text blocks"},
+        Refusal{"HighMsg below the last message's number",
+                [](MessageBaseRefusals& t) {
+                  t.SetInfo(InfoOfOne([](MsgInfoRecord& i) { i.HighMsg = 0; }));
+                },
+                kPostMsgInfo,
+                "MSGINFO.BBS's highest message number 0 is below message 1 of the base"},
         Refusal{"HighMsg at 65535",
                 [](MessageBaseRefusals& t) {
                   t.SetInfo(InfoOfOne([](MsgInfoRecord& i) { i.HighMsg = 65535; }));
                 },
-                kPostMsgInfo},
+                kPostMsgInfo, "the message base is full: the highest message number in "
+                              "MSGINFO.BBS is at 65535"},
         Refusal{"TotalMsgs at 65535",
                 [](MessageBaseRefusals& t) {
                   t.SetInfo(InfoOfOne([](MsgInfoRecord& i) { i.TotalMsgs = 65535; }));
                 },
-                kPostMsgInfo},
+                kPostMsgInfo, "the message base is full: the count of messages"},
         Refusal{"the board's count at 65535",
                 [](MessageBaseRefusals& t) {
                   t.SetInfo(InfoOfOne([](MsgInfoRecord& i) { i.ActiveMsgs[4] = 65535; }));
                 },
-                kPostMsgInfo},
+                kPostMsgInfo, "the message base is full: the count of messages on the board"},
         Refusal{"board 0", [](MessageBaseRefusals& t) { t.header_.Board = 0; }, kPostMsgInfo},
         Refusal{"board 201", [](MessageBaseRefusals& t) { t.header_.Board = 201; },
                 kPostMsgInfo},
         Refusal{"the text would start past block 65535",
                 [](MessageBaseRefusals& t) { t.Resize(kMsgTxtFileName, 65536 * 256); },
-                kPostMsgTxt},
+                kPostMsgTxt, "the message base is full: MSGTXT.BBS would pass block 65535"},
         Refusal{"the text's second block would be block 65536",
                 [](MessageBaseRefusals& t) {
                   t.Resize(kMsgTxtFileName, 65535 * 256);
@@ -371,6 +415,101 @@ TEST_F(MessageBaseTest, EveryStepIsInTheDebugLog) {
     ASSERT_NE(found, std::string::npos) << line << " after " << log.substr(at);
     at = found + line.size();
   }
+}
+
+TEST_F(MessageBaseTest, CountersBelowTheFilesMakeTheRecordsPastThemLeftOvers) {
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(Post(1), kPosted);
+  const MessageBaseContents three = Contents();
+  // An older MSGINFO.BBS put back: it counts one message of the three in the files.
+  MsgInfoRecord info;
+  info.HighMsg = 1;
+  info.TotalMsgs = 1;
+  info.ActiveMsgs[4] = 1;
+  SetInfo(info);
+  ASSERT_EQ(Post(1), kPosted);
+  const MessageBaseContents now = Contents();
+  ASSERT_EQ(now.messages.size(), 2u) << "the records past the count were written over and cut";
+  EXPECT_EQ(now.messages[0].header, three.messages[0].header);
+  EXPECT_EQ(now.messages[0].text, three.messages[0].text);
+  EXPECT_EQ(now.messages[1].header.MsgNum, 2);
+  EXPECT_EQ(now.messages[1].header.StartBlock, 3) << "the left-over text blocks are not reused";
+  ExpectWhole();
+}
+
+TEST_F(MessageBaseTest, ALockedBaseIsTriedAgainWhileTheWaitGoesOn) {
+  ASSERT_EQ(Post(1), kPosted);
+  testing::FaultyFileSystem files(testing::Disk(), &clock_);
+  // Another writer holds the lock for 300 ms of the clock; the wait sleeps 50 ms a try.
+  ASSERT_TRUE(files.HoldLock(base_ + kMsgInfoFileName, 407, 1, 300));
+  int pauses = 0;
+  const LockWait wait = [&] {
+    ++pauses;
+    clock_.AdvanceMs(50);
+    return pauses < 100;
+  };
+  MessageLines lines;
+  lines[1] = "waited\r";
+  MsgHdrRecord header = header_;
+  EXPECT_EQ(PostMsg(files, header, lines, 1, base_, true, debug_, wait), kPosted);
+  EXPECT_EQ(pauses, 6);
+  EXPECT_NE(DebugText().find("Lock taken after 7 tries"), std::string::npos);
+
+  // A wait that gives up leaves the post refused as locked, and the base as it was.
+  ASSERT_TRUE(files.HoldLock(base_ + kMsgInfoFileName, 407, 1, 10000));
+  pauses = 0;
+  const LockWait short_wait = [&] { return ++pauses < 3; };
+  const auto before = Snapshot();
+  EXPECT_EQ(PostMsg(files, header, lines, 1, base_, true, debug_, short_wait), kPostLocked);
+  EXPECT_EQ(pauses, 3);
+  EXPECT_EQ(Snapshot(), before);
+  EXPECT_NE(DebugText().find("Lock not taken in 3 tries"), std::string::npos);
+  ExpectWhole();
+}
+
+// A file system that notes whether the debug log was written while some open held the
+// writers' lock (another open's try at it fails then).
+class LockWatchingFileSystem : public ForwardingFileSystem {
+ public:
+  LockWatchingFileSystem(FileSystem& target, std::string info, std::string debug)
+      : ForwardingFileSystem(target), info_(std::move(info)), debug_(std::move(debug)) {}
+  IoError OpenPath(std::string_view path, OpenMode mode, mode_t mode_bits,
+                   std::unique_ptr<OpenFile>* file) override {
+    if (path == debug_) {
+      ++debug_writes;
+      std::unique_ptr<OpenFile> probe;
+      if (target().Open(info_, OpenMode::kReadWrite, &probe) == kIoOk &&
+          !probe->TryLock(kMessageBaseLockOffset, kMessageBaseLockLength)) {
+        ++writes_while_locked;
+      }
+    }
+    return target().OpenPath(path, mode, mode_bits, file);
+  }
+  int debug_writes = 0;
+  int writes_while_locked = 0;
+
+ private:
+  std::string info_, debug_;
+};
+
+TEST_F(MessageBaseTest, TheDebugLogIsWrittenOnlyOnceTheLockIsLetGo) {
+  LockWatchingFileSystem files(testing::Disk(), base_ + kMsgInfoFileName, dir_.File("DEBUG002.TKD"));
+  DebugLog debug(clock_, files);
+  debug.Enable(dir_.File("DEBUG002.TKD"));
+  for (int i = 0; i < 2; ++i) {
+    MessageLines lines;
+    lines[1] = "one\r";
+    MsgHdrRecord header = header_;
+    ASSERT_EQ(PostMsg(files, header, lines, 1, base_, true, debug), kPosted);
+  }
+  EXPECT_GT(files.debug_writes, 0);
+  EXPECT_EQ(files.writes_while_locked, 0);
+  // Every step is still there, in order, the locked ones gathered in one write.
+  const std::string log = dir_.Read("DEBUG002.TKD");
+  const size_t written = log.find("Writing MsgInfo.BBS");
+  ASSERT_NE(written, std::string::npos);
+  EXPECT_LT(log.find("Returned 0"), written);
+  EXPECT_LT(written, log.find("Unlocking Message Base"));
+  EXPECT_LT(log.find("Unlocking Message Base"), log.find("Finished PostMsg Function"));
 }
 
 }  // namespace

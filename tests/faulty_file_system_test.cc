@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/clock.h"
 #include "tests/testkit/temp_dir.h"
 
@@ -23,6 +25,41 @@ TEST(FaultyFileSystem, FailsTheNthWriteToTheNamedFileOnly) {
   EXPECT_EQ(dir.Read("VENDAX.LOG"), "one\r\nthree\r\n");
   EXPECT_EQ(files.failed(), std::vector<std::string>{dir.File("VENDAX.LOG")});
   EXPECT_EQ(files.writes(), 3);
+}
+
+TEST(FaultyFileSystem, AProcessThatDiesAfterItsNthChangeChangesNothingMore) {
+  TempDir dir;
+  dir.Write("OLD.DAT", "old");
+  FaultyFileSystem files(Disk());
+  files.DieAfterChange(3);
+  std::unique_ptr<OpenFile> data;
+  ASSERT_EQ(files.Open(dir.File("NEW.DAT"), OpenMode::kCreate, &data), kIoOk);  // 1: made
+  EXPECT_EQ(data->WriteAt(0, "abc"), kIoOk);                                      // 2
+  EXPECT_EQ(data->Truncate(2), kIoOk);                                            // 3
+  EXPECT_TRUE(files.dead());
+  EXPECT_EQ(data->WriteAt(0, "x"), kIoWriteError);
+  EXPECT_EQ(data->Truncate(0), kIoWriteError);
+  EXPECT_EQ(files.Rename(dir.File("OLD.DAT"), dir.File("OLDER.DAT")), kIoWriteError);
+  EXPECT_EQ(files.Remove(dir.File("OLD.DAT")), kIoWriteError);
+  EXPECT_EQ(files.MakeDirectory(dir.File("SUB")), kIoWriteError);
+  EXPECT_NE(files.ReplaceFile(dir.File("OLD.DAT"), "new"), kIoOk);
+  EXPECT_NE(files.AppendBlock(dir.File("LOG.TXT"), "line"), kIoOk);
+  std::string read;
+  EXPECT_EQ(files.ReadWholeFile(dir.File("NEW.DAT"), &read), kIoOk) << "reading goes on";
+  EXPECT_EQ(read, "ab");
+  data.reset();
+  EXPECT_EQ(dir.Read("OLD.DAT"), "old");
+  EXPECT_FALSE(std::filesystem::exists(dir.File("LOG.TXT"))) << "no new file after the death";
+  EXPECT_FALSE(std::filesystem::exists(dir.File("SUB")));
+  EXPECT_EQ(files.changes(), 3);
+  // Nothing left behind was cleaned up: the directory holds what it held at the death.
+  size_t entries = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    ++entries;
+  }
+  EXPECT_EQ(entries, 2u);
+  files.Reset();
+  EXPECT_EQ(files.Remove(dir.File("OLD.DAT")), kIoOk) << "Reset brings it back to life";
 }
 
 TEST(FaultyFileSystem, FailsEveryWriteFromTheNthOn) {

@@ -7,9 +7,12 @@
 
 #include "door/message_writer.h"
 #include "door/vendax_actions.h"
+#include "doorsvc/message_spool.h"
 #include "tests/fixtures/records/script_fields.h"
 #include "tests/testkit/command_output.h"
 #include "tests/testkit/door/sample_door_run.h"
+#include "tests/testkit/faulty_file_system.h"
+#include "tests/testkit/temp_dir.h"
 
 namespace vdx {
 namespace {
@@ -142,6 +145,63 @@ TEST(MessageBaseReaders, TheListerReportsABaseThatIsNotWhole) {
   EXPECT_EQ(RunLister("'" + base.files.path() + "nowhere'", &exit_code).find("Message"),
             std::string::npos);
   EXPECT_EQ(exit_code, 2);
+}
+
+TEST(MessageBaseReaders, TheListerNamesNumbersUsedTwiceAndTextBlocksThatClash) {
+  const struct {
+    const char* what;
+    uint16_t number, start;
+    const char* fault;
+  } cases[] = {
+      {"a number used twice", 1, 2,
+       "FAULT: message 1 (header 1): header 0 has the same number"},
+      {"text blocks that overlap", 2, 1,
+       "FAULT: message 2 (header 1): text block 1 belongs to header 0 too"},
+      {"text blocks past MSGTXT.BBS", 2, 3,
+       "FAULT: message 2 (header 1): text block 3 is past the end of MSGTXT.BBS"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PostedBase base;
+    std::string headers = base.files.Read("node/MSGBASE/MSGHDR.BBS");
+    MsgHdrRecord second = MsgHdrRecord::Decode(headers.substr(187));
+    second.MsgNum = c.number;
+    second.StartBlock = c.start;
+    headers.replace(187, 187, second.Encode());
+    base.files.Write("node/MSGBASE/MSGHDR.BBS", headers);
+    int exit_code = -1;
+    const std::string listed = RunLister("'" + base.message_base + "' --check", &exit_code);
+    EXPECT_EQ(exit_code, 1);
+    EXPECT_NE(listed.find(c.fault), std::string::npos) << listed;
+  }
+}
+
+TEST(MessageBaseReaders, TheListerShowsWhatWaitsInTheDoorsSpool) {
+  testing::TempDir dir;
+  int exit_code = -1;
+  EXPECT_NE(RunLister("--waiting '" + dir.path() + "'", &exit_code)
+                .find("0 message(s) wait in " + dir.path() + "MSGSPOOL/"),
+            std::string::npos);
+  EXPECT_EQ(exit_code, 0);
+
+  MessageSpool spool(testing::Disk(), dir.path() + kMessageSpoolDirectory);
+  MsgHdrRecord header;
+  header.Board = 4;
+  header.WhoTo = "Alex Morgan";
+  header.Subject = "Vendax!";
+  std::string id;
+  ASSERT_EQ(spool.Add(header, "\x01PID: VENDAX; - 1.10\rThank you.\r", DateTime{}, "001", &id),
+            kIoOk);
+  dir.Write("MSGSPOOL/19930101000000-001-00.BAD", "no message");
+  const std::string listed = RunLister("--waiting '" + dir.path() + "'", &exit_code);
+  EXPECT_EQ(exit_code, 1);
+  for (const std::string& expected :
+       {"Kept message " + id + "\n  Board      : 4\n  To         : Alex Morgan\n",
+        std::string("  | ^APID: VENDAX; - 1.10\n  | ^AVDXSPOOL: ") + id + "\n  | Thank you.\n",
+        std::string("Set aside as damaged: 19930101000000-001-00.BAD\n"),
+        "1 message(s) wait in " + dir.path() + "MSGSPOOL/\n"}) {
+    EXPECT_NE(listed.find(expected), std::string::npos) << expected << "\nin:\n" << listed;
+  }
 }
 
 }  // namespace

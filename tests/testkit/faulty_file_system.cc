@@ -14,6 +14,7 @@ class FaultyFileSystem::Faulty : public OpenFile {
     return file_->ReadAt(offset, buffer, size, got);
   }
   IoError WriteAt(uint64_t offset, std::string_view data) override {
+    if (!owner_.MayChange(host_)) return kIoWriteError;
     // As on a real disk, bytes written over the file's own need no room; those past its end do.
     uint64_t size = 0;
     const uint64_t in_place =
@@ -28,6 +29,7 @@ class FaultyFileSystem::Faulty : public OpenFile {
     return fault;
   }
   IoError Append(std::string_view data) override {
+    if (!owner_.MayChange(host_)) return kIoWriteError;
     uint64_t fits = data.size();
     if (IoError fault = owner_.CheckWrite(host_, data.size(), &fits); fault != kIoOk) return fault;
     if (IoError e = file_->Append(data); e != kIoOk) return e;
@@ -35,7 +37,10 @@ class FaultyFileSystem::Faulty : public OpenFile {
     return kIoOk;
   }
   IoError Size(uint64_t* size) override { return file_->Size(size); }
-  IoError Truncate(uint64_t size) override { return file_->Truncate(size); }
+  IoError Truncate(uint64_t size) override {
+    if (!owner_.MayChange(host_)) return kIoWriteError;
+    return file_->Truncate(size);
+  }
   IoError Sync() override {
     if (owner_.sync_error_) {
       owner_.failed_.push_back(host_);
@@ -72,6 +77,17 @@ void FaultyFileSystem::FailWritesFrom(int nth, IoError error, std::string path_p
 
 void FaultyFileSystem::DiskFullAfter(uint64_t bytes) { room_ = bytes; }
 
+void FaultyFileSystem::DieAfterChange(int nth) { die_after_ = changes_ + nth; }
+
+bool FaultyFileSystem::MayChange(std::string_view path) {
+  if (dead()) {
+    failed_.emplace_back(path);
+    return false;
+  }
+  ++changes_;
+  return true;
+}
+
 void FaultyFileSystem::Reset() {
   write_countdown_ = 0;
   write_failing_ = false;
@@ -86,6 +102,8 @@ void FaultyFileSystem::Reset() {
   bytes_written_ = 0;
   failed_.clear();
   read_only_part_.clear();
+  die_after_.reset();
+  changes_ = 0;
 }
 
 IoError FaultyFileSystem::CheckWrite(const std::string& host, uint64_t size, uint64_t* fits,
@@ -151,6 +169,9 @@ IoError FaultyFileSystem::OpenPath(std::string_view path, OpenMode mode, mode_t 
                                    std::unique_ptr<OpenFile>* file) {
   ReleaseExpiredLocks();
   if (mode != OpenMode::kRead && RefusedAsReadOnly(path)) return read_only_error_;
+  if (mode != OpenMode::kRead && !target().FileExists(path) && !MayChange(path)) {
+    return kIoWriteError;
+  }
   std::unique_ptr<OpenFile> opened;
   if (IoError e = target().OpenPath(path, mode, mode_bits, &opened); e != kIoOk) return e;
   *file = Wrap(std::move(opened), target().ResolveExisting(path).value_or(std::string(path)));
@@ -159,16 +180,19 @@ IoError FaultyFileSystem::OpenPath(std::string_view path, OpenMode mode, mode_t 
 
 IoError FaultyFileSystem::Remove(std::string_view path) {
   if (RefusedAsReadOnly(path)) return read_only_error_;
+  if (!MayChange(path)) return kIoWriteError;
   return target().Remove(path);
 }
 
 IoError FaultyFileSystem::MakeDirectory(std::string_view path) {
   if (RefusedAsReadOnly(path)) return read_only_error_;
+  if (!MayChange(path)) return kIoWriteError;
   return target().MakeDirectory(path);
 }
 
 IoError FaultyFileSystem::Rename(std::string_view from, std::string_view to) {
   if (RefusedAsReadOnly(from) || RefusedAsReadOnly(to)) return read_only_error_;
+  if (!MayChange(from)) return kIoWriteError;
   if (rename_error_) {
     failed_.emplace_back(from);
     return *rename_error_;
@@ -179,6 +203,7 @@ IoError FaultyFileSystem::Rename(std::string_view from, std::string_view to) {
 IoError FaultyFileSystem::CreateTempBeside(std::string_view path, mode_t mode_bits,
                                            TempFile* temp) {
   if (RefusedAsReadOnly(path)) return read_only_error_;
+  if (!MayChange(path)) return kIoWriteError;
   if (IoError e = target().CreateTempBeside(path, mode_bits, temp); e != kIoOk) return e;
   temp->file = Wrap(std::move(temp->file), temp->temp_path);
   return kIoOk;
@@ -186,6 +211,7 @@ IoError FaultyFileSystem::CreateTempBeside(std::string_view path, mode_t mode_bi
 
 IoError FaultyFileSystem::RenameOver(std::string_view from_host, std::string_view to_host) {
   if (RefusedAsReadOnly(from_host) || RefusedAsReadOnly(to_host)) return read_only_error_;
+  if (!MayChange(from_host)) return kIoWriteError;
   if (rename_error_) {
     failed_.emplace_back(from_host);
     return *rename_error_;

@@ -1,6 +1,7 @@
 #pragma once
 // A file system for tests that fails chosen calls: the Nth write, every write once a number
-// of bytes has been written ("disk full", run-time error 101), renames, flushes. It can also
+// of bytes has been written ("disk full", run-time error 101), renames, flushes, or every
+// change after the Nth, as if the process had been killed there. It can also
 // hold a byte-range lock on a file as another node would, for a set time on a clock (the
 // virtual clock of a session). Everything else goes to the file system below it, usually the
 // real disk in a temporary directory, so a test reads the files the program left behind.
@@ -34,6 +35,14 @@ class FaultyFileSystem : public ForwardingFileSystem {
   void DiskFullAfter(uint64_t bytes);
   // Every rename (Rename and RenameOver) fails with error.
   void FailRenames(IoError error = kIoAccessDenied) { rename_error_ = error; }
+  // The process "dies" after its nth change to the disk from now (1 = the next): a write
+  // (WriteAt, Append), truncate, rename, removal, new directory or new file. Every change
+  // after it is refused (error 101) and nothing is cleaned up, so the disk keeps what a kill
+  // at that moment would leave; reads go on.
+  void DieAfterChange(int nth);
+  bool dead() const { return die_after_ && changes_ >= *die_after_; }
+  // The changes made since the last Reset (those that went through).
+  int changes() const { return changes_; }
   // Every flush (Sync of an open file and SyncDirectoryOf) fails with error.
   void FailSyncs(IoError error = kIoWriteError) { sync_error_ = error; }
   // Every path containing path_part turns read-only, as on a read-only mount (150) or in a
@@ -81,6 +90,9 @@ class FaultyFileSystem : public ForwardingFileSystem {
   void Wrote(uint64_t bytes, uint64_t growth);
   // Whether path lies where ReadOnly made the files read-only; notes it as failed.
   bool RefusedAsReadOnly(std::string_view path);
+  // A change to the disk is about to be made at path: false (noted as failed) once the
+  // process is dead, else counted.
+  bool MayChange(std::string_view path);
   // Lets go of the locks whose time is up.
   void ReleaseExpiredLocks();
   std::unique_ptr<OpenFile> Wrap(std::unique_ptr<OpenFile> file, std::string host);
@@ -99,6 +111,8 @@ class FaultyFileSystem : public ForwardingFileSystem {
   std::vector<HeldLock> held_;
   int writes_ = 0;
   uint64_t bytes_written_ = 0;
+  std::optional<int> die_after_;
+  int changes_ = 0;
   std::vector<std::string> failed_;
 };
 
