@@ -51,22 +51,33 @@ constexpr int kLockWaitMs = 5000;
 constexpr size_t kTemplateLineChars = 255;
 constexpr size_t kReadChunk = 16384;
 
+// No more of a template is read than its lines can take with their line ends.
+constexpr uint64_t kTemplateBytesMax = kTemplateLinesMax * (kTemplateLineChars + 2);
+
+// How much of a template was left unread.
+enum class TemplateCut { kNone, kLines, kBytes };
+
 // The template's first max_lines lines (LF or CR LF ends a line, chr(26) the file, a last
-// line without an end counts), read no further than they reach; *cut says that more
-// followed.
+// line without an end counts), read no further than they reach and never past
+// kTemplateBytesMax; *cut says what stopped the reading before the end.
 IoError ReadTemplateLines(FileSystem& files, const std::string& path, size_t max_lines,
-                          std::vector<std::string>* lines, bool* cut) {
+                          std::vector<std::string>* lines, TemplateCut* cut) {
   std::unique_ptr<OpenFile> file;
   if (const IoError e = files.Open(path, OpenMode::kRead, &file); e != kIoOk) return e;
   lines->clear();
-  *cut = false;
+  *cut = TemplateCut::kNone;
   std::string line;
   bool in_line = false;
   std::string chunk(kReadChunk, '\0');
   uint64_t offset = 0;
   for (bool ended = false; !ended;) {
+    if (offset >= kTemplateBytesMax) {
+      *cut = TemplateCut::kBytes;
+      break;
+    }
     size_t got = 0;
-    if (const IoError e = file->ReadAt(offset, chunk.data(), chunk.size(), &got); e != kIoOk) {
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(chunk.size(), kTemplateBytesMax - offset));
+    if (const IoError e = file->ReadAt(offset, chunk.data(), want, &got); e != kIoOk) {
       return e;
     }
     offset += got;
@@ -76,7 +87,7 @@ IoError ReadTemplateLines(FileSystem& files, const std::string& path, size_t max
       if (c == '\x1A') {
         ended = true;
       } else if (lines->size() == max_lines) {
-        *cut = true;
+        *cut = TemplateCut::kLines;
         return kIoOk;
       } else if (c == '\n') {
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -106,12 +117,18 @@ void MessageWriter::PostTemplate(DoorContext& door, std::string_view file_name,
   const bool directory = files.DirectoryExists(path);
   if (!directory && !files.FileExists(path)) return;
   std::vector<std::string> template_lines;
-  bool cut = false;
-  if (directory || ReadTemplateLines(files, path, kTemplateLinesMax, &template_lines, &cut) != kIoOk) {
+  TemplateCut cut = TemplateCut::kNone;
+  if (directory ||
+      ReadTemplateLines(files, path, kTemplateLinesMax, &template_lines, &cut) != kIoOk) {
     door.log().Line("Unable to read : " + name + " menu template");
     return;
   }
-  if (cut) door.log().Line("Template " + name + " cut to " + NumberText(kTemplateLinesMax) + " lines");
+  if (cut == TemplateCut::kLines) {
+    door.log().Line("Template " + name + " cut to " + NumberText(kTemplateLinesMax) + " lines");
+  } else if (cut == TemplateCut::kBytes) {
+    door.log().Line("Template " + name + " cut at " +
+                    NumberText(static_cast<int64_t>(kTemplateBytesMax)) + " bytes");
+  }
 
   for (size_t i = 1; i < lines_.size(); ++i) lines_[i].clear();
   const TemplateValues values{door.session().exit_info, door.session().caller_security,

@@ -33,13 +33,18 @@ inline constexpr size_t kSubjectMax = MsgHdrRecord::kSubjectMax;
 class MessageWriter {
  public:
   // Builds and posts the template file_name (in the door's directory) to to_name from
-  // from_name. A missing template does nothing; an unreadable one is logged. A template of
-  // more than kTemplateLinesMax lines is cut there, with a log line.
+  // from_name. A missing template does nothing; an unreadable one (a directory too) is
+  // logged. Only what can be posted is read: a template of more than kTemplateLinesMax lines
+  // is cut there, each line at 255 characters, the whole at what those lines can take, with
+  // a log line.
   void PostTemplate(DoorContext& door, std::string_view file_name, std::string_view to_name,
                      std::string_view from_name);
   // Posts lines 1 to line_count (cut to 0-kMessageLinesMax) and the subject to to_name from
   // from_name, private and local, in the configuration's MsgArea; logs the outcome. A
-  // MsgArea of 0 posts nothing and logs nothing; one outside 1-200 posts nothing.
+  // MsgArea of 0 posts nothing and logs nothing; one outside 1-200 posts nothing. Messages
+  // that wait in the door's spool go in first; a locked base is waited for a few seconds; a
+  // message the base does not take is kept in the spool (doorsvc/message_delivery.h). A
+  // forced end meanwhile stops the wait and comes once the message is posted or kept.
   void PostMessage(DoorContext& door, int line_count, std::string_view to_name,
                    std::string_view from_name);
 

@@ -14,6 +14,7 @@
 #include "door/vendax_actions.h"
 #include "doorsvc/door_services.h"
 #include "doorsvc/message_base_reader.h"
+#include "doorsvc/message_spool.h"
 #include "shared/config_record.h"
 #include "tests/testkit/door/sample_door_run.h"
 #include "tests/testkit/faulty_file_system.h"
@@ -105,16 +106,44 @@ TEST(MessageWriter, EmptyAndMissingTemplates) {
 }
 
 TEST(MessageWriter, AnUnreadableTemplateIsLoggedAndPostsNothing) {
+  const struct {
+    const char* what;
+    std::function<void(const std::string& path)> make;
+  } cases[] = {
+      // A file that exists but cannot be read: this process's memory from address 0.
+      {"unreadable file", [](const std::string& path) {
+         std::filesystem::create_symlink("/proc/self/mem", path);
+       }},
+      {"directory", [](const std::string& path) { std::filesystem::create_directory(path); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriterRun run;
+    std::filesystem::remove(run.door_dir + "SYSOP.MSG");
+    c.make(run.door_dir + "SYSOP.MSG");
+    run.Run([](DoorContext& door, MessageWriter& writer) {
+      writer.PostTemplate(door, "SYSOP.MSG", "Orla Penwick", "Vendax");
+    });
+    EXPECT_TRUE(run.Logged("Unable to read : SYSOP.MSG menu template"));
+    EXPECT_FALSE(run.Logged("Posting template message (SYSOP.MSG)"));
+    EXPECT_TRUE(run.Base().messages.empty());
+  }
+}
+
+TEST(MessageWriter, AnEndlessTemplateIsReadOnlyAsFarAsItCanBePosted) {
   WriterRun run;
-  // A file that exists but cannot be read: this process's memory from address 0.
+  // One line that never ends: only its first 80 characters can be posted.
   std::filesystem::remove(run.door_dir + "SYSOP.MSG");
-  std::filesystem::create_symlink("/proc/self/mem", run.door_dir + "SYSOP.MSG");
+  std::filesystem::create_symlink("/dev/zero", run.door_dir + "SYSOP.MSG");
   run.Run([](DoorContext& door, MessageWriter& writer) {
     writer.PostTemplate(door, "SYSOP.MSG", "Orla Penwick", "Vendax");
   });
-  EXPECT_TRUE(run.Logged("Unable to read : SYSOP.MSG menu template"));
-  EXPECT_FALSE(run.Logged("Posting template message (SYSOP.MSG)"));
-  EXPECT_TRUE(run.Base().messages.empty());
+  EXPECT_TRUE(run.Logged("Template SYSOP.MSG cut at 53199 bytes"));
+  const MessageBaseContents base = run.Base();
+  ASSERT_EQ(base.messages.size(), 1u);
+  EXPECT_EQ(Lines(base.messages[0]),
+            (std::vector<std::string>{"\x01PID: VENDAX; - 1.10", std::string(80, '\0') + "",
+                                      "", "--- VENDAX - 1.10"}));
 }
 
 TEST(MessageWriter, LongTemplateLinesLoseTheirBreakAndLongTemplatesAreCut) {
@@ -166,6 +195,17 @@ TEST(MessageWriter, OutcomesInTheActivityLog) {
       {"MSGINFO.BBS missing",
        [](WriterRun& r) { std::filesystem::remove(r.message_base + "MSGINFO.BBS"); },
        {"ERROR Writing Message to Message Base", "Reason : MSGINFO.BBS not found", kKeptLine}, 0},
+      {"a full counter",
+       [](WriterRun& r) {
+         MsgInfoRecord info;
+         info.HighMsg = 65535;
+         r.files.Write("node/MSGBASE/MSGINFO.BBS", info.Encode());
+       },
+       {"ERROR Writing Message to Message Base",
+        "Reason : the message base is full: the highest message number in MSGINFO.BBS is at "
+        "65535",
+        kKeptLine},
+       0},
       {"MSGTOIDX.BBS missing",
        [](WriterRun& r) { std::filesystem::remove(r.message_base + "MSGTOIDX.BBS"); },
        {"ERROR Writing Message to Message Base", "Reason : MSGTOIDX.BBS not found", kKeptLine},
@@ -196,20 +236,65 @@ TEST(MessageWriter, OutcomesInTheActivityLog) {
   }
 }
 
-TEST(MessageWriter, LockedBaseIsLoggedAndTheDoorCarriesOn) {
+TEST(MessageWriter, ABaseLockedForTheWholeWaitKeepsTheMessageAndTheDoorCarriesOn) {
   WriterRun run;
-  run.Run([&run](DoorContext& door, MessageWriter& writer) {
-    // Another node is posting: it holds the writers' lock.
+  int64_t waited_ms = 0;
+  run.Run([&run, &waited_ms](DoorContext& door, MessageWriter& writer) {
+    // Another program holds the writers' lock and does not let go.
     File other;
     ASSERT_EQ(other.Open(run.message_base + "MSGINFO.BBS", OpenMode::kReadWrite), kIoOk);
     ASSERT_TRUE(other.TryLock(407, 1));
     writer.subject() = "Question";
     writer.line(1) = "Hello\r";
+    const int64_t start = run.h().clock().MonotonicMs();
     writer.PostMessage(door, 1, "Orla Penwick", "Alex Morgan");
+    waited_ms = run.h().clock().MonotonicMs() - start;
     EXPECT_EQ(writer.last_result(), kPostLocked);
   });
+  EXPECT_EQ(waited_ms, 5000);
   EXPECT_TRUE(run.Logged("Reason : Unable to lock Message Base"));
+  EXPECT_TRUE(run.Logged(kKeptLine));
   EXPECT_TRUE(run.Base().messages.empty());
+}
+
+TEST(MessageWriter, ALockLetGoDuringTheWaitPostsTheMessage) {
+  WriterRun run;
+  run.Run([&run](DoorContext& door, MessageWriter& writer) {
+    ASSERT_TRUE(run.h().files().HoldLock(run.message_base + "MSGINFO.BBS", 406, 1, 1200));
+    writer.subject() = "Question";
+    writer.line(1) = "Hello\r";
+    writer.PostMessage(door, 1, "Orla Penwick", "Alex Morgan");
+    EXPECT_EQ(writer.last_result(), kPosted);
+  });
+  EXPECT_TRUE(run.Logged("Writing Message for \"Orla Penwick\" in Msg Area 1"));
+  EXPECT_EQ(run.Base().messages.size(), 1u);
+}
+
+TEST(MessageWriter, ACallerLostDuringTheWaitEndsTheRunOnceTheMessageIsKept) {
+  StepActions actions;
+  testing::SampleDoorRun run(actions);
+  int64_t waited_ms = -1;
+  actions.step = [&run, &waited_ms](DoorContext& door, MessageWriter& writer) {
+    ASSERT_TRUE(run.h().files().HoldLock(run.message_base + "MSGINFO.BBS", 407, 1, 60000));
+    run.h().DropCarrier();
+    writer.subject() = "Question";
+    writer.line(1) = "Hello\r";
+    const int64_t start = run.h().clock().MonotonicMs();
+    try {
+      writer.PostMessage(door, 1, "Orla Penwick", "Alex Morgan");
+    } catch (...) {
+      waited_ms = run.h().clock().MonotonicMs() - start;
+      throw;
+    }
+  };
+  run.StartAtMenu();
+  run.h().Send("Y");
+  EXPECT_EQ(run.h().Join(), 1) << "carrier lost";
+  EXPECT_GE(waited_ms, 0) << "the end came out of PostMessage";
+  EXPECT_LT(waited_ms, 1000) << "the wait stopped with the line";
+  EXPECT_TRUE(run.Logged("Reason : Unable to lock Message Base"));
+  MessageSpool spool(testing::Disk(), run.door_dir + kMessageSpoolDirectory);
+  EXPECT_EQ(spool.Waiting().size(), 1u);
 }
 
 TEST(MessageWriter, AFailedWriteIsLoggedAndTheBaseStaysAsItWas) {
