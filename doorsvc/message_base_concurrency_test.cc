@@ -1,6 +1,7 @@
-// Many processes posting into one message base at once, as the nodes of a busy BBS do: every
-// post is either made whole or refused at once because another writer holds the lock, and
-// the base is whole afterwards.
+// Many processes posting into one message base at once, as the nodes of a busy BBS do. A
+// poster that does not wait has each post made whole or refused at once because another
+// writer holds the lock; one that waits for the lock, as the door does, gets every post in.
+// The base is whole afterwards.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,9 +24,11 @@ constexpr int kProcesses = 16;
 constexpr int kPostsEach = 200;
 
 // In the child: kPostsEach posts, each text a different length; writes how many were
-// posted and how many refused as locked, and exits 1 on any other result.
-[[noreturn]] void Poster(const std::string& base, int process, int report_fd) {
+// posted and how many refused as locked, and exits 1 on any other result. waits: the lock
+// is tried again every millisecond for up to 5 seconds.
+[[noreturn]] void Poster(const std::string& base, int process, int report_fd, bool waits) {
   VirtualClock clock;
+  RealClock real;
   DebugLog debug(clock, testing::Disk());  // off
   int posted = 0, locked = 0, other = 0;
   for (int i = 0; i < kPostsEach; ++i) {
@@ -35,7 +38,13 @@ constexpr int kPostsEach = 200;
     MsgHdrRecord header;
     header.Board = static_cast<uint8_t>(1 + process % 3);
     header.WhoTo = "Node " + std::to_string(process);
-    const int result = PostMsg(testing::Disk(), header, lines, 2, base, true, debug);
+    int tries = 0;
+    const LockWait wait = [&] {
+      real.SleepMs(1);
+      return ++tries < 5000;
+    };
+    const int result =
+        PostMsg(testing::Disk(), header, lines, 2, base, true, debug, waits ? wait : LockWait{});
     if (result == kPosted) {
       ++posted;
     } else if (result == kPostLocked) {
@@ -49,7 +58,10 @@ constexpr int kPostsEach = 200;
   _exit(other == 0 && reported ? 0 : 1);
 }
 
-TEST(MessageBaseConcurrency, SixteenPostersLeaveTheBaseWhole) {
+class MessageBaseConcurrency : public ::testing::TestWithParam<bool> {};
+
+TEST_P(MessageBaseConcurrency, SixteenPostersLeaveTheBaseWhole) {
+  const bool waits = GetParam();
   testing::TempDir dir;
   const std::string base = dir.path() + "MSGBASE/";
   dir.Write("MSGBASE/MSGINFO.BBS", MsgInfoRecord{}.Encode());
@@ -64,7 +76,7 @@ TEST(MessageBaseConcurrency, SixteenPostersLeaveTheBaseWhole) {
     ASSERT_GE(children[p], 0);
     if (children[p] == 0) {
       close(report[0]);
-      Poster(base, p, report[1]);
+      Poster(base, p, report[1], waits);
     }
   }
   close(report[1]);
@@ -83,6 +95,9 @@ TEST(MessageBaseConcurrency, SixteenPostersLeaveTheBaseWhole) {
   }
   EXPECT_EQ(posted + locked, kProcesses * kPostsEach);
   EXPECT_GT(posted, 0);
+  if (waits) {
+    EXPECT_EQ(locked, 0) << "a post that waits for the lock gets in";
+  }
 
   MessageBaseContents contents;
   ASSERT_TRUE(ReadMessageBase(testing::Disk(), base, &contents).ok());
@@ -92,6 +107,11 @@ TEST(MessageBaseConcurrency, SixteenPostersLeaveTheBaseWhole) {
   RecordProperty("posted", posted);
   RecordProperty("locked", locked);
 }
+
+INSTANTIATE_TEST_SUITE_P(Posters, MessageBaseConcurrency, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "WaitingForTheLock" : "NotWaiting";
+                         });
 
 }  // namespace
 }  // namespace vdx

@@ -1,16 +1,24 @@
-// Eight nodes of a BBS run the built door at the same time, each caller placing orders, all
+// Sixteen nodes of a BBS run the built door at the same time, each caller placing orders, all
 // against one door directory (one VENDAX.TRA, one activity log) and one message base. Every
-// order's block must be in VENDAX.TRA whole, every message the door set out to post must be
-// in the base or its failure logged, and the base must be whole afterwards.
+// order's block must be in VENDAX.TRA whole, every message of every order must be in the
+// base once when all have ended (posted at once, or kept and posted by a later post), and
+// the base must be whole. Another program holding the base's lock for 3 seconds while an
+// order is placed loses nothing either.
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "doorsvc/message_base_reader.h"
+#include "doorsvc/message_spool.h"
 #include "tests/testkit/door/caller_script.h"
 #include "tests/testkit/door/door_process.h"
 #include "tests/testkit/faulty_file_system.h"
@@ -20,11 +28,33 @@
 namespace vdx {
 namespace {
 
-constexpr int kNodes = 8;
+constexpr int kNodes = 16;
 constexpr int kOrdersPerNode = 3;
+// The order's messages, by the first line of the templates the test writes.
+const char* const kMessageKinds[] = {"thank you ", "order ", "receipt "};
 
 std::string NodeDirectory(int node) { return node == 1 ? "node" : "node" + std::to_string(node); }
-std::string NodePhone(int node) { return "01624 55510" + std::to_string(node); }
+std::string NodePhone(int node) { return "01624 5551" + std::to_string(100 + node); }
+
+// Templates whose first line names the message and the order's contact phone (the node).
+void WriteTemplates(const testing::TempDir& dir) {
+  dir.Write("door/THANKYOU.MSG", "thank you \x06g\r\n");
+  dir.Write("door/SYSOP.MSG", "order \x06g\r\n");
+  dir.Write("door/RECEIPT.MSG", "receipt \x06g\r\n");
+}
+
+// How often each message is in the base, by its first line that is no kludge line.
+std::map<std::string, int> MessagesByName(const MessageBaseContents& base) {
+  std::map<std::string, int> names;
+  for (const StoredMessage& m : base.messages) {
+    for (const std::string& line : MessageTextLines(m.text)) {
+      if (line.starts_with("^A")) continue;
+      ++names[line];
+      break;
+    }
+  }
+  return names;
+}
 
 size_t Count(const std::string& text, const std::string& what) {
   size_t count = 0;
@@ -55,11 +85,12 @@ std::string OneNodesCaller(const testing::TempDir& dir, int node) {
   return "";
 }
 
-TEST(SystemMultiNode, EightNodesOrderAtOnceIntoOneDoorDirectoryAndMessageBase) {
+TEST(SystemMultiNode, SixteenNodesOrderAtOnceIntoOneDoorDirectoryAndMessageBase) {
   testing::TempDir dir;
   std::string failed;
   ASSERT_TRUE(testing::MakeRemoteSampleNode(dir, &failed)) << failed;
-  // Nodes 2 to 8 get drop files of their own; the message base stays node/MSGBASE.
+  WriteTemplates(dir);
+  // Nodes 2 to 16 get drop files of their own; the message base stays node/MSGBASE.
   for (int node = 2; node <= kNodes; ++node) {
     for (const char* file : {"DORINFO1.DEF", "EXITINFO.BBS", "CONFIG.RA", "PAGE.RA"}) {
       dir.Write(NodeDirectory(node) + "/" + file, dir.Read(std::string("node/") + file));
@@ -97,17 +128,63 @@ TEST(SystemMultiNode, EightNodesOrderAtOnceIntoOneDoorDirectoryAndMessageBase) {
             static_cast<size_t>(kNodes * kOrdersPerNode))
       << log;
   const size_t meant = Count(log, "Posting template message (");
-  const size_t posted = Count(log, "Writing Message for \"");
-  const size_t failed_posts = Count(log, "ERROR Writing Message to Message Base");
-  EXPECT_GT(meant, 0u);
-  EXPECT_EQ(posted + failed_posts, meant) << log;
+  const size_t posted = Count(log, "Writing Message for \"") + Count(log, "Writing kept message ");
+  EXPECT_EQ(meant, static_cast<size_t>(kNodes * kOrdersPerNode * 3)) << log;
+  EXPECT_EQ(posted, meant) << log;
 
   MessageBaseContents base;
   ASSERT_TRUE(ReadMessageBase(testing::Disk(), dir.File("node/MSGBASE/"), &base).ok());
   EXPECT_EQ(MessageBaseFaults(base), std::vector<std::string>{});
-  EXPECT_EQ(base.messages.size(), posted);
-  EXPECT_EQ(base.index.size(), posted);
-  EXPECT_EQ(base.to_index.size(), posted);
+  EXPECT_EQ(base.messages.size(), meant);
+  // Every message of every order, by name: none lost, none twice.
+  const std::map<std::string, int> names = MessagesByName(base);
+  for (int node = 1; node <= kNodes; ++node) {
+    for (const char* kind : kMessageKinds) {
+      const std::string name = kind + NodePhone(node);
+      EXPECT_EQ(names.contains(name) ? names.at(name) : 0, kOrdersPerNode) << name;
+    }
+  }
+  MessageSpool spool(testing::Disk(), dir.File("door/") + kMessageSpoolDirectory);
+  EXPECT_TRUE(spool.Waiting().empty());
+}
+
+TEST(SystemMultiNode, AnotherProgramHoldingTheLockForThreeSecondsLosesNothing) {
+  testing::TempDir dir;
+  std::string failed;
+  ASSERT_TRUE(testing::MakeRemoteSampleNode(dir, &failed)) << failed;
+  WriteTemplates(dir);
+  testing::DoorProcess door(dir, /*tcp=*/false);
+  const std::vector<testing::CallerStep> steps = testing::SampleOrderSteps(NodePhone(1));
+  ASSERT_TRUE(testing::PlaySteps(door, steps, 0, testing::kConfirmStep, &failed)) << failed;
+  ASSERT_TRUE(door.WaitFor(steps[testing::kConfirmStep].prompt));
+
+  // A mail tosser, say: a plain POSIX record lock on the writers' byte, from this process.
+  const int fd = open(dir.File("node/MSGBASE/MSGINFO.BBS").c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  struct flock lock = {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 407;
+  lock.l_len = 1;
+  ASSERT_EQ(fcntl(fd, F_SETLK, &lock), 0);
+  const auto locked_at = std::chrono::steady_clock::now();
+  ASSERT_TRUE(door.Send("Y"));
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  close(fd);
+  ASSERT_TRUE(door.WaitFor("-- Press a key to go on --"));
+  EXPECT_GE(std::chrono::steady_clock::now() - locked_at, std::chrono::seconds(3));
+  ASSERT_TRUE(door.Send(" ") && door.WaitFor("Your choice: ") && door.Send("Q"));
+  EXPECT_EQ(door.Wait(), 0);
+
+  MessageBaseContents base;
+  ASSERT_TRUE(ReadMessageBase(testing::Disk(), dir.File("node/MSGBASE/"), &base).ok());
+  EXPECT_EQ(MessageBaseFaults(base), std::vector<std::string>{});
+  const std::map<std::string, int> names = MessagesByName(base);
+  for (const char* kind : kMessageKinds) {
+    const std::string name = kind + NodePhone(1);
+    EXPECT_EQ(names.contains(name) ? names.at(name) : 0, 1) << name;
+  }
+  EXPECT_EQ(Count(dir.Read("door/VENDAX.LOG"), "ERROR Writing Message"), 0u);
 }
 
 }  // namespace
