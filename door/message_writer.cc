@@ -200,7 +200,6 @@ void MessageWriter::PostMessage(DoorContext& door, int line_count, std::string_v
       },
       now,
       door.services().ThisNode()};
-  if (lines_[0].empty()) lines_[0] = kDefaultPidKludge;
   const Delivery delivery = DeliverMessage(place, header_, JoinedText(lines_, count + 2));
   last_result_ = delivery.result;
   for (const std::string& line : delivery.log_lines) door.log().Line(line);

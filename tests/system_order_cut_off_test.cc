@@ -17,9 +17,9 @@
 #include "doorsvc/exit_info.h"
 #include "doorsvc/message_base_reader.h"
 #include "doorsvc/message_spool.h"
-#include "tests/testkit/caller_script.h"
+#include "tests/testkit/door/caller_script.h"
+#include "tests/testkit/door/sample_door_run.h"
 #include "tests/testkit/faulty_file_system.h"
-#include "tests/testkit/sample_door_run.h"
 #include "tests/testkit/stored_orders.h"
 
 namespace vdx {
@@ -92,6 +92,8 @@ struct Situation {
   const char* what;
   bool base_locked;
 };
+
+void PrintTo(const Situation& situation, std::ostream* out) { *out << situation.what; }
 
 class SystemOrderCutOff : public ::testing::TestWithParam<Situation> {
  protected:
