@@ -29,25 +29,22 @@ std::string ShellQuoted(std::string_view s) {
 // file is removed and ENV put back as it was afterwards.
 class ExitAliases {
  public:
-  explicit ExitAliases(FileSystem& files) : old_env_(files.GetEnv("ENV")) {
+  explicit ExitAliases(FileSystem& files) : files_(files), old_env_(files.GetEnv("ENV")) {
     const std::optional<std::string> tmp = files.GetEnv("TMPDIR");
-    std::string name = (tmp && !tmp->empty() ? *tmp : std::string("/tmp")) + "/vdxcfg-XXXXXX";
-    const int fd = mkstemp(name.data());
-    if (fd < 0) return;
-    const std::string script = ExitAliasScript(old_env_);
-    const bool written = write(fd, script.data(), script.size()) ==
-                         static_cast<ssize_t>(script.size());
-    close(fd);
-    if (!written) {
-      unlink(name.c_str());
+    const std::string beside = (tmp && !tmp->empty() ? *tmp : std::string("/tmp")) + "/vdxcfg-env";
+    TempFile temp;
+    if (files.CreateTempBeside(beside, 0600, &temp) != kIoOk) return;
+    const bool written = temp.file->WriteAt(0, ExitAliasScript(old_env_)) == kIoOk;
+    if (temp.file->Close() != kIoOk || !written) {
+      files.Remove(temp.temp_path);
       return;
     }
-    path_ = name;
+    path_ = temp.temp_path;
     setenv("ENV", path_.c_str(), 1);
   }
   ~ExitAliases() {
     if (path_.empty()) return;
-    unlink(path_.c_str());
+    files_.Remove(path_);
     if (old_env_) {
       setenv("ENV", old_env_->c_str(), 1);
     } else {
@@ -58,6 +55,7 @@ class ExitAliases {
   ExitAliases& operator=(const ExitAliases&) = delete;
 
  private:
+  FileSystem& files_;
   std::optional<std::string> old_env_;
   std::string path_;
 };

@@ -3,6 +3,7 @@
 #include <sys/utsname.h>
 
 #include "doorsvc/door_strings.h"
+#include "platform/caching_file_system.h"
 #include "platform/caller_line.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
@@ -99,7 +100,8 @@ OpenedLine OpenSwitchedLine(const DoorSwitches& switches, int port, FileSystem& 
 DoorServices::DoorServices(DoorPlatform platform)
     : platform_(std::move(platform)),
       drawing_clock_(*platform_.clock, *platform_.local),
-      own_files_(platform_.files ? nullptr : std::make_unique<RealFileSystem>()),
+      own_disk_(platform_.files ? nullptr : std::make_unique<RealFileSystem>()),
+      own_files_(own_disk_ ? std::make_unique<CachingFileSystem>(*own_disk_) : nullptr),
       files_(platform_.files ? *platform_.files : *own_files_),
       clock_(drawing_clock_),
       local_(*platform_.local),

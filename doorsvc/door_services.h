@@ -63,7 +63,8 @@ struct DoorPlatform {
   // Makes the waiter over the line (may be null) and the local console. Empty: the poll()
   // waiter.
   std::function<std::unique_ptr<InputWaiter>(CallerLine*, LocalConsole*)> make_waiter;
-  // The files and the environment. Empty: the disk and the process environment.
+  // The files and the environment. Empty: the disk and the process environment, through a
+  // CachingFileSystem.
   FileSystem* files = nullptr;
   // SIGHUP and SIGINT received. Empty: platform/signals.h.
   std::function<bool()> hangup_received;
@@ -183,7 +184,9 @@ class DoorServices {
 
   DoorPlatform platform_;
   DrawingClock drawing_clock_;  // the platform's clock; every sleep draws the local screen
-  std::unique_ptr<FileSystem> own_files_;  // when the platform names none
+  // When the platform names no file system: the disk, remembering what its lookups found.
+  std::unique_ptr<FileSystem> own_disk_;
+  std::unique_ptr<FileSystem> own_files_;
   FileSystem& files_;
   Clock& clock_;
   LocalConsole& local_;

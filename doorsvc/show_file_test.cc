@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
-
-#include <chrono>
-#include <thread>
 
 #include "doorsvc/console.h"
 #include "doorsvc/door_services.h"
@@ -44,9 +42,11 @@ ExitInfoRecord SampleRecord() {
 // harness's directory.
 class ShowFileTest : public ::testing::Test {
  protected:
-  void SetUpSession(bool ansi) {
+  void SetUpSession(bool ansi, FileTimeClock caching_clock = {}) {
     SessionOptions options;
     options.ansi = ansi;
+    options.caching_clock = std::move(caching_clock);
+    session_ = SessionValues();
     options.minutes_left = 42;
     harness_ = std::make_unique<SessionHarness>(options);
     dir_ = harness_->dir().path();
@@ -301,27 +301,45 @@ std::string NumberedLines(int count, std::string first = "") {
 }
 
 // A record that has settled is read again only when it changed: what the door holds stands
-// while the file is as it was, and a change written into the same file is seen at once.
+// while the file is as it was, and a change written into the same file is seen at once. A
+// record changed just now, or files that remember nothing, are read at every screen.
 TEST_F(ShowFileTest, ASettledRecordIsReadAgainOnlyWhenItChanged) {
-  SetUpSession(false);
-  Write("S.TXT", "\x06" "O\r\n");
-  // Settled: last changed two seconds and more ago.
-  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
-  harness_->Start([&](DoorServices& s) {
-    EXPECT_TRUE(ShowFile(s, session_, 0, 0, 0, "S.TXT", dir_).ok());
-    session_.exit_info.SetSecurityLevel(77);
-    EXPECT_TRUE(ShowFile(s, session_, 0, 0, 0, "S.TXT", dir_).ok());
-    ExitInfoRecord changed = SampleRecord();
-    changed.SetSecurityLevel(250);
-    const int fd = open(session_.exit_info_path.c_str(), O_WRONLY);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(pwrite(fd, changed.bytes().data(), changed.bytes().size(), 0),
-              static_cast<ssize_t>(changed.bytes().size()));
-    close(fd);
-    EXPECT_TRUE(ShowFile(s, session_, 0, 0, 0, "S.TXT", dir_).ok());
-  });
-  ASSERT_EQ(harness_->Join(), 0);
-  EXPECT_EQ(Output(), "100\r\n77\r\n250\r\n");
+  struct Case {
+    const char* what;
+    FileTimeClock clock;  // the files' clock; none: nothing remembered
+    const char* shown;    // the level at the first screen, after the door's own change, after
+                          // the file's change
+  };
+  const Case cases[] = {
+      {"settled (the files' clock three seconds on)", [] { return SystemFileTime() + 3; },
+       "100\r\n77\r\n250\r\n"},
+      {"changed just now", SystemFileTime, "100\r\n100\r\n250\r\n"},
+      {"nothing remembered", {}, "100\r\n100\r\n250\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUpSession(false, c.clock);
+    // Its modification time from before, so that the change below gives it another one even
+    // within the same tick of the file system's clock.
+    const timespec times[2] = {{0, UTIME_OMIT}, {SystemFileTime() - 60, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, session_.exit_info_path.c_str(), times, 0), 0);
+    Write("S.TXT", "\x06" "O\r\n");
+    harness_->Start([&](DoorServices& s) {
+      EXPECT_TRUE(ShowFile(s, session_, 0, 0, 0, "S.TXT", dir_).ok());
+      session_.exit_info.SetSecurityLevel(77);
+      EXPECT_TRUE(ShowFile(s, session_, 0, 0, 0, "S.TXT", dir_).ok());
+      ExitInfoRecord changed = SampleRecord();
+      changed.SetSecurityLevel(250);
+      const int fd = open(session_.exit_info_path.c_str(), O_WRONLY);
+      ASSERT_GE(fd, 0);
+      ASSERT_EQ(pwrite(fd, changed.bytes().data(), changed.bytes().size(), 0),
+                static_cast<ssize_t>(changed.bytes().size()));
+      close(fd);
+      EXPECT_TRUE(ShowFile(s, session_, 0, 0, 0, "S.TXT", dir_).ok());
+    });
+    ASSERT_EQ(harness_->Join(), 0);
+    EXPECT_EQ(Output(), c.shown);
+  }
 }
 
 TEST_F(ShowFileTest, MorePromptEveryPage) {

@@ -104,9 +104,9 @@ bool RealFileSystem::FileExists(std::string_view path) {
   return host && vdx::FileExists(*host);
 }
 
-std::optional<FileStamp> RealFileSystem::SettledStamp(std::string_view path) {
+std::optional<FileStamp> RealFileSystem::Stamp(std::string_view path) {
   std::optional<std::string> host = Host(path);
-  return host ? vdx::SettledStamp(*host) : std::nullopt;
+  return host ? StampOfFile(*host) : std::nullopt;
 }
 
 bool RealFileSystem::DirectoryExists(std::string_view path) {

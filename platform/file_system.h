@@ -73,8 +73,14 @@ class FileSystem {
   virtual std::optional<std::string> ResolveExisting(std::string_view path) = 0;
   virtual std::optional<std::string> ResolveForCreate(std::string_view path) = 0;
   virtual bool FileExists(std::string_view path) = 0;
-  // The file's stamp when it exists and has settled (SettledStamp in files.h).
-  virtual std::optional<FileStamp> SettledStamp(std::string_view path) = 0;
+  // The file's stamp (files.h) when it exists.
+  virtual std::optional<FileStamp> Stamp(std::string_view path) = 0;
+  // The file's stamp when this file system remembers what it read and the file has settled:
+  // last changed so long ago that a change now could not leave its stamp as it was (a change
+  // within the same tick of a file system's clock could). A reader may then keep what it read
+  // while the stamp stays the same. std::nullopt when the file is missing, changed just now,
+  // or the file system remembers nothing (the disk itself: see CachingFileSystem).
+  virtual std::optional<FileStamp> SettledStamp(std::string_view) { return std::nullopt; }
   virtual bool DirectoryExists(std::string_view path) = 0;
   // Names of the files in dir that match a DOS wildcard pattern, as files.h's FindFiles.
   virtual std::vector<std::string> FindFiles(std::string_view dir, std::string_view pattern) = 0;
@@ -131,7 +137,7 @@ class RealFileSystem : public FileSystem {
   std::optional<std::string> ResolveExisting(std::string_view path) override;
   std::optional<std::string> ResolveForCreate(std::string_view path) override;
   bool FileExists(std::string_view path) override;
-  std::optional<FileStamp> SettledStamp(std::string_view path) override;
+  std::optional<FileStamp> Stamp(std::string_view path) override;
   bool DirectoryExists(std::string_view path) override;
   std::vector<std::string> FindFiles(std::string_view dir, std::string_view pattern) override;
   IoError OpenPath(std::string_view path, OpenMode mode, mode_t mode_bits,
@@ -165,6 +171,7 @@ class ForwardingFileSystem : public FileSystem {
     return target_.ResolveForCreate(path);
   }
   bool FileExists(std::string_view path) override { return target_.FileExists(path); }
+  std::optional<FileStamp> Stamp(std::string_view path) override { return target_.Stamp(path); }
   std::optional<FileStamp> SettledStamp(std::string_view path) override {
     return target_.SettledStamp(path);
   }

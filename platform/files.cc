@@ -14,141 +14,35 @@
 #include <climits>
 #include <cstdio>
 #include <limits>
-#include <mutex>
-#include <unordered_map>
-#include <ctime>
 
 namespace vdx {
 namespace {
 
 constexpr char FoldCase(char c) { return AsciiUpper(c); }
 
-// The identity and times of a directory: while they stay the same, so do its entries (every
-// entry added, removed or renamed sets the modification and change times).
-struct DirStamp {
-  dev_t dev = 0;
-  ino_t ino = 0;
-  timespec mtime{};
-  timespec ctime{};
-};
-
-DirStamp StampOf(const struct stat& st) { return {st.st_dev, st.st_ino, st.st_mtim, st.st_ctim}; }
-
-bool SameTime(const timespec& a, const timespec& b) {
-  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-bool SameDirectory(const DirStamp& stamp, const struct stat& st) {
-  return stamp.dev == st.st_dev && stamp.ino == st.st_ino && SameTime(stamp.mtime, st.st_mtim) &&
-         SameTime(stamp.ctime, st.st_ctim);
-}
-
-// Whether the directory was last changed well before now (2 seconds, no less than the
-// coarsest tick of a file system's clock), so that a later change cannot fall in the same
-// tick and leave its times as they were. Only what was read of a settled directory is kept.
-bool Settled(const struct stat& st) {
-  constexpr time_t kSettled = 2;
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  return std::max(st.st_mtim.tv_sec, st.st_ctim.tv_sec) + kSettled <= now.tv_sec;
-}
-
-// The case-folded names of one directory's entries, each standing for the first (in byte
-// order) entry that folds to it. A listing is kept while the directory is the same one and
-// unchanged, and only when it had settled when it was read.
-struct Listing {
-  DirStamp stamp;
-  std::unordered_map<std::string, std::string> names;
-};
-
-std::string Folded(std::string_view name) {
-  std::string folded(name);
-  for (char& c : folded) c = FoldCase(c);
-  return folded;
-}
-
-// Reads the entries of the directory open as d into listing.names.
-void ReadListing(DIR* d, Listing* listing) {
-  while (const dirent* entry = readdir(d)) {
-    auto [it, added] = listing->names.try_emplace(Folded(entry->d_name), entry->d_name);
-    if (!added && it->second > entry->d_name) it->second = entry->d_name;
-  }
-}
-
-// Listings of the directories looked in lately, by the path they were reached by.
-class ListingCache {
- public:
-  // The entry of dir (path as in MatchEntry) that folds to the same name; std::nullopt when
-  // none does or the directory cannot be read.
-  std::optional<std::string> Find(const std::string& dir, std::string_view name) {
-    const std::string path = dir.empty() ? "." : dir;
-    std::lock_guard<std::mutex> lock(mutex_);
-    struct stat st;
-    const Listing* listing = nullptr;
-    const auto it = listings_.find(path);
-    if (it != listings_.end()) {
-      if (stat(path.c_str(), &st) == 0 && SameDirectory(it->second.stamp, st)) {
-        listing = &it->second;
-      } else {
-        listings_.erase(it);
-      }
-    }
-    if (!listing) listing = Load(path);
-    if (!listing) return std::nullopt;
-    const auto found = listing->names.find(Folded(name));
-    if (found == listing->names.end()) return std::nullopt;
-    return found->second;
-  }
-
- private:
-  using Map = std::unordered_map<std::string, Listing>;
-  static constexpr size_t kMaxListings = 32;
-
-  // Reads the directory; the listing is kept when the directory has settled.
-  const Listing* Load(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    Listing listing;
-    struct stat st;
-    DIR* d = fstat(fd, &st) == 0 ? fdopendir(fd) : nullptr;
-    if (!d) {
-      close(fd);
-      return nullptr;
-    }
-    listing.stamp = StampOf(st);
-    ReadListing(d, &listing);
-    closedir(d);
-    if (!Settled(st)) {
-      // Changed just now: used for this lookup only.
-      scratch_ = std::move(listing);
-      return &scratch_;
-    }
-    if (listings_.size() >= kMaxListings) listings_.clear();
-    return &listings_.emplace(path, std::move(listing)).first->second;
-  }
-
-  std::mutex mutex_;
-  Map listings_;
-  Listing scratch_;  // a listing not kept, for the lookup under way
-};
-
-ListingCache& Listings() {
-  static ListingCache cache;
-  return cache;
+// The entry of dir (as in MatchEntry) that folds to the same name, read from the disk.
+std::optional<std::string> FoldedEntryOnDisk(const std::string& dir, std::string_view name) {
+  FoldedNames names;
+  struct stat st;
+  if (!ReadFoldedNames(dir, &names, &st)) return std::nullopt;
+  const auto found = names.find(FoldedName(name));
+  if (found == names.end()) return std::nullopt;
+  return found->second;
 }
 
 // The name of the entry in dir ("" = the current directory, else ending in "/") that stands
 // for name: name itself when it exists, else the first (in byte order) entry equal to it
 // without regard to case.
-std::optional<std::string> MatchEntry(const std::string& dir, std::string_view name) {
+std::optional<std::string> MatchEntry(const std::string& dir, std::string_view name,
+                                      LookupMemory* memory) {
   struct stat st;
   std::string exact = dir + std::string(name);
   if (stat(exact.c_str(), &st) == 0) return std::string(name);
-  return Listings().Find(dir, name);
+  return memory ? memory->FoldedEntry(dir, name) : FoldedEntryOnDisk(dir, name);
 }
 
 // The host path found component by component, each through MatchEntry.
-std::optional<std::string> WalkHost(std::string_view host) {
+std::optional<std::string> WalkHost(std::string_view host, LookupMemory* memory) {
   std::string out = host.front() == '/' ? "/" : "";
   size_t pos = 0;
   while (pos < host.size()) {
@@ -161,7 +55,7 @@ std::optional<std::string> WalkHost(std::string_view host) {
     if (part == "." || part == "..") {
       out += part;
     } else {
-      std::optional<std::string> match = MatchEntry(out, part);
+      std::optional<std::string> match = MatchEntry(out, part, memory);
       if (!match) return std::nullopt;
       out += *match;
     }
@@ -170,88 +64,6 @@ std::optional<std::string> WalkHost(std::string_view host) {
   struct stat st;
   if (out.empty() || stat(out.c_str(), &st) != 0) return std::nullopt;
   return out;
-}
-
-// Splits a host path into its directory part (with the trailing "/", maybe empty) and name.
-std::pair<std::string, std::string> SplitHost(const std::string& host) {
-  size_t slash = host.rfind('/');
-  if (slash == std::string::npos) return {"", host};
-  return {host.substr(0, slash + 1), host.substr(slash + 1)};
-}
-
-// The directory that holds a host path's last component ("./" for the current one) and that
-// component, a "/" at the end left aside: {"Ra/", "MsgBase"} for "Ra/MsgBase/".
-std::pair<std::string, std::string> SplitLast(std::string host) {
-  if (host.size() > 1 && host.back() == '/') host.pop_back();
-  auto [dir, name] = SplitHost(host);
-  return {dir.empty() ? "./" : dir, name};
-}
-
-// What walks found lately, by the host path asked for, so that a path asked for again (a
-// screen shown at every menu) costs a stat instead of a walk. An answer is used only while
-// it can still be the walk's answer:
-// - when its last name is the one asked for, while it exists: an exact name wins over any
-//   other, so no new entry in its directory could change the answer;
-// - when its last name was found without regard to case, while its directory is the same
-//   and unchanged (and had settled when it was remembered): then the same entry is there
-//   and no other can have come to win over it.
-// What this cannot see is a new entry, in a directory on the way, that differs from the one
-// found there only in case and comes first in byte order: a fresh walk would take it. That
-// is a bargain worth making, since a tree made for DOS never holds two names that differ
-// only in case; a name that exists as asked is still seen at once (it is looked for first),
-// and so is every rename or removal of what was found. Missing paths are not remembered: a
-// file must be found the moment it appears.
-class ResolvedPaths {
- public:
-  // The answer remembered for the host path, if it still holds; one that no longer does is
-  // forgotten.
-  std::optional<std::string> Find(const std::string& asked) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    const auto it = answers_.find(asked);
-    if (it == answers_.end()) return std::nullopt;
-    const Answer& answer = it->second;
-    struct stat st;
-    if (stat(answer.checked.c_str(), &st) != 0 ||
-        (answer.by_directory && !SameDirectory(answer.directory, st))) {
-      answers_.erase(it);
-      return std::nullopt;
-    }
-    return answer.found;
-  }
-
-  // Remembers what a walk found for the host path, where Find could tell that it changed.
-  void Remember(const std::string& asked, const std::string& found) {
-    const auto [dir, name] = SplitLast(found);
-    Answer answer{found, found, name != SplitLast(asked).second, {}};
-    if (answer.by_directory) {
-      answer.checked = dir;
-      struct stat st;
-      if (stat(dir.c_str(), &st) != 0 || !Settled(st)) return;
-      answer.directory = StampOf(st);
-      // The directory's times say nothing of where a symbolic link points.
-      if (lstat((dir + name).c_str(), &st) != 0 || S_ISLNK(st.st_mode)) return;
-    }
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (answers_.size() >= kMaxAnswers) answers_.clear();
-    answers_.insert_or_assign(asked, std::move(answer));
-  }
-
- private:
-  struct Answer {
-    std::string found;
-    std::string checked;  // found, or the directory holding it when by_directory
-    bool by_directory;    // checked by the directory's stamp, not by found's existence
-    DirStamp directory;   // when by_directory
-  };
-  static constexpr size_t kMaxAnswers = 64;
-
-  std::mutex mutex_;
-  std::unordered_map<std::string, Answer> answers_;
-};
-
-ResolvedPaths& Resolved() {
-  static ResolvedPaths paths;
-  return paths;
 }
 
 // The host path with each run of "/" made one, as a walk gives it back.
@@ -266,17 +78,18 @@ std::string OneSlashEach(std::string_view host) {
 
 // ResolveExisting for a host path ("/" separators, no drive letter). A path that exists as
 // given is its own answer (every component then exists exactly as given, and an exact name
-// wins); otherwise a remembered answer, or a walk. found_st, when given, gets the stat of the
-// path found (the one the exact test made, so a path as given costs one stat in all).
-std::optional<std::string> ResolveHost(std::string_view host, struct stat* found_st = nullptr) {
+// wins); otherwise what the memory recalls, or a walk. found_st, when given, gets the stat of
+// the path found (the one the exact test made, so a path as given costs one stat in all).
+std::optional<std::string> ResolveHost(std::string_view host, LookupMemory* memory,
+                                       struct stat* found_st = nullptr) {
   if (host.empty()) return std::nullopt;
   const std::string asked = OneSlashEach(host);
   struct stat st;
   if (stat(asked.c_str(), found_st ? found_st : &st) == 0) return asked;
-  std::optional<std::string> found = Resolved().Find(asked);
+  std::optional<std::string> found = memory ? memory->Recall(asked) : std::nullopt;
   if (!found) {
-    found = WalkHost(asked);
-    if (found) Resolved().Remember(asked, *found);
+    found = WalkHost(asked, memory);
+    if (found && memory) memory->Remember(asked, *found);
   }
   if (found && found_st && stat(found->c_str(), found_st) != 0) return std::nullopt;
   return found;
@@ -285,7 +98,7 @@ std::optional<std::string> ResolveHost(std::string_view host, struct stat* found
 // ResolveExisting with the stat of the path found.
 std::optional<std::string> ResolveExistingStat(std::string_view path, struct stat* st) {
   std::optional<std::string> host = HostPath(path);
-  return host ? ResolveHost(*host, st) : std::nullopt;
+  return host ? ResolveHost(*host, nullptr, st) : std::nullopt;
 }
 
 // 2 when the directory of a missing file exists, else 3.
@@ -356,7 +169,7 @@ bool IsDirectory(const std::string& host) {
 // A name beside the target that nobody else uses: ".NAME.tmp" + 16 random hex digits, so that
 // FindFiles, which skips dot names, never lists it.
 std::string TempNameFor(const std::string& host) {
-  auto [dir, name] = SplitHost(host);
+  auto [dir, name] = SplitHostPath(host);
   uint64_t r = 0;
   if (getrandom(&r, sizeof r, 0) != sizeof r) r ^= static_cast<uint64_t>(getpid()) << 32;
   char suffix[24];
@@ -454,30 +267,59 @@ std::string WithTrailingSeparator(std::string_view dir) {
   return out;
 }
 
-std::optional<std::string> ResolveExisting(std::string_view path) {
+std::optional<std::string> ResolveExisting(std::string_view path, LookupMemory* memory) {
   std::optional<std::string> host = HostPath(path);
   if (!host) return std::nullopt;
-  return ResolveHost(*host);
+  return ResolveHost(*host, memory);
 }
 
-std::optional<std::string> ResolveForCreate(std::string_view path) {
+std::optional<std::string> ResolveForCreate(std::string_view path, LookupMemory* memory) {
   std::optional<std::string> host = HostPath(path);
   if (!host || host->empty()) return std::nullopt;
-  auto [dir, name] = SplitHost(*host);
-  if (name.empty() || name == "." || name == "..") return ResolveHost(*host);
+  auto [dir, name] = SplitHostPath(*host);
+  if (name.empty() || name == "." || name == "..") return ResolveHost(*host, memory);
   std::string out;
   if (!dir.empty()) {
-    std::optional<std::string> resolved = ResolveHost(dir);
+    std::optional<std::string> resolved = ResolveHost(dir, memory);
     if (!resolved || !IsDirectory(*resolved)) return std::nullopt;
     out = *resolved;
   }
-  std::optional<std::string> match = MatchEntry(out, name);
+  std::optional<std::string> match = MatchEntry(out, name, memory);
   return out + (match ? *match : name);
 }
 
-std::optional<FileStamp> SettledStamp(std::string_view path) {
+std::string FoldedName(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded) c = FoldCase(c);
+  return folded;
+}
+
+bool ReadFoldedNames(const std::string& dir, FoldedNames* names, struct stat* st) {
+  const int fd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  DIR* d = fstat(fd, st) == 0 ? fdopendir(fd) : nullptr;
+  if (!d) {
+    close(fd);
+    return false;
+  }
+  names->clear();
+  while (const dirent* entry = readdir(d)) {
+    auto [it, added] = names->try_emplace(FoldedName(entry->d_name), entry->d_name);
+    if (!added && it->second > entry->d_name) it->second = entry->d_name;
+  }
+  closedir(d);
+  return true;
+}
+
+std::pair<std::string, std::string> SplitHostPath(const std::string& host) {
+  size_t slash = host.rfind('/');
+  if (slash == std::string::npos) return {"", host};
+  return {host.substr(0, slash + 1), host.substr(slash + 1)};
+}
+
+std::optional<FileStamp> StampOfFile(std::string_view path) {
   struct stat st;
-  if (!ResolveExistingStat(path, &st) || S_ISDIR(st.st_mode) || !Settled(st)) return std::nullopt;
+  if (!ResolveExistingStat(path, &st) || S_ISDIR(st.st_mode)) return std::nullopt;
   auto ns = [](const timespec& t) { return int64_t{t.tv_sec} * 1000000000 + t.tv_nsec; };
   return FileStamp{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
                    static_cast<uint64_t>(st.st_size), ns(st.st_mtim), ns(st.st_ctim)};
@@ -730,7 +572,7 @@ IoError RenameOverFile(std::string_view from_host, std::string_view to_host) {
 int RemoveStaleTempFiles(std::string_view path) {
   const std::optional<std::string> target = ReplaceTarget(path);
   if (!target) return 0;
-  const auto [dir, name] = SplitHost(*target);
+  const auto [dir, name] = SplitHostPath(*target);
   DIR* d = opendir(dir.empty() ? "." : dir.c_str());
   if (!d) return 0;
   std::vector<std::string> stale;
@@ -746,7 +588,7 @@ int RemoveStaleTempFiles(std::string_view path) {
 }
 
 IoError SyncDirectoryOfFile(std::string_view host) {
-  std::string dir = SplitHost(std::string(host)).first;
+  std::string dir = SplitHostPath(std::string(host)).first;
   int fd = OpenRetrying(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY, 0);
   if (fd < 0) return IoErrorFromErrno(errno, false);
   const IoError err = fsync(fd) == 0 ? kIoOk : IoErrorFromErrno(errno, true);
@@ -787,7 +629,7 @@ std::string ProgramDirectory() {
   char buffer[PATH_MAX];
   ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
   std::string exe = n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
-  std::string dir = SplitHost(exe).first;
+  std::string dir = SplitHostPath(exe).first;
   if (dir.empty()) {
     if (getcwd(buffer, sizeof buffer)) dir = std::string(buffer) + "/";
     else dir = "./";

@@ -15,7 +15,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
+
+struct stat;
 
 namespace vdx {
 
@@ -55,14 +59,40 @@ std::optional<std::string> HostPath(std::string_view path, const EnvLookup& env 
 // current directory) or already ends in "\" or "/".
 std::string WithTrailingSeparator(std::string_view dir);
 
+// What path lookups may remember from one call to the next (CachingFileSystem keeps it, see
+// caching_file_system.h). The lookups below remember nothing when given none.
+class LookupMemory {
+ public:
+  virtual ~LookupMemory() = default;
+  // The entry of the directory (a host path: "" for the current one, else ending in "/")
+  // that stands for name without regard to case: the first in byte order that folds to it.
+  virtual std::optional<std::string> FoldedEntry(const std::string& dir, std::string_view name) = 0;
+  // What an earlier walk found for the host path, while that can still be the walk's answer.
+  virtual std::optional<std::string> Recall(const std::string& asked) = 0;
+  // What a walk found for the host path.
+  virtual void Remember(const std::string& asked, const std::string& found) = 0;
+};
+
 // The existing file or directory that the path names, found case-insensitively component by
 // component (an exact match wins over a case-folded one); std::nullopt when it does not exist.
-std::optional<std::string> ResolveExisting(std::string_view path);
+std::optional<std::string> ResolveExisting(std::string_view path, LookupMemory* memory = nullptr);
 
 // The host path at which to create the file the path names: the directories resolved
 // case-insensitively, an existing file of that name reused, otherwise the last component as
 // given. std::nullopt when a directory on the way does not exist.
-std::optional<std::string> ResolveForCreate(std::string_view path);
+std::optional<std::string> ResolveForCreate(std::string_view path, LookupMemory* memory = nullptr);
+
+// The names of a directory's entries by their case-folded form, each standing for the first
+// (in byte order) entry that folds to it.
+using FoldedNames = std::unordered_map<std::string, std::string>;
+// Reads the entries of the directory at the host path ("" for the current one); *st gets the
+// directory's stat as it was read. false when it cannot be read.
+bool ReadFoldedNames(const std::string& dir, FoldedNames* names, struct stat* st);
+// The name as FoldedNames keys it.
+std::string FoldedName(std::string_view name);
+
+// The host path's directory part (with its trailing "/", maybe empty) and its last name.
+std::pair<std::string, std::string> SplitHostPath(const std::string& host);
 
 bool FileExists(std::string_view path);       // a regular file (or device) exists there
 bool DirectoryExists(std::string_view path);  // a directory exists there
@@ -78,10 +108,8 @@ struct FileStamp {
   bool operator==(const FileStamp&) const = default;
 };
 
-// The stamp of the file at the host path, when it exists and was last changed well before
-// now: a change within the same tick of a file system's clock could leave the stamp of a file
-// changed just now as it was. std::nullopt otherwise.
-std::optional<FileStamp> SettledStamp(std::string_view path);
+// The stamp of the file the path names; std::nullopt when there is none.
+std::optional<FileStamp> StampOfFile(std::string_view path);
 
 // Names (not paths) of the files in a directory that match a DOS wildcard pattern
 // ("VDXHELP1.*", "*.MSG"), case-insensitively, sorted. An empty dir is the current one.

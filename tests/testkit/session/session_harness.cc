@@ -279,7 +279,10 @@ SessionHarness::SessionHarness(SessionOptions options)
   platform.make_waiter = [this](CallerLine* line, LocalConsole*) -> std::unique_ptr<InputWaiter> {
     return std::make_unique<FakeWaiter>(*this, line ? &line_ : nullptr);
   };
-  platform.files = &faults_;
+  if (options_.caching_clock) {
+    caching_ = std::make_unique<CachingFileSystem>(faults_, options_.caching_clock);
+  }
+  platform.files = caching_ ? static_cast<FileSystem*>(caching_.get()) : &faults_;
   platform.hangup_received = [this] {
     Lock lock(hub_.mu);
     return hangup_;

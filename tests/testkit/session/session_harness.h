@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "doorsvc/door_services.h"
+#include "platform/caching_file_system.h"
 #include "platform/caller_line.h"
 #include "platform/cell_screen.h"
 #include "platform/clock.h"
@@ -203,6 +204,10 @@ struct SessionOptions {
   DateTime start{1994, 1, 8, 12, 0, 30, 0, 6};
   // Real-time limit for every wait of the test.
   int safety_ms = 20000;
+  // When set, the door's files remember what their lookups found, as the real door's do
+  // (CachingFileSystem over files()), files settling by this clock. Unset: nothing is
+  // remembered.
+  FileTimeClock caching_clock;
 };
 
 class SessionHarness {
@@ -280,6 +285,7 @@ class SessionHarness {
   SleepWatchingClock clock_;
   RealFileSystem disk_;
   FaultyFileSystem faults_;
+  std::unique_ptr<CachingFileSystem> caching_;  // with options_.caching_clock
   // The door gets a forwarding handle, so the line stays readable after the door let go.
   FakeCallerLine line_;
   std::unique_ptr<DoorServices> services_;
