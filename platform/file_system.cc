@@ -17,6 +17,9 @@ class RealOpenFile : public OpenFile {
   IoError Size(uint64_t* size) override { return file_.Size(size); }
   IoError Truncate(uint64_t size) override { return file_.Truncate(size); }
   IoError Sync() override { return file_.Sync(); }
+  IoError LimitMode(mode_t allowed, std::optional<mode_t>* narrowed_from) override {
+    return file_.LimitMode(allowed, narrowed_from);
+  }
   bool TryLock(uint64_t offset, uint64_t length) override { return file_.TryLock(offset, length); }
   void Unlock(uint64_t offset, uint64_t length) override { file_.Unlock(offset, length); }
   IoError Close() override { return file_.IsOpen() ? file_.Close() : kIoFileNotOpen; }
@@ -51,27 +54,17 @@ IoError FileSystem::ReadWholeFile(std::string_view path, std::string* contents) 
 
 IoError FileSystem::ReplaceFile(std::string_view path, std::string_view contents,
                                 mode_t mode_bits) {
-  TempFile temp;
-  if (IoError e = CreateTempBeside(path, mode_bits, &temp); e != kIoOk) return e;
-  IoError err = temp.file->WriteAt(0, contents);
-  if (err == kIoOk) err = temp.file->Sync();
-  if (IoError e = temp.file->Close(); err == kIoOk) err = e;
-  if (err == kIoOk) err = RenameOver(temp.temp_path, temp.target_path);
-  if (err != kIoOk) {
-    Remove(temp.temp_path);
-    return err;
-  }
-  // The new contents are in place; a failed flush of the directory only leaves their
-  // survival of a power loss in doubt, and is not reported.
-  SyncDirectoryOf(temp.target_path);
-  return kIoOk;
+  PendingReplace replace(*this);
+  if (IoError e = replace.Prepare(path, contents, mode_bits); e != kIoOk) return e;
+  return replace.Commit();
 }
 
 IoError FileSystem::AppendBlock(std::string_view path, std::string_view block, mode_t mode_bits,
-                                bool durable) {
-  const bool existed = durable && FileExists(path);
+                                bool durable, ModeLimit* limit) {
+  const bool existed = (durable || limit != nullptr) && FileExists(path);
   std::unique_ptr<OpenFile> file;
   if (IoError e = Open(path, OpenMode::kAppend, &file, mode_bits); e != kIoOk) return e;
+  if (limit != nullptr && existed) limit->error = file->LimitMode(mode_bits, &limit->narrowed_from);
   IoError err = file->Append(block);
   if (err == kIoOk && durable) err = file->Sync();
   if (IoError e = file->Close(); err == kIoOk) err = e;
@@ -79,6 +72,38 @@ IoError FileSystem::AppendBlock(std::string_view path, std::string_view block, m
     if (std::optional<std::string> host = ResolveExisting(path)) SyncDirectoryOf(*host);
   }
   return err;
+}
+
+PendingReplace::~PendingReplace() {
+  if (!temp_path_.empty()) files_.Remove(temp_path_);
+}
+
+IoError PendingReplace::Prepare(std::string_view path, std::string_view contents,
+                                mode_t mode_bits) {
+  if (!temp_path_.empty()) files_.Remove(temp_path_);
+  temp_path_.clear();
+  TempFile temp;
+  if (IoError e = files_.CreateTempBeside(path, mode_bits, &temp); e != kIoOk) return e;
+  IoError err = temp.file->WriteAt(0, contents);
+  if (err == kIoOk) err = temp.file->Sync();
+  if (IoError e = temp.file->Close(); err == kIoOk) err = e;
+  if (err != kIoOk) {
+    files_.Remove(temp.temp_path);
+    return err;
+  }
+  temp_path_ = std::move(temp.temp_path);
+  target_path_ = std::move(temp.target_path);
+  return kIoOk;
+}
+
+IoError PendingReplace::Commit() {
+  if (temp_path_.empty()) return kIoFileNotOpen;
+  if (IoError e = files_.RenameOver(temp_path_, target_path_); e != kIoOk) return e;
+  temp_path_.clear();
+  // The new contents are in place; a failed flush of the directory only leaves their
+  // survival of a power loss in doubt, and is not reported.
+  files_.SyncDirectoryOf(target_path_);
+  return kIoOk;
 }
 
 std::optional<std::string> RealFileSystem::GetEnv(std::string_view name) {

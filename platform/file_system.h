@@ -43,6 +43,9 @@ class OpenFile {
   virtual IoError Truncate(uint64_t size) = 0;
   // Flushes the file's contents to the disk.
   virtual IoError Sync() = 0;
+  // Takes from the file's permissions every one outside allowed; *narrowed_from is set to
+  // the mode before when that allowed more, and left alone otherwise.
+  virtual IoError LimitMode(mode_t allowed, std::optional<mode_t>* narrowed_from) = 0;
   // Locks the byte range for this open, without waiting: false when another open holds a
   // conflicting lock, in this process or another, or another program holds a POSIX record
   // lock on it. A file open for reading only takes a shared lock. A length of 0 locks nothing.
@@ -53,6 +56,12 @@ class OpenFile {
 
   // Reads exactly size bytes at offset, or fails with 100 (read past the end).
   IoError ReadExactAt(uint64_t offset, void* buffer, size_t size);
+};
+
+// What AppendBlock did to the mode of an existing file it was to keep within its mode bits.
+struct ModeLimit {
+  std::optional<mode_t> narrowed_from;  // the mode before, when it allowed more
+  IoError error = kIoOk;                // why it could not be narrowed (appended all the same)
 };
 
 // A temporary file beside a file that is being replaced (FileSystem::ReplaceFile's steps).
@@ -120,9 +129,32 @@ class FileSystem {
   IoError ReplaceFile(std::string_view path, std::string_view contents, mode_t mode_bits = 0644);
   // Appends the block in one write (created with mode_bits when missing): the block is in
   // the file whole or not at all. durable also flushes it (and a new file's directory entry)
-  // to the disk before returning.
+  // to the disk before returning. With limit, an existing file whose mode allows more than
+  // mode_bits is narrowed to them before the block goes in, and *limit says what was done.
   IoError AppendBlock(std::string_view path, std::string_view block, mode_t mode_bits = 0644,
-                      bool durable = false);
+                      bool durable = false, ModeLimit* limit = nullptr);
+};
+
+// A whole-file replace (FileSystem::ReplaceFile) in two steps, for a writer that must put
+// something else on the disk between them and have only a rename follow it: Prepare writes
+// the new contents into a temporary file beside the file and flushes them; Commit renames
+// that over the file and flushes the directory. Until Commit the old file stands; a replace
+// never committed removes its temporary file when it goes.
+class PendingReplace {
+ public:
+  explicit PendingReplace(FileSystem& files) : files_(files) {}
+  ~PendingReplace();
+  PendingReplace(const PendingReplace&) = delete;
+  PendingReplace& operator=(const PendingReplace&) = delete;
+
+  IoError Prepare(std::string_view path, std::string_view contents, mode_t mode_bits = 0644);
+  // Fails with 103 (file not open) without a Prepare that succeeded.
+  IoError Commit();
+
+ private:
+  FileSystem& files_;
+  std::string temp_path_;    // empty: nothing prepared
+  std::string target_path_;
 };
 
 // An environment lookup; empty means the process environment.

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -172,6 +173,9 @@ class FailingStep : public ForwardingFileSystem {
     IoError Size(uint64_t* size) override { return file_->Size(size); }
     IoError Truncate(uint64_t size) override { return file_->Truncate(size); }
     IoError Sync() override { return step_ == Step::kSync ? kIoWriteError : file_->Sync(); }
+    IoError LimitMode(mode_t allowed, std::optional<mode_t>* narrowed_from) override {
+      return file_->LimitMode(allowed, narrowed_from);
+    }
     bool TryLock(uint64_t o, uint64_t l) override { return file_->TryLock(o, l); }
     void Unlock(uint64_t o, uint64_t l) override { file_->Unlock(o, l); }
     IoError Close() override { return file_->Close(); }
@@ -203,6 +207,62 @@ TEST_F(FileSystemTest, AReplaceThatFailsAtAnyStepLeavesTheOldFileAndNoTempFile) 
   EXPECT_EQ(files_.ReplaceFile("C:\\NODE\\EXITINFO.BBS", "new contents!"), kIoOk);
   EXPECT_EQ(dir_.Read("Node/EXITINFO.BBS"), "new contents!");
   EXPECT_EQ(Listing(dir_.File("Node")), std::vector<std::string>{"EXITINFO.BBS"});
+}
+
+TEST_F(FileSystemTest, APendingReplaceLeavesTheOldFileUntilItsCommit) {
+  dir_.Write("Node/EXITINFO.BBS", "old contents");
+  {
+    PendingReplace replace(files_);
+    ASSERT_EQ(replace.Prepare("C:\\NODE\\EXITINFO.BBS", "new contents!"), kIoOk);
+    EXPECT_EQ(dir_.Read("Node/EXITINFO.BBS"), "old contents");
+    const std::vector<std::string> prepared = Listing(dir_.File("Node"));
+    ASSERT_EQ(prepared.size(), 2u) << "the new contents wait beside the file";
+    EXPECT_EQ(replace.Commit(), kIoOk);
+    EXPECT_EQ(dir_.Read("Node/EXITINFO.BBS"), "new contents!");
+    EXPECT_EQ(replace.Commit(), kIoFileNotOpen) << "nothing left to commit";
+  }
+  EXPECT_EQ(Listing(dir_.File("Node")), std::vector<std::string>{"EXITINFO.BBS"});
+  {
+    PendingReplace abandoned(files_);
+    ASSERT_EQ(abandoned.Prepare("C:\\NODE\\EXITINFO.BBS", "never used"), kIoOk);
+  }
+  EXPECT_EQ(dir_.Read("Node/EXITINFO.BBS"), "new contents!");
+  EXPECT_EQ(Listing(dir_.File("Node")), std::vector<std::string>{"EXITINFO.BBS"})
+      << "an uncommitted replace removes its temporary file";
+  PendingReplace unprepared(files_);
+  EXPECT_EQ(unprepared.Commit(), kIoFileNotOpen);
+}
+
+TEST_F(FileSystemTest, AnAppendKeepsAFileWithinItsModeWhenAsked) {
+  struct Case {
+    const char* name;
+    std::optional<mode_t> before;  // none: no file yet
+    mode_t after;
+    std::optional<mode_t> narrowed_from;
+  };
+  const Case cases[] = {
+      {"readable by all", 0644, 0600, 0644},
+      {"writable by all", 0666, 0600, 0666},
+      {"the owner's alone", 0600, 0600, std::nullopt},
+      {"made now", std::nullopt, 0600, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string host = dir_.File("VENDAX.TRA");
+    std::filesystem::remove(host);
+    if (c.before) {
+      dir_.Write("VENDAX.TRA", "earlier\r\n");
+      ASSERT_EQ(chmod(host.c_str(), *c.before), 0);
+    }
+    ModeLimit limit;
+    ASSERT_EQ(files_.AppendBlock("C:\\VENDAX.TRA", "order\r\n", 0600, true, &limit), kIoOk);
+    struct stat st;
+    ASSERT_EQ(stat(host.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.after);
+    EXPECT_EQ(limit.narrowed_from, c.narrowed_from);
+    EXPECT_EQ(limit.error, kIoOk);
+    EXPECT_TRUE(dir_.Read("VENDAX.TRA").ends_with("order\r\n"));
+  }
 }
 
 TEST_F(FileSystemTest, RemoveRenameAndMakeDirectoryGoThroughTheDriveMapping) {

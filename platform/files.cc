@@ -506,6 +506,17 @@ IoError File::Sync() {
   return fsync(fd_) == 0 ? kIoOk : IoErrorFromErrno(errno, true);
 }
 
+IoError File::LimitMode(mode_t allowed, std::optional<mode_t>* narrowed_from) {
+  if (fd_ < 0) return kIoFileNotOpen;
+  struct stat st;
+  if (fstat(fd_, &st) != 0) return IoErrorFromErrno(errno, false);
+  const mode_t mode = st.st_mode & 07777;
+  if ((mode & ~allowed) == 0) return kIoOk;
+  if (fchmod(fd_, mode & allowed) != 0) return IoErrorFromErrno(errno, true);
+  *narrowed_from = mode;
+  return kIoOk;
+}
+
 bool File::TryLock(uint64_t offset, uint64_t length) {
   if (length == 0) return true;
   if (fd_ < 0 || !FitsOffset(offset) || !FitsOffset(length)) return false;

@@ -162,6 +162,9 @@ class File {
   IoError Size(uint64_t* size) const;
   IoError Truncate(uint64_t size);
   IoError Sync();
+  // Takes from the file's permissions every one outside allowed; *narrowed_from is set to
+  // the mode before when that allowed more.
+  IoError LimitMode(mode_t allowed, std::optional<mode_t>* narrowed_from);
 
   // Non-waiting locks; false when another open of the file holds a conflicting lock. These
   // are open-file-description locks: they belong to this open, so two opens in one process

@@ -77,6 +77,22 @@ TEST(FaultyFileSystem, FailsEveryWriteFromTheNthOn) {
   EXPECT_EQ(dir.Read("DEBUG001.TKD"), "14");
 }
 
+TEST(FaultyFileSystem, FailsReadsOfTheNamedFileOnly) {
+  TempDir dir;
+  dir.Write("BADCARDS.LST", "4111111111111111\r\n");
+  dir.Write("OTHER.LST", "x");
+  FaultyFileSystem files(Disk());
+  files.FailReads("BADCARDS.LST", kIoAccessDenied);
+  std::string contents;
+  EXPECT_TRUE(files.FileExists(dir.File("BADCARDS.LST"))) << "it is there all the same";
+  EXPECT_EQ(files.ReadWholeFile(dir.File("BADCARDS.LST"), &contents), kIoAccessDenied);
+  EXPECT_EQ(files.ReadWholeFile(dir.File("OTHER.LST"), &contents), kIoOk);
+  EXPECT_EQ(files.AppendBlock(dir.File("BADCARDS.LST"), "5555\r\n"), kIoOk) << "writes go on";
+  files.Reset();
+  EXPECT_EQ(files.ReadWholeFile(dir.File("BADCARDS.LST"), &contents), kIoOk);
+  EXPECT_EQ(contents, "4111111111111111\r\n5555\r\n");
+}
+
 TEST(FaultyFileSystem, AFullDiskTakesWhatFitsThenFailsEveryWrite) {
   TempDir dir;
   FaultyFileSystem files(Disk());

@@ -48,6 +48,9 @@ class FaultyFileSystem::Faulty : public OpenFile {
     }
     return file_->Sync();
   }
+  IoError LimitMode(mode_t allowed, std::optional<mode_t>* narrowed_from) override {
+    return file_->LimitMode(allowed, narrowed_from);
+  }
   bool TryLock(uint64_t offset, uint64_t length) override {
     owner_.ReleaseExpiredLocks();
     return file_->TryLock(offset, length);
@@ -104,6 +107,7 @@ void FaultyFileSystem::Reset() {
   read_only_part_.clear();
   die_after_.reset();
   changes_ = 0;
+  unreadable_part_.clear();
 }
 
 IoError FaultyFileSystem::CheckWrite(const std::string& host, uint64_t size, uint64_t* fits,
@@ -152,6 +156,11 @@ std::unique_ptr<OpenFile> FaultyFileSystem::Wrap(std::unique_ptr<OpenFile> file,
   return std::make_unique<Faulty>(*this, std::move(file), std::move(host));
 }
 
+void FaultyFileSystem::FailReads(std::string path_part, IoError error) {
+  unreadable_part_ = std::move(path_part);
+  unreadable_error_ = error;
+}
+
 void FaultyFileSystem::ReadOnly(std::string path_part, IoError error) {
   read_only_part_ = std::move(path_part);
   read_only_error_ = error;
@@ -171,6 +180,11 @@ IoError FaultyFileSystem::OpenPath(std::string_view path, OpenMode mode, mode_t 
   if (mode != OpenMode::kRead && RefusedAsReadOnly(path)) return read_only_error_;
   if (mode != OpenMode::kRead && !target().FileExists(path) && !MayChange(path)) {
     return kIoWriteError;
+  }
+  if (mode == OpenMode::kRead && !unreadable_part_.empty() &&
+      path.find(unreadable_part_) != std::string_view::npos) {
+    failed_.emplace_back(path);
+    return unreadable_error_;
   }
   std::unique_ptr<OpenFile> opened;
   if (IoError e = target().OpenPath(path, mode, mode_bits, &opened); e != kIoOk) return e;

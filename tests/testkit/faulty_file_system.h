@@ -49,6 +49,9 @@ class FaultyFileSystem : public ForwardingFileSystem {
   // directory the program may not write (5): opens for writing, creating, removing and
   // renaming fail with error; reading goes on.
   void ReadOnly(std::string path_part, IoError error = kIoWriteProtected);
+  // Every open for reading of a path containing path_part fails with error, as for a file
+  // that is there but may not be read (5) or a disk that fails to read it (154).
+  void FailReads(std::string path_part, IoError error = kIoAccessDenied);
   // Another node locks length bytes at offset of the file for ms milliseconds of the clock
   // (forever without a clock): a real lock on its own open of the file, so that every open
   // in this process contends with it. false when the file cannot be opened or the range is
@@ -106,7 +109,9 @@ class FaultyFileSystem : public ForwardingFileSystem {
   std::optional<uint64_t> room_;  // bytes the disk still takes
   std::optional<IoError> rename_error_;
   std::optional<IoError> sync_error_;
-  std::string read_only_part_;  // empty: nothing is read-only
+  std::string read_only_part_;
+  std::string unreadable_part_;
+  IoError unreadable_error_ = kIoOk;  // empty: nothing is read-only
   IoError read_only_error_ = kIoOk;
   std::vector<HeldLock> held_;
   int writes_ = 0;
