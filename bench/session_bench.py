@@ -168,7 +168,7 @@ def buy_an_item(caller):
         ("Press any key", "x"), ("Your choice:", "P"), ("Items Offered", "1"),
         ("Buy this one?", "Y"), ("These cards are accepted", "V"), ("correct?", "Y"),
         ("Name of the card holder", "Alex Morgan\r"), ("Card number", "4111111111111111\r"),
-        ("Expiry date", "12/29\r"), ("Is all of this right?", "Y"),
+        ("Expiry date", "12/49\r"), ("Is all of this right?", "Y"),
         ("Contact Phone", "555-0142\r"), ("Is all of this right?", "Y"),
         ("Sales Voucher", ""), ("Is all of this right?", "Y"), ("Press a key", "x"),
         ("Your choice:", "Q"),

@@ -163,7 +163,8 @@ const SettingsFormSpec& MessageDetailsFormSpec() {
       23,
       {{10, 10, Cp437FromUtf8("Msg Area Nº is the message area to post message in")},
        {10, 11, "Must be a value between 0-200, set to 0 for NO message post"},
-       {10, 13, "Address To is the name of the person to send message to"}},
+       {10, 13, "Address To is the name of the person to send message to"},
+       {10, 14, "Left empty, they go to the sysop named in DORINFO1.DEF"}},
       {Field(Setting::kMsgArea, 7, SettingEditor::kInteger, 3, 63, AfterEdit::kNone, 0, 200),
        Field(Setting::kAddressTo, 8, SettingEditor::kText, 40, 63)},
   };

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "doorsvc/card_numbers.h"
 #include "platform/clock.h"
 
 namespace vdx {
@@ -35,7 +36,7 @@ std::string ActivityLogLine(char mark, const DateTime& when, std::string_view sh
   std::string line = stamp;
   line.append(short_id);
   line += ' ';
-  line.append(text);
+  line.append(MaskCardNumbers(text));
   return line;
 }
 

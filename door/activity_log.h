@@ -50,7 +50,8 @@ class ActivityLog {
   IoError failure_ = kIoOk;
 };
 
-// One log line, without the line end: mark, " ", DD-Mon, " ", hh:mm:ss, " ", id, " ", text.
+// One log line, without the line end: mark, " ", DD-Mon, " ", hh:mm:ss, " ", id, " ", text,
+// with every card number in the text masked (doorsvc/card_numbers.h).
 std::string ActivityLogLine(char mark, const DateTime& when, std::string_view short_id,
                             std::string_view text);
 

@@ -23,6 +23,9 @@ TEST(ActivityLogLine, FormatsMarkDateTimeIdAndText) {
       {'!', {1995, 12, 31, 9, 5, 7}, "Vendax (Ver 1.10)", "! 31-Dec 09:05:07 VDXR Vendax (Ver 1.10)"},
       {'$', {1996, 9, 9, 0, 0, 0}, "Processing Transaction / Order !",
        "$ 09-Sep 00:00:00 VDXR Processing Transaction / Order !"},
+      // A card number in any text is masked, in the one form of every masked number.
+      {'>', {1995, 1, 5, 14, 3, 22}, "SysOp Paged : \"card 4111 1111-1111 1111 problem\"",
+       "> 05-Jan 14:03:22 VDXR SysOp Paged : \"card 411111******1111 problem\""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ActivityLogLine(c.mark, c.when, "VDXR", c.text), c.expected);

@@ -64,29 +64,41 @@ std::optional<DateTime> StoredDate(std::string_view text) {
   return when;
 }
 
-std::string ExtendedSubscriptionDate(std::string_view stored, int days, const DateTime& today,
-                                     bool* held) {
+ExtendedDate ExtendedSubscriptionDate(std::string_view stored, int days, const DateTime& today) {
   using namespace std::chrono;
-  const DateTime start = StoredDate(stored).value_or(today);
-  const sys_days from{DayOf(start)};
+  ExtendedDate extended;
+  sys_days from{DayOf(today)};
+  if (const std::optional<DateTime> old = StoredDate(stored)) {
+    const sys_days old_day{DayOf(*old)};
+    extended.lapsed = old_day < from;
+    if (!extended.lapsed) from = old_day;
+  }
   const year_month_day last{year{kLastYear}, December, day{31}};
   year_month_day result{from + std::chrono::days{days}};
-  *held = false;
   if (sys_days{result} > sys_days{last}) {
     result = last;
-    *held = true;
+    extended.held = true;
   }
-  return RecordDateText(result);
+  extended.date = RecordDateText(result);
+  return extended;
 }
 
 UpgradeNotes ApplyUpgrades(const ItemRecord& item, const DateTime& today, int64_t credit_limit,
                            ExitInfoRecord* record) {
   UpgradeNotes notes;
-  if (item.SecLevel != 0) record->SetSecurityLevel(item.SecLevel);
+  if (item.SecLevel != 0) {
+    if (item.SecLevel >= record->SecurityLevel()) {
+      record->SetSecurityLevel(item.SecLevel);
+    } else {
+      notes.level_kept = true;
+    }
+  }
   if (item.ExpiryDays != 0) {
-    record->SetSubscriptionDate(ExtendedSubscriptionDate(record->SubscriptionDate(),
-                                                         item.ExpiryDays, today,
-                                                         &notes.subscription_held));
+    const ExtendedDate extended =
+        ExtendedSubscriptionDate(record->SubscriptionDate(), item.ExpiryDays, today);
+    record->SetSubscriptionDate(extended.date);
+    notes.subscription_lapsed = extended.lapsed;
+    notes.subscription_held = extended.held;
   }
   for (int set = 0; set < 4; ++set) {
     uint8_t flags = record->Flags(set);

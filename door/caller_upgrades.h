@@ -30,20 +30,28 @@ int64_t NetmailCreditLimit(const BbsVersionFlags& flags);
 // in the 2000s. std::nullopt unless that is a real date.
 std::optional<DateTime> StoredDate(std::string_view text);
 
-// The subscription date days after the stored one, or after today when the stored one is
-// no date, written "MM-DD-YY". A result beyond 12-31-77 (2077, the last date two digits
-// hold) is held there and *held is set.
-std::string ExtendedSubscriptionDate(std::string_view stored, int days, const DateTime& today,
-                                     bool* held);
+// A subscription date moved on by an order.
+struct ExtendedDate {
+  std::string date;     // "MM-DD-YY"
+  bool held = false;    // beyond 12-31-77 (2077, the last date two digits hold): held there
+  bool lapsed = false;  // the stored date had passed: counted from today
+};
+
+// The subscription date days after the stored one, or after today when the stored one has
+// passed or is no date: a subscription is never renewed into the past.
+ExtendedDate ExtendedSubscriptionDate(std::string_view stored, int days, const DateTime& today);
 
 // What the upgrade did besides the fields.
 struct UpgradeNotes {
-  bool subscription_held = false;  // the new subscription date was held at 12-31-77
-  bool credit_saturated = false;   // the netmail credit was held at credit_limit
+  bool level_kept = false;           // the item's level was below the caller's, which stays
+  bool subscription_lapsed = false;  // the old subscription date had passed
+  bool subscription_held = false;    // the new subscription date was held at 12-31-77
+  bool credit_saturated = false;     // the netmail credit was held at credit_limit
 };
 
-// Applies the item's upgrades to the record. credit_limit: the highest netmail credit the
-// BBS's own layout holds (the sum is taken in 64 bits and held there, and never below 0).
+// Applies the item's upgrades to the record. An order never lowers the security level.
+// credit_limit: the highest netmail credit the BBS's own layout holds (the sum is taken in
+// 64 bits and held there, and never below 0).
 UpgradeNotes ApplyUpgrades(const ItemRecord& item, const DateTime& today, int64_t credit_limit,
                            ExitInfoRecord* record);
 

@@ -10,35 +10,69 @@ namespace {
 const DateTime kToday{1994, 1, 8, 12, 0, 30, 0, 6};
 
 TEST(CallerUpgrades, SubscriptionDates) {
+  const DateTime in_1978{1978, 6, 1, 12, 0, 0, 0, 4};
   struct Case {
     std::string stored;
     int days;
     DateTime today;
     std::string expected;
     bool held;
+    bool lapsed;
   };
   const Case cases[] = {
-      {"12-31-95", 30, kToday, "01-30-96", false},   // extended from the stored date
-      {"12/31/95", 30, kToday, "01-30-96", false},
-      {"", 30, kToday, "02-07-94", false},           // no date: from today
-      {"1-1-95", 30, kToday, "02-07-94", false},     // five digits are no date
-      {"00-00-00", 30, kToday, "02-07-94", false},   // six digits but no real date
-      {"AB-CD-EF", 30, kToday, "02-07-94", false},
-      {"02-30-96", 30, kToday, "02-07-94", false},
-      {"02-28-96", 1, kToday, "02-29-96", false},    // leap year
-      {"02-28-00", 1, kToday, "02-29-00", false},    // 2000 is a leap year
-      {"02-28-97", 1, kToday, "03-01-97", false},
-      {"12-15-99", 30, kToday, "01-14-00", false},   // into 2000: year "00"
-      {"01-01-77", 365, kToday, "12-31-77", true},   // 2078 does not fit two digits
-      {"12-31-77", 0, kToday, "12-31-77", false},
-      {"", 65535, kToday, "12-31-77", true},
-      {"07-01-78", 10, kToday, "07-11-78", false},   // 78 is 1978
+      {"12-31-95", 30, kToday, "01-30-96", false, false},   // extended from the stored date
+      {"12/31/95", 30, kToday, "01-30-96", false, false},
+      {"", 30, kToday, "02-07-94", false, false},           // no date: from today
+      {"1-1-95", 30, kToday, "02-07-94", false, false},     // five digits are no date
+      {"00-00-00", 30, kToday, "02-07-94", false, false},   // six digits but no real date
+      {"AB-CD-EF", 30, kToday, "02-07-94", false, false},
+      {"02-30-96", 30, kToday, "02-07-94", false, false},
+      {"02-28-96", 1, kToday, "02-29-96", false, false},    // leap year
+      {"02-28-00", 1, kToday, "02-29-00", false, false},    // 2000 is a leap year
+      {"02-28-97", 1, kToday, "03-01-97", false, false},
+      {"12-15-99", 30, kToday, "01-14-00", false, false},   // into 2000: year "00"
+      {"01-01-77", 365, kToday, "12-31-77", true, false},   // 2078 does not fit two digits
+      {"12-31-77", 0, kToday, "12-31-77", false, false},
+      {"", 65535, kToday, "12-31-77", true, false},
+      {"07-01-78", 10, in_1978, "07-11-78", false, false},  // 78 is 1978
+      // A subscription that has run out is renewed from today, never into the past.
+      {"07-01-78", 10, kToday, "01-18-94", false, true},
+      {"12-08-93", 30, kToday, "02-07-94", false, true},
+      {"01-07-94", 30, kToday, "02-07-94", false, true},    // ended yesterday
+      {"01-08-94", 30, kToday, "02-07-94", false, false},   // ends today: from its end
+      {"01-09-94", 30, kToday, "02-08-94", false, false},
   };
   for (const Case& c : cases) {
-    bool held = false;
-    EXPECT_EQ(ExtendedSubscriptionDate(c.stored, c.days, c.today, &held), c.expected)
-        << c.stored << " + " << c.days;
-    EXPECT_EQ(held, c.held) << c.stored << " + " << c.days;
+    SCOPED_TRACE(c.stored + " + " + std::to_string(c.days));
+    const ExtendedDate extended = ExtendedSubscriptionDate(c.stored, c.days, c.today);
+    EXPECT_EQ(extended.date, c.expected);
+    EXPECT_EQ(extended.held, c.held);
+    EXPECT_EQ(extended.lapsed, c.lapsed);
+  }
+}
+
+TEST(CallerUpgrades, AnOrderNeverLowersTheLevel) {
+  struct Case {
+    uint16_t caller;
+    uint16_t item;
+    uint16_t expected;
+    bool kept;
+  };
+  const Case cases[] = {
+      {100, 200, 200, false},
+      {200, 200, 200, false},
+      {200, 150, 200, true},
+      {200, 0, 200, false},  // 0 leaves the level alone
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.caller) + " buys " + std::to_string(c.item));
+    ItemRecord item = ItemRecord::Blank();
+    item.SecLevel = c.item;
+    ExitInfoRecord record;
+    record.SetSecurityLevel(c.caller);
+    const UpgradeNotes notes = ApplyUpgrades(item, kToday, kRa200CreditLimit, &record);
+    EXPECT_EQ(record.SecurityLevel(), c.expected);
+    EXPECT_EQ(notes.level_kept, c.kept);
   }
 }
 

@@ -1,13 +1,14 @@
 #include "door/card_checks.h"
 
-#include <algorithm>
+#include "doorsvc/card_numbers.h"
 
 namespace vdx {
 namespace {
 
 constexpr size_t kLuhnSpan = 20;
 constexpr size_t kListLineMax = 80;
-constexpr size_t kFullCardDigits = 13;
+constexpr int kMasterCardRangeFirst = 2221;
+constexpr int kMasterCardRangeLast = 2720;
 
 std::string Without(std::string_view text, std::string_view remove) {
   std::string out;
@@ -37,17 +38,12 @@ char CheckCardNumber(std::string_view number) {
   for (char c : number.substr(0, kLuhnSpan)) {
     if (c >= '0' && c <= '9') digits += c;
   }
-  if (digits.empty()) return '\0';
-  int sum = 0;
-  bool doubled = true;  // the digit left of the check digit is doubled first
-  for (size_t i = digits.size() - 1; i-- > 0;) {
-    int value = digits[i] - '0';
-    if (doubled) value = value * 2 > 9 ? value * 2 - 9 : value * 2;
-    sum += value;
-    doubled = !doubled;
+  if (!LuhnValid(digits)) return '\0';
+  if (digits.size() >= 4) {
+    const int prefix = std::stoi(digits.substr(0, 4));
+    if (prefix >= kMasterCardRangeFirst && prefix <= kMasterCardRangeLast) return '5';
   }
-  const int expected = (10 - sum % 10) % 10;
-  return digits.back() - '0' == expected ? digits.front() : '\0';
+  return digits.front();
 }
 
 bool BadCardListed(std::string_view list_text, std::string_view number) {
@@ -64,19 +60,19 @@ bool BadCardListed(std::string_view list_text, std::string_view number) {
   return false;
 }
 
-std::string MaskedCardNumber(std::string_view number) {
-  const size_t digits = static_cast<size_t>(std::count_if(
-      number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }));
-  const size_t front = digits >= kFullCardDigits ? 6 : 0;
-  const size_t back = digits >= kFullCardDigits ? 4 : std::min<size_t>(4, digits / 2);
-  std::string out(number);
-  size_t seen = 0;
-  for (char& c : out) {
-    if (c < '0' || c > '9') continue;
-    if (seen >= front && seen < digits - back) c = '*';
-    ++seen;
+bool ExpiryDateValid(std::string_view expiry, const DateTime& today) {
+  auto digit = [&](size_t at) { return expiry[at] >= '0' && expiry[at] <= '9'; };
+  if (expiry.size() != 5 || (expiry[2] != '/' && expiry[2] != '-') || !digit(0) || !digit(1) ||
+      !digit(3) || !digit(4)) {
+    return false;
   }
-  return out;
+  const int month = (expiry[0] - '0') * 10 + (expiry[1] - '0');
+  const int two_digit_year = (expiry[3] - '0') * 10 + (expiry[4] - '0');
+  if (month < 1 || month > 12) return false;
+  int year = today.year - today.year % 100 + two_digit_year;
+  if (year < today.year - 50) year += 100;
+  if (year >= today.year + 50) year -= 100;
+  return year * 12 + month >= today.year * 12 + today.month;
 }
 
 }  // namespace vdx

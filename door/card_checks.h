@@ -1,17 +1,22 @@
 #pragma once
-// The checks on a card number: the Luhn check digit, the sysop's list of bad cards
-// (BADCARDS.LST) and the masked form in which a number may appear in the logs.
+// The checks on a card number: the Luhn check digit with the card family it names, and the
+// sysop's list of bad cards (BADCARDS.LST). The masked form for logs and messages is in
+// doorsvc/card_numbers.h.
 
 #include <string>
 #include <string_view>
+
+#include "platform/clock.h"
 
 namespace vdx {
 
 inline constexpr char kBadCardsFileName[] = "BADCARDS.LST";
 
 // The Luhn test over the digits among the first 20 characters (other characters skipped):
-// the first digit character when the last digit is the expected check digit, otherwise '\0'
-// (also when there are no digits).
+// when the last digit is the expected check digit, the first digit character ('3' American
+// Express and Diners Club, '4' VISA, '5' BankCard and MasterCard, ...), but '5' for a number
+// beginning 2221 to 2720 (MasterCard's second range); otherwise '\0' (also when there are
+// no digits).
 char CheckCardNumber(std::string_view number);
 
 // Whether the text of a bad-card list holds the number. One entry per line (at most 80
@@ -22,9 +27,9 @@ char CheckCardNumber(std::string_view number);
 // line lists the number it spells. Lines left empty, and an empty number, never match.
 bool BadCardListed(std::string_view list_text, std::string_view number);
 
-// The number as it may be logged: of its digits only the first six and the last four are
-// shown (only the last four, or fewer, when it has fewer than 13 digits, so at least half
-// stay hidden), every other digit becomes "*"; blanks and other characters stay.
-std::string MaskedCardNumber(std::string_view number);
+// Whether an expiry date is a month MM (01-12) and a two-digit year YY written "MM/YY" or
+// "MM-YY", no earlier than today's month. YY names the year of those last two digits that
+// lies within 50 years of today's.
+bool ExpiryDateValid(std::string_view expiry, const DateTime& today);
 
 }  // namespace vdx

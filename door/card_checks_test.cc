@@ -21,6 +21,12 @@ TEST(CardChecks, LuhnCheckDigit) {
       {"378282246310005", '3'},            // American Express
       {"30569309025904", '3'},             // Diners Club
       {"6011111111111117", '6'},
+      // MasterCard's second range, 2221 to 2720, is a MasterCard.
+      {"2221000000000009", '5'},
+      {"2720 9900 0000 0007", '5'},
+      {"2220990000000002", '2'},             // just below it
+      {"2721000000000004", '2'},             // just above it
+      {"2221000000000008", '\0'},
       {"79927398713", '7'},
       {"79927398710", '\0'},
       {"0", '0'},                          // a lone 0: the expected digit of an empty sum
@@ -70,25 +76,36 @@ TEST(CardChecks, BadCardList) {
   }
 }
 
-TEST(CardChecks, MaskedNumbers) {
+TEST(CardChecks, ExpiryDates) {
+  const DateTime today{2026, 5, 17, 12, 0, 0, 0, 0};
   struct Case {
-    std::string number;
-    std::string masked;
+    std::string expiry;
+    bool valid;
   };
   const Case cases[] = {
-      {"4111111111111111", "411111******1111"},
-      {"4111 1111 1111 1111", "4111 11** **** 1111"},
-      {"378282246310005", "378282*****0005"},
-      {"4111111111111111 - *FAILED*", "411111******1111 - *FAILED*"},
-      {"123456789012", "********9012"},  // short: at least half hidden
-      {"1234", "**34"},
-      {"7", "*"},
-      {"", ""},
-      {"ABC", "ABC"},
+      {"05/26", true},   // this month
+      {"06-26", true},   // "-" as well as "/"
+      {"12/29", true},
+      {"01/70", true},   // within 50 years ahead
+      {"04/26", false},  // last month
+      {"01/20", false},
+      {"12/99", false},  // 1999
+      {"13/99", false},  // no month 13
+      {"00/27", false},
+      {"1/27", false},   // two digits each
+      {"01/2", false},
+      {"01.27", false},
+      {"0A/27", false},
+      {"01/27 ", false},
+      {"", false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(MaskedCardNumber(c.number), c.masked) << c.number;
+    EXPECT_EQ(ExpiryDateValid(c.expiry, today), c.valid) << "\"" << c.expiry << "\"";
   }
+  // The years two digits name turn with today's.
+  EXPECT_TRUE(ExpiryDateValid("12/29", DateTime{1994, 1, 8, 0, 0, 0, 0, 6}));
+  EXPECT_TRUE(ExpiryDateValid("01/00", DateTime{1999, 12, 31, 0, 0, 0, 0, 5}));
+  EXPECT_FALSE(ExpiryDateValid("11/99", DateTime{1999, 12, 31, 0, 0, 0, 0, 5}));
 }
 
 }  // namespace

@@ -4,8 +4,11 @@
 #include "door/door_context.h"
 #include "door/program_identity.h"
 #include "door/title_box.h"
+#include "door/trapexit.h"
+#include "doorsvc/card_numbers.h"
 #include "doorsvc/door_strings.h"
 #include "doorsvc/door_services.h"
+#include "platform/clock.h"
 #include "platform/file_system.h"
 
 namespace vdx {
@@ -19,6 +22,11 @@ constexpr size_t kCheckedSpan = 20;
 constexpr size_t kShortestCard = 13;
 constexpr char kTooShort = 'E';
 constexpr char kNoCheck = '6';
+constexpr char kExpiryAgain[] = "Please give the expiry date as MM/YY, this month or later.";
+
+bool HasDigit(std::string_view text) {
+  return text.find_first_of("0123456789") != std::string_view::npos;
+}
 
 struct BuiltInCard {
   char key;
@@ -110,20 +118,23 @@ class CardEntry {
       card_.number = InputField(console_, 19).substr(0, kNumberMax);
       console_.NewLine();
       Spinner();
-      if (CheckBadCards()) {
-        if (post_) post_(door_, "BADCARDS.MSG", door_.config().AddressTo, kProgramName);
+      if (const BadCardAnswer listed = CheckBadCards(); listed != BadCardAnswer::kNotListed) {
+        // A list that cannot be read refuses every card, without a notice of a listed one.
+        if (listed == BadCardAnswer::kListed && post_) {
+          post_(door_, "BADCARDS.MSG", door_.SysopAddress(), kProgramName);
+        }
         TurnAway("Problem found with credit card number entered", false);
         return 0;
       }
       char check = kNoCheck;
       if (automatic_check_) {
-        // The order keeps the number as it was checked.
+        // The blanks go for the check only: the order keeps the number as typed.
         std::string checked;
         for (char c : card_.number) {
           if (c != ' ') checked += c;
         }
-        card_.number = checked.substr(0, kCheckedSpan);
-        check = card_.number.size() < kShortestCard ? kTooShort : CheckCardNumber(card_.number);
+        checked = checked.substr(0, kCheckedSpan);
+        check = checked.size() < kShortestCard ? kTooShort : CheckCardNumber(checked);
         ReportCheck(check, refuse, &retry, &refused);
       } else {
         PrintCentred(console_, kYellow, false, "Validation Complete!");
@@ -137,9 +148,8 @@ class CardEntry {
     }
     console_.NewLine();
     console_.NewLine();
-    console_.PrintLn(kBlack, kLightBlue, false, door_.Text(16));
-    card_.expiry = InputField(console_, 5);
-    if (!card_.holder.empty() && !card_.number.empty() && !card_.expiry.empty()) {
+    EnterExpiry();
+    if (!card_.holder.empty() && HasDigit(card_.number) && !card_.expiry.empty()) {
       console_.NewLine();
       PrintCentred(console_, kLightGreen, false, door_.Text(17), false);
       return ReadAnswer(console_, "NQY");
@@ -176,15 +186,39 @@ class CardEntry {
     for (int i = 0; i < 57; ++i) console_.EraseChar(' ');
   }
 
-  // Whether BADCARDS.LST in the door's directory lists the number; a hit is logged with the
-  // number masked.
-  bool CheckBadCards() {
-    std::string list;
+  // The expiry date until it is a month from this one on, or left empty (which the
+  // completeness test then catches).
+  void EnterExpiry() {
+    const DateTime today = door_.services().clock().Now();
+    for (;;) {
+      console_.PrintLn(kBlack, kLightBlue, false, door_.Text(16));
+      card_.expiry = InputField(console_, 5);
+      if (card_.expiry.empty() || ExpiryDateValid(card_.expiry, today)) return;
+      PrintCentred(console_, kLightRed, false, kExpiryAgain);
+      console_.NewLine();
+    }
+  }
+
+  enum class BadCardAnswer { kNotListed, kListed, kUnreadable };
+
+  // What BADCARDS.LST in the door's directory says of the number. A hit is logged with the
+  // number masked; a list that is there but cannot be read answers kUnreadable, which the
+  // activity log and the error log explain.
+  BadCardAnswer CheckBadCards() {
     FileSystem& files = door_.services().files();
-    if (files.ReadWholeFile(door_.directory() + kBadCardsFileName, &list) != kIoOk) return false;
-    if (!BadCardListed(list, card_.number)) return false;
+    const std::string path = door_.directory() + kBadCardsFileName;
+    if (!files.FileExists(path)) return BadCardAnswer::kNotListed;
+    std::string list;
+    if (const IoError e = files.ReadWholeFile(path, &list); e != kIoOk) {
+      const std::string why = std::string(kBadCardsFileName) + " cannot be read (" +
+                              RunTimeErrorText(e) + "): every card is refused";
+      door_.log().Line(why);
+      door_.AddExitNote(why);
+      return BadCardAnswer::kUnreadable;
+    }
+    if (!BadCardListed(list, card_.number)) return BadCardAnswer::kNotListed;
     door_.log().Line("BADCARDS.LST : " + MaskedCardNumber(card_.number));
-    return true;
+    return BadCardAnswer::kListed;
   }
 
   // What the caller is told about the check digit test.

@@ -39,6 +39,13 @@ class DoorContext {
   // The sysop's status line and keys.
   virtual SysopStatusLine& status_line() = 0;
 
+  // Whom order notices and queries go to: AddressTo, or the sysop named in DORINFO1.DEF
+  // when it is empty.
+  virtual std::string SysopAddress() const = 0;
+
+  // A problem the run goes on past, for the error log and the local screen when it ends.
+  virtual void AddExitNote(std::string note) = 0;
+
   // Language text n (1-30); a text that cannot be read ends the run with its error.
   virtual std::string Text(int number) = 0;
   // The line number shown to the sysop (command-line parameter 2).

@@ -116,6 +116,12 @@ std::string Door::PathInDoorDirectory(std::string_view path) const {
 
 Console& Door::console() { return services_.console(); }
 
+std::string Door::SysopAddress() const {
+  if (!config_.AddressTo.empty()) return config_.AddressTo;
+  // A DOOR32.SYS names no sysop: the message still goes to someone the BBS can deliver to.
+  return session_.sysop_name.empty() ? std::string("Sysop") : session_.sysop_name;
+}
+
 std::string Door::Text(int number) {
   std::string text;
   const RecordStatus status = language_.Read(number, &text);
@@ -366,7 +372,7 @@ void Door::QueryMessage() {
   const MenuActions::QueryMessageResult message = actions_.EditQueryMessage(*this);
   if (!message.saved || message.subject.empty()) return;
   log_.Line("Posting Query Message");
-  actions_.PostMessage(*this, message.lines, config_.AddressTo, session_.caller_name);
+  actions_.PostMessage(*this, message.lines, SysopAddress(), session_.caller_name);
 }
 
 void Door::ShowHelp(unsigned char key) {

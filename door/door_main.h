@@ -69,6 +69,12 @@ class Door final : public DoorContext {
   // The sysop's status line and keys (there once the caller's line is open).
   SysopStatusLine& status_line() override { return *status_line_; }
 
+  // Who the messages for the sysop go to, and the thank-you messages and receipts come from:
+  // AddressTo, or when that is empty the sysop DORINFO1.DEF names.
+  std::string SysopAddress() const override;
+  // A problem the run goes on past, for the error log and the local screen when it ends.
+  void AddExitNote(std::string note) override { exit_notes_.push_back(std::move(note)); }
+
   // Language text n (1-30); a text that cannot be read ends the run with its error.
   std::string Text(int number) override;
   // The door's directory ("" or ending in "/").
@@ -88,7 +94,7 @@ class Door final : public DoorContext {
   // "P": item selection, then the voucher and the processing while the purchase flag stays
   // set.
   void Purchase();
-  // "M": the editor, then the message to AddressTo when the caller saved one with a subject.
+  // "M": the editor, then the message to the sysop when the caller saved one with a subject.
   void QueryMessage();
   // "1", "2", "H", "W": the help screen, paged, then the any-key prompt (text 30).
   void ShowHelp(unsigned char key);

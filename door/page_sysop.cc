@@ -6,6 +6,7 @@
 #include "door/door_context.h"
 #include "door/menu_actions.h"
 #include "door/paging_hours.h"
+#include "doorsvc/card_numbers.h"
 #include "doorsvc/door_services.h"
 #include "doorsvc/door_strings.h"
 #include "doorsvc/drop_files.h"
@@ -185,7 +186,8 @@ void PageSysop(DoorContext& door) {
         WillBreakInLater(console);
       }
     }
-    door.status_line().SetText(kReasonLayout, 2, StatusText::Plain(reason));
+    // The sysop's screen shows a card number in the reason as the logs do.
+    door.status_line().SetText(kReasonLayout, 2, StatusText::Plain(MaskCardNumbers(reason)));
   }
 
   record.SetWantChat(true);

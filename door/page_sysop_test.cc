@@ -95,6 +95,7 @@ class PageRun {
 
   SessionHarness& h() { return run_.h(); }
   bool Logged(std::string_view text) const { return run_.Logged(text); }
+  std::vector<std::string> LogTexts() const { return run_.LogTexts(); }
 
  private:
   VendaxActions actions_;
@@ -293,6 +294,24 @@ TEST(PageSysopTest, TheCarrierIsWatchedWhileTheTunePlays) {
   run.Page("gone");
   EXPECT_EQ(run.h().Join(), 1);
   EXPECT_EQ(run.h().local().Tones(), 1);
+}
+
+TEST(PageSysopTest, ACardNumberInTheReasonIsMaskedOnTheStatusLineAndInTheLog) {
+  PageRun run;
+  run.SetPagingRules("00:00", "23:59", 3);
+  run.SetNodeFile("PAGE.RA", "TONE 880 10\r\n");
+  run.StartAtMenu();
+  run.Page("card 4111 1111 1111 1111 problem");
+  ASSERT_TRUE(run.h().WaitForText(kLater));
+  run.BackToMenu();
+  run.h().Press(ExtKey(scan::kF6));
+  ASSERT_TRUE(run.h().WaitIdle());
+  EXPECT_EQ(run.h().Screen().RowText(25), " card 411111******1111 problem");
+  EXPECT_EQ(run.Quit(), 0);
+  EXPECT_TRUE(run.Logged("SysOp Paged : \"card 411111******1111 problem\""));
+  for (const std::string& line : run.LogTexts()) {
+    EXPECT_EQ(line.find("1111 1111"), std::string::npos) << line;
+  }
 }
 
 }  // namespace

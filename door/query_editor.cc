@@ -29,7 +29,7 @@ class QueryEditor {
     console_.Print(OnBlack(pc::kYellow), "From   : ");
     console_.PrintLn(OnBlack(pc::kCyan), ProperCase(door_.session().caller_name));
     console_.Print(OnBlack(pc::kYellow), "To     : ");
-    console_.PrintLn(OnBlack(pc::kCyan), ProperCase(door_.config().AddressTo));
+    console_.PrintLn(OnBlack(pc::kCyan), ProperCase(door_.SysopAddress()));
     console_.Print(OnBlack(pc::kYellow), "Subject: ");
     console_.SetColour(OnBlack(pc::kCyan));
     writer_.subject() = console_.InputLine("", kInputAny, kQuerySubjectMax);

@@ -175,7 +175,7 @@ TEST(Sale, AnsiCallerBuysWithVisa) {
                 "Alex Morgan completed on Saturday January 8, 1994 at 12:00:30 p.m.\r\n"
                 "Full Membership\r\n"
                 "  ALEX MORGAN                    Card Type   : VISA Card\r\n"
-                "  4111111111111111               Expiry Date : 12/29\r\n"
+                "  4111 1111 1111 1111            Expiry Date : 12/29\r\n"
                 "Amount   $       25.00\r\n"
                 "MarkUp   $        2.50  (10.00%)     \r\n"
                 "Shipping $        0.00\r\n"
@@ -205,6 +205,7 @@ TEST(Sale, AnsiCallerBuysWithVisa) {
 }
 
 
+constexpr char kExpiryAgain[] = "Please give the expiry date as MM/YY, this month or later.";
 const std::vector<Step> kExpiryAndConfirm = {{"Expiry date (MM/YY):", "12/29\r"},
                                              {"Is all of this right?", "Y"}};
 const std::vector<Step> kPhone = {{"Please Enter a Contact Phone Number ", "555 0101\r"},
@@ -252,7 +253,7 @@ TEST(Sale, OrderPaths) {
            {"Problem found with credit card number entered", ""},
            {"Please Contact System Operator For Advice", ""},
            {"-- Press a key to go on --", " "}},
-       {}, {"BADCARDS.LST : 4111 11** **** 1111\r\n"}, {}},
+       {}, {"BADCARDS.LST : 411111******1111\r\n"}, {}},
       {"unverifiable number refused",
        [](SaleRun& t) { t.SetConfig([](ConfigRecord& c) { c.RefuseCC = true; }); }, true,
        ToCardNumber("1", "V") + Number(kBadLuhn) + std::vector<Step>{
@@ -274,7 +275,7 @@ TEST(Sale, OrderPaths) {
            {"Card number (digits only):", std::string(kVisa) + "\r"},
            {"Card was verified as a valid VISA Card Number.", ""}} + kExpiryAndConfirm + kPhone +
            kVoucherYes,
-       {"  4111111111111111               Expiry Date"}, {}, {}},
+       {"  4111 1111 1111 1111            Expiry Date"}, {}, {}},
       {"an earlier N does not mark a later valid number", none, true,
        ToCardNumber("1", "V") + Number(kBadLuhn) + std::vector<Step>{
            {"type the number again? ", "N"},
@@ -284,7 +285,7 @@ TEST(Sale, OrderPaths) {
            {"Card number (digits only):", std::string(kVisa) + "\r"},
            {"Card was verified as a valid VISA Card Number.", ""}} + kExpiryAndConfirm +
            kPhone + kVoucherYes,
-       {"  4111111111111111               Expiry Date"}, {}, {}},
+       {"  4111 1111 1111 1111            Expiry Date"}, {}, {}},
       {"twelve digits never verify", none, true,
        ToCardNumber("1", "M") + Number("411111111113") + std::vector<Step>{
            {"does not check out", ""}, {"type the number again? ", "N"}} +
@@ -304,18 +305,18 @@ TEST(Sale, OrderPaths) {
        ToCardNumber("1", "D") + Number("3056 930902 5904") + std::vector<Step>{
            {"valid American Express/Diners Club Card Number.", ""}} + kExpiryAndConfirm +
            kPhone + kVoucherYes,
-       {"  30569309025904  ", "Card Type   : Diners Club Card\r\n"}, {}, {}},
+       {"  3056 930902 5904  ", "Card Type   : Diners Club Card\r\n"}, {}, {}},
       {"a valid number of no known card is asked again", none, true,
        ToCardNumber("1", "V") + Number("1000000000000008") + std::vector<Step>{
            {"Card number (digits only):", std::string(kVisa) + "\r"},
            {"Card was verified as a valid VISA Card Number.", ""}} + kExpiryAndConfirm +
            kPhone + kVoucherYes,
-       {"  4111111111111111 "}, {}, {}},
+       {"  4111 1111 1111 1111 "}, {}, {}},
       {"American Express", none, false,
        ToCardNumber("1", "A") + Number("3782 822463 10005") + std::vector<Step>{
            {"valid American Express/Diners Club Card Number.", ""}} + kExpiryAndConfirm +
            kPhone + kVoucherYes,
-       {"  378282246310005  ", "Card Type   : American Express Card\r\n"}, {}, {}},
+       {"  3782 822463 10005  ", "Card Type   : American Express Card\r\n"}, {}, {}},
       {"a sysop's card type takes any number",
        [](SaleRun& t) { t.SetConfig([](ConfigRecord& c) { c.CardNames[2] = "HARBOUR STORE CARD"; }); },
        true,
@@ -329,6 +330,40 @@ TEST(Sale, OrderPaths) {
        {{"", "P"}, {"Your choice : ", "1"}, {"Buy this one?", "Y"}, {"Your choice : ", "MBAD"},
         {"", "V"}, {"You picked ", ""}, {"correct?", "Q"}},
        {}, {}, {"(V)ISA Card"}},
+      {"an empty number never completes", none, true,
+       ToCardNumber("1", "V") + Number("") + std::vector<Step>{
+           {"type the number again? ", "N"},
+           {"Expiry date (MM/YY):", "12/29\r"},
+           {"You did not complete the above details satisfactory!", ""},
+           {"(Y/N/Quit) : ", "N"}},
+       {}, {}, {}},
+      {"a number without digits never completes",
+       [](SaleRun& t) { t.SetConfig([](ConfigRecord& c) { c.CardNames[2] = "HARBOUR STORE CARD"; }); },
+       true,
+       ToCardNumber("1", "2") + Number("ABCD") + std::vector<Step>{
+           {"Validation Complete!", ""},
+           {"Expiry date (MM/YY):", "12/29\r"},
+           {"You did not complete the above details satisfactory!", ""},
+           {"(Y/N/Quit) : ", "N"}},
+       {}, {}, {}},
+      {"an unverifiable number keeps its spaces", none, true,
+       ToCardNumber("1", "V") + Number("4111 1111 1111 1112") + std::vector<Step>{
+           {"type the number again? ", "N"}} + kExpiryAndConfirm + kPhone + kVoucherYes,
+       {"  4111 1111 1111 1112 - *FAILED* Expiry Date : 12/29\r\n"},
+       {"Entered Un-verifiable card number (411111******1112)\r\n"}, {}},
+      {"MasterCard's 2-series", none, true,
+       ToCardNumber("1", "M") + Number("2221 0000 0000 0009") + std::vector<Step>{
+           {"Card was verified as a valid BankCard/MasterCard Number.", ""}} + kExpiryAndConfirm +
+           kPhone + kVoucherYes,
+       {"  2221 0000 0000 0009            Expiry Date : 12/29\r\n"}, {}, {}},
+      {"the expiry asked again until it is a month from this one on", none, true,
+       ToCardNumber("1", "V") + Number(kVisa) + std::vector<Step>{
+           {"Expiry date (MM/YY):", "13/99\r"}, {kExpiryAgain, ""},
+           {"Expiry date (MM/YY):", "12/93\r"}, {kExpiryAgain, ""},  // the clock says 01-94
+           {"Expiry date (MM/YY):", "1/94\r"}, {kExpiryAgain, ""},
+           {"Expiry date (MM/YY):", "01-94\r"}, {"Is all of this right?", "Y"}} + kPhone +
+           kVoucherYes,
+       {"Expiry Date : 01-94\r\n"}, {}, {}},
       {"details left incomplete", none, true,
        ToCardNumber("1", "V") + Number(kVisa) + std::vector<Step>{
            {"Expiry date (MM/YY):", "\r"},
@@ -524,7 +559,7 @@ TEST(Sale, VoucherLineByLine) {
   const std::string margin(60, ' ');
   const std::string expected =
       "  Card holder  : ALEX MORGAN\r\n"
-      "  Card number  : 4111111111111111\r\n"
+      "  Card number  : 4111 1111 1111 1111\r\n"
       "  Card type    : VISA Card\r\n"
       "  Expires      : 12/29\r\n" +
       margin + "┌────────────┐\r\n" + margin + "│  08-01-94  │\r\n" +
@@ -666,7 +701,7 @@ TEST(Sale, OrderMessagesFromTheSampleTemplates) {
        ToCardNumber("1", "V") + Number("4000 0000 0000 0002") +
            std::vector<Step>{{"-- Press a key to go on --", " "}},
        {{"Orla Penwick", "Vendax",
-         {"Card number : 4000 00** **** 0002", "Caller      : Alex Morgan of Port Saint Mary"}}}},
+         {"Card number : 400000******0002", "Caller      : Alex Morgan of Port Saint Mary"}}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -859,6 +894,10 @@ TEST(Sale, FilesThatFailWhileTheOrderIsProcessed) {
       {"EXITINFO.BBS cannot be replaced",
        [](testing::FaultyFileSystem& f) { f.FailRenames(kIoAccessDenied); }, kIoAccessDenied,
        true},
+      // The upgraded record is flushed beside EXITINFO.BBS before the order is written: a
+      // disk that cannot flush stops the order before anything of it is on file.
+      {"nothing can be flushed",
+       [](testing::FaultyFileSystem& f) { f.FailSyncs(kIoWriteError); }, kIoWriteError, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -878,6 +917,159 @@ TEST(Sale, FilesThatFailWhileTheOrderIsProcessed) {
     } else {
       EXPECT_EQ(tra, "") << "part of a block";
     }
+    for (const auto& entry : std::filesystem::directory_iterator(run.node_)) {
+      EXPECT_FALSE(entry.path().filename().string().starts_with("."))
+          << "a temporary file left: " << entry.path();
+    }
+  }
+}
+
+TEST(Sale, AnUnreadableBadCardListRefusesEveryCard) {
+  SaleRun run;
+  run.faults_ = [](testing::FaultyFileSystem& f) { f.FailReads("BADCARDS.LST"); };
+  const std::string exit_info = run.ExitInfo();
+  run.StartAtMenu();
+  ASSERT_TRUE(run.Play(ToCardNumber("1", "V") + Number(kVisa) +
+                       std::vector<Step>{{"Problem found with credit card number entered", ""},
+                                         {"Please Contact System Operator For Advice", ""},
+                                         {"-- Press a key to go on --", " "}}));
+  EXPECT_EQ(run.QuitFromMenu(), 0);
+  EXPECT_FALSE(FileExists(run.door_dir_ + "VENDAX.TRA"));
+  EXPECT_EQ(run.ExitInfo(), exit_info);
+  const std::string why = "BADCARDS.LST cannot be read (";
+  EXPECT_NE(run.Log().find(why), std::string::npos) << run.Log();
+  EXPECT_NE(run.Log().find("every card is refused"), std::string::npos) << run.Log();
+  EXPECT_NE(run.h().dir().Read("VDX-001.ERR").find(why), std::string::npos)
+      << run.h().dir().Read("VDX-001.ERR");
+  MessageBaseContents base;
+  ASSERT_TRUE(ReadMessageBase(testing::Disk(), run.node_ + "MSGBASE/", &base).ok());
+  EXPECT_TRUE(base.messages.empty()) << "a notice of a listed card that was never listed";
+}
+
+TEST(Sale, LaterOrdersNeitherTakeAccessAwayNorRenewIntoThePast) {
+  SaleRun run;
+  std::vector<ItemRecord> items = {Item("Full Membership", 2500), Item("Month Pass", 500)};
+  items[0].SecLevel = 200;
+  items[0].ExpiryDays = 30;
+  items[1].SecLevel = 150;
+  items[1].ExpiryDays = 30;
+  run.SetItems(items);
+  // The caller's subscription ran out a month before the call (the clock says 01-08-94).
+  ExitInfoRecord record;
+  ASSERT_TRUE(ExitInfoRecord::FromBytes(run.ExitInfo(), &record).ok());
+  record.SetSubscriptionDate("12-08-93");
+  run.files_.Write("node/EXITINFO.BBS", record.bytes());
+  run.StartAtMenu();
+  ASSERT_TRUE(run.Play(VisaOrder()));
+  ASSERT_TRUE(run.Play(ToCardNumber("2", "V") + Number(kVisa) + kExpiryAndConfirm + kPhone +
+                       std::vector<Step>{{"-=|=- Sales Voucher -=|=-", ""},
+                                         {"Is all of this right?", "Y"},
+                                         {"Thank-you for your support!", ""}}));
+  ASSERT_TRUE(run.h().WaitForText("-- Press a key to go on --"));
+  const std::string output = WithoutSequences(run.h().Output());
+  EXPECT_EQ(output.find("upgraded to level", output.rfind("Thank-you for your support!")),
+            std::string::npos)
+      << "an upgrade to a lower level promised";
+  run.h().Send(" ");
+  EXPECT_EQ(run.QuitFromMenu(), 0);
+
+  ASSERT_TRUE(ExitInfoRecord::FromBytes(run.ExitInfo(), &record).ok());
+  EXPECT_EQ(record.SecurityLevel(), 200) << "a paid order took access away";
+  EXPECT_EQ(record.SubscriptionDate(), "03-09-94") << "30 days from today, then 30 more";
+  const std::string log = run.Log();
+  for (const char* line : {"Subscription date 12-08-93 had passed: renewed from today\r\n",
+                           "Security level 150 of the item is below the caller's 200, which is "
+                           "kept\r\n"}) {
+    EXPECT_NE(log.find(line), std::string::npos) << line << log;
+  }
+  EXPECT_EQ(log.find("Subscription date 02-07-94 had passed"), std::string::npos) << log;
+}
+
+TEST(Sale, WhereTheOrderGoesAndWhoMayReadIt) {
+  struct Case {
+    std::string name;
+    std::function<void(SaleRun&)> setup;
+    std::string tra;                  // where the order lands, in the test's directory
+    std::vector<std::string> logged;  // with DOOR for the door's directory
+    std::vector<std::string> not_logged;
+  };
+  const Case cases[] = {
+      {"an earlier file readable by all",
+       [](SaleRun& t) {
+         t.files_.Write("door/VENDAX.TRA", "EARLIER ORDER\r\n");
+         ASSERT_EQ(chmod(t.files_.File("door/VENDAX.TRA").c_str(), 0644), 0);
+       },
+       "door/VENDAX.TRA", {"\"DOOR" "VENDAX.TRA\" was mode 0644: narrowed to 0600\r\n"}, {}},
+      {"a new file", [](SaleRun&) {}, "door/VENDAX.TRA", {}, {"narrowed", "ReceiptsPath"}},
+      {"ReceiptsPath missing",
+       [](SaleRun& t) { t.SetConfig([](ConfigRecord& c) { c.ReceiptsPath = "RECEIPTS\\"; }); },
+       "door/VENDAX.TRA",
+       {"ReceiptsPath \"RECEIPTS\\\" not found: order written to \"DOOR" "VENDAX.TRA\"\r\n"},
+       {}},
+      {"ReceiptsPath there",
+       [](SaleRun& t) {
+         t.files_.Write("door/RECEIPTS/keep", "");
+         t.SetConfig([](ConfigRecord& c) { c.ReceiptsPath = "RECEIPTS\\"; });
+       },
+       "door/RECEIPTS/VENDAX.TRA", {}, {"ReceiptsPath"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SaleRun run;
+    c.setup(run);
+    run.StartAtMenu();
+    ASSERT_TRUE(run.Play(VisaOrder()));
+    EXPECT_EQ(run.QuitFromMenu(), 0);
+    const std::string tra = run.files_.Read(c.tra);
+    EXPECT_NE(tra.find("\r\nFull Membership\r\n"), std::string::npos) << tra;
+    struct stat st;
+    ASSERT_EQ(stat(run.files_.File(c.tra).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << "only the owner may read the card numbers";
+    const std::string log = run.Log();
+    for (std::string line : c.logged) {
+      if (const size_t at = line.find("DOOR"); at != std::string::npos) {
+        line.replace(at, 4, run.door_dir_);
+      }
+      EXPECT_NE(log.find(line), std::string::npos) << line << log;
+    }
+    for (const std::string& text : c.not_logged) {
+      EXPECT_EQ(log.find(text), std::string::npos) << text << log;
+    }
+  }
+}
+
+TEST(Sale, OrderNoticesGoToTheSysop) {
+  struct Case {
+    std::string address_to;
+    std::string sysop;  // to whom SYSOP.MSG goes, and from whom THANKYOU.MSG comes
+  };
+  const Case cases[] = {
+      {"", "Mara Quill"},  // the sysop DORINFO1.DEF names
+      {"Ned Harbour", "Ned Harbour"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sysop);
+    SaleRun run;
+    std::string dorinfo = SampleDorinfo(true);
+    dorinfo.replace(dorinfo.find("ORLA\r\nPENWICK\r\n"), 15, "MARA\r\nQUILL\r\n");
+    run.files_.Write("node/DORINFO1.DEF", dorinfo);
+    run.SetConfig([&](ConfigRecord& config) {
+      config.MsgArea = 1;
+      config.AddressTo = c.address_to;
+    });
+    ItemRecord item = Item("Full Membership", 2500);
+    item.ThankMsg = item.SysopMsg = true;
+    run.SetItems({item});
+    run.StartAtMenu();
+    ASSERT_TRUE(run.Play(VisaOrder()));
+    EXPECT_EQ(run.QuitFromMenu(), 0);
+    MessageBaseContents base;
+    ASSERT_TRUE(ReadMessageBase(testing::Disk(), run.node_ + "MSGBASE/", &base).ok());
+    ASSERT_EQ(base.messages.size(), 2u);
+    EXPECT_EQ(base.messages[0].header.WhoTo, "Alex Morgan");
+    EXPECT_EQ(base.messages[0].header.WhoFrom, c.sysop);
+    EXPECT_EQ(base.messages[1].header.WhoTo, c.sysop);
+    EXPECT_EQ(base.messages[1].header.WhoFrom, "Vendax");
   }
 }
 

@@ -27,7 +27,9 @@ void ShowSubscriptionScreen(DoorContext& door, int slot, int page) {
     console.NewLine();
     console.PrintLn(kBlack, kWhite, false, "Thank-you for your support!");
     const ItemRecord* item = door.order().SelectedItem();
-    if (item != nullptr && item->SecLevel != 0) {
+    // No word of a level the caller kept because it was higher than the item's.
+    if (item != nullptr && item->SecLevel != 0 &&
+        item->SecLevel == door.session().exit_info.SecurityLevel()) {
       console.Print(kBlack, kWhite, false, "Your security level has been upgraded to level ");
       console.PrintLn(kBlack, kLightGreen, false, std::to_string(item->SecLevel));
     }

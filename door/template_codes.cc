@@ -1,6 +1,6 @@
 #include "door/template_codes.h"
 
-#include "door/card_checks.h"
+#include "doorsvc/card_numbers.h"
 #include "door/order_amounts.h"
 #include "door/transaction.h"
 #include "doorsvc/door_strings.h"

@@ -94,7 +94,7 @@ TEST(TemplateCodes, EveryCodeGivesItsValue) {
       {'b', "100"},
       {'c', "06-30-94"},
       {'d', "JOHN SMITH"},
-      {'e', "4111 11** **** 1111 - *FAILED*"},
+      {'e', "411111******1111 - *FAILED*"},
       {'f', "12/97"},
       {'g', "555-0199"},
       {'h', "VISA Card"},

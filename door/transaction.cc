@@ -11,6 +11,7 @@
 #include "door/order_amounts.h"
 #include "door/subscription_screen.h"
 #include "door/upgrade_handover.h"
+#include "door/trapexit.h"
 #include "door/title_box.h"
 #include "doorsvc/door_services.h"
 #include "doorsvc/door_strings.h"
@@ -105,7 +106,8 @@ std::string TransactionBlock(const TransactionBlockInput& input) {
 }
 
 std::string ReceiptsDirectory(FileSystem& files, std::string_view receipts_path,
-                              const std::string& door_directory) {
+                              const std::string& door_directory, bool* missing) {
+  if (missing != nullptr) *missing = false;
   std::string path;
   for (char c : receipts_path) {
     if (c != ' ') path += c;
@@ -113,10 +115,40 @@ std::string ReceiptsDirectory(FileSystem& files, std::string_view receipts_path,
   if (path.empty()) return door_directory;
   path = AddBackslash(path);
   const std::string full = NamesItsPlace(path) ? path : door_directory + path;
-  return files.DirectoryExists(full) ? full : door_directory;
+  if (files.DirectoryExists(full)) return full;
+  if (missing != nullptr) *missing = true;
+  return door_directory;
 }
 
 namespace {
+
+// The octal text of a file mode: "0644".
+std::string ModeText(mode_t mode) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode));
+  return text;
+}
+
+[[noreturn]] void ExitInfoNotWritten(IoError error, const std::string& path) {
+  RunTimeError(error, "Cannot write " + path);
+}
+
+// What the sysop should know of the file the order went to: that it is not where ReceiptsPath
+// says, and a mode that let others read it.
+void LogWhereTheOrderWent(DoorContext& door, const std::string& tra, bool receipts_missing,
+                          const ModeLimit& limit) {
+  if (receipts_missing) {
+    door.log().Line("ReceiptsPath \"" + door.config().ReceiptsPath +
+                    "\" not found: order written to \"" + tra + "\"");
+  }
+  if (limit.narrowed_from) {
+    door.log().Line("\"" + tra + "\" was mode " + ModeText(*limit.narrowed_from) +
+                    ": narrowed to " + ModeText(*limit.narrowed_from & kOwnerOnly));
+  } else if (limit.error != kIoOk) {
+    door.log().Line("\"" + tra + "\" may be read by others: its mode cannot be narrowed (" +
+                    RunTimeErrorText(limit.error) + ")");
+  }
+}
 
 // Writes the order: its block in VENDAX.TRA, the caller's upgrades in EXITINFO.BBS and the
 // order's messages.
@@ -125,39 +157,70 @@ void WriteOrder(DoorContext& door, const ItemRecord& item, const DateTime& now,
   const ConfigRecord& config = door.config();
   SessionValues& session = door.session();
   CardDetails& card = door.order().card;
+  FileSystem& files = door.services().files();
+
+  // The upgraded record is written and flushed beside EXITINFO.BBS before the order goes to
+  // VENDAX.TRA, so that only its rename follows the order: a run killed in between leaves an
+  // order without its upgrade for as short a time as the disk allows. The order still shows
+  // first, and an order that cannot be written upgrades nothing.
+  ExitInfoRecord upgraded = session.exit_info;
+  const UpgradeNotes notes =
+      ApplyUpgrades(item, now, NetmailCreditLimit(door.flags()), &upgraded);
+  PendingReplace exit_info_write(files);
+  if (session.writes_bbs_record()) {
+    if (IoError e = exit_info_write.Prepare(session.exit_info_path, upgraded.bytes());
+        e != kIoOk) {
+      ExitInfoNotWritten(e, session.exit_info_path);
+    }
+  }
 
   // The block goes to the file in one write and is flushed to disk: a confirmed order is
   // there whole or not at all. The file holds full card numbers, so only its owner may read
-  // it.
+  // it, also when it was made with a wider mode.
   const std::string block = TransactionBlock(
       {session.caller_name, now, &item, &card, config.CurrencySymbol, config.PhonePrompt});
+  bool receipts_missing = false;
   const std::string tra =
-      ReceiptsDirectory(door.services().files(), config.ReceiptsPath, door.directory()) + kTransactionFileName;
+      ReceiptsDirectory(files, config.ReceiptsPath, door.directory(), &receipts_missing) +
+      kTransactionFileName;
   // Where the BBS keeps no record the door can write, the upgrade goes with the order.
   const std::string upgrade =
       UpgradeToApplyBlock(item, now, NetmailCreditLimit(door.flags()), session);
-  CheckIo(door.services().files().AppendBlock(tra, block + upgrade, kOwnerOnly, true));
+  ModeLimit limit;
+  CheckIo(files.AppendBlock(tra, block + upgrade, kOwnerOnly, true, &limit));
+  if (session.writes_bbs_record()) {
+    if (IoError e = exit_info_write.Commit(); e != kIoOk) {
+      ExitInfoNotWritten(e, session.exit_info_path);
+    }
+  }
 
   card.previous_subscription_date = session.exit_info.SubscriptionDate();
-  const UpgradeNotes notes =
-      ApplyUpgrades(item, now, NetmailCreditLimit(door.flags()), &session.exit_info);
+  const uint16_t level_before = session.exit_info.SecurityLevel();
+  session.exit_info = upgraded;
+  LogWhereTheOrderWent(door, tra, receipts_missing, limit);
+  if (notes.level_kept) {
+    door.log().Line("Security level " + NumberText(item.SecLevel) + " of the item is below the " +
+                    "caller's " + NumberText(level_before) + ", which is kept");
+  }
+  if (notes.subscription_lapsed) {
+    door.log().Line("Subscription date " + card.previous_subscription_date +
+                    " had passed: renewed from today");
+  }
   if (notes.subscription_held) {
     door.log().Line("Subscription date held at " + session.exit_info.SubscriptionDate());
   }
   if (notes.credit_saturated) door.log().Line("Netmail credit held at its highest value");
   if (session.writes_bbs_record()) {
-    const RecordStatus written =
-        WriteExitInfo(door.services().files(), session.exit_info_path, session.exit_info);
-    if (!written.ok()) RunTimeError(written.io_error(), written.message());
     door.log().Line("Rewriting \"" + session.exit_info_path + "\"");
   } else {
     door.log().Line(kUpgradeNotWrittenLine);
   }
 
   if (config.MsgArea != 0 && post) {
-    if (item.ThankMsg) post(door, "THANKYOU.MSG", session.caller_name, config.AddressTo);
-    if (item.SysopMsg) post(door, "SYSOP.MSG", config.AddressTo, kProgramName);
-    if (item.ReceiptMsg) post(door, "RECEIPT.MSG", session.caller_name, config.AddressTo);
+    const std::string sysop = door.SysopAddress();
+    if (item.ThankMsg) post(door, "THANKYOU.MSG", session.caller_name, sysop);
+    if (item.SysopMsg) post(door, "SYSOP.MSG", sysop, kProgramName);
+    if (item.ReceiptMsg) post(door, "RECEIPT.MSG", session.caller_name, sysop);
   }
 }
 

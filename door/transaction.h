@@ -39,9 +39,10 @@ std::string TransactionBlock(const TransactionBlockInput& input);
 
 // The directory VENDAX.TRA goes to: ReceiptsPath without blanks when that directory exists
 // (relative to door_directory unless it names its place from the root or a drive), else the
-// door's directory.
+// door's directory. *missing (when given) says whether ReceiptsPath named a directory that
+// is not there.
 std::string ReceiptsDirectory(FileSystem& files, std::string_view receipts_path,
-                              const std::string& door_directory);
+                              const std::string& door_directory, bool* missing = nullptr);
 
 // Processes the door's confirmed Order; post sends the order's message templates.
 void ProcessTransaction(DoorContext& door, const TemplatePoster& post);

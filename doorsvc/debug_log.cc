@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "doorsvc/card_numbers.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 
@@ -13,7 +14,7 @@ IoError DebugLog::Log(std::string_view text) {
   char stamp[32];
   std::snprintf(stamp, sizeof stamp, ".%02d   ", now.hundredths % 100);
   std::string line = " % " + DateText(now) + "  " + TimeText(now) + stamp;
-  line.append(text);
+  line.append(MaskCardNumbers(text));
   line += "\r\n";
   if (gathering_) {
     gathered_ += line;

@@ -24,7 +24,8 @@ class DebugLog {
   bool enabled() const { return !path_.empty(); }
   const std::string& path() const { return path_; }
 
-  // Appends " % MM-DD-YY  hh:mm:ss.hh   text" when on; nothing when off. Never ends the run:
+  // Appends " % MM-DD-YY  hh:mm:ss.hh   text" when on, with every card number in the text
+  // masked (doorsvc/card_numbers.h); nothing when off. Never ends the run:
   // a line that cannot be written is lost, and its run-time error number is returned and kept
   // for failure().
   IoError Log(std::string_view text);

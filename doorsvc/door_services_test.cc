@@ -68,9 +68,14 @@ TEST(DoorServicesTest, NodeNumberAndDebugSwitches) {
 
 TEST(DoorServicesTest, DebugLogLineFormat) {
   SessionHarness h(Local({"node", "1", "/N3", "/DEBUG"}));
-  h.Start([&](DoorServices& s) { s.Debug("Door step"); });
+  h.Start([&](DoorServices& s) {
+    s.Debug("Door step");
+    s.Debug("Caller typed 5105-1051-0510-5100 at the prompt");
+  });
   EXPECT_EQ(h.Join(), 0);
   const std::string log = h.dir().Read("DEBUG003.TKD");
+  EXPECT_NE(log.find("   Caller typed 510510******5100 at the prompt\r\n"), std::string::npos)
+      << "a card number in the debug log";
   // The clock starts at 12:00:30.00 on 8 January 1994.
   EXPECT_EQ(log.substr(0, log.find('\n') + 1), " % 01-08-94  12:00:30.00   GetThisNode = 003\r\n");
   EXPECT_NE(log.find(" % 01-08-94  12:00:30.00   GetEnvironment Begin\r\n"), std::string::npos);

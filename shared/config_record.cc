@@ -26,7 +26,6 @@ constexpr size_t kMinPagingLevelAt = 717;
 ConfigRecord ConfigRecord::Defaults() {
   ConfigRecord c;
   c.MessageBase = "C:\\RA\\MSGBASE\\";
-  c.AddressTo = "Orla Penwick";
   c.RefuseCC = false;
   c.PhonePrompt = true;
   c.CurrencySymbol = "$";

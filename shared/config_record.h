@@ -28,7 +28,7 @@ struct ConfigRecord {
   std::string ReceiptsPath;  // directory of VENDAX.TRA; empty = current directory
   std::string MessageBase;   // directory of the Hudson message base
   int16_t MsgArea = 0;       // board the door posts in; 0 = no posting
-  std::string AddressTo;     // the sysop's name
+  std::string AddressTo;     // the sysop's name; empty: the sysop DORINFO1.DEF names
   bool RefuseCC = false;     // refuse numbers that fail validation
   bool PhonePrompt = true;   // ask for a contact phone number
   std::string CurrencySymbol;

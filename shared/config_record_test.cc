@@ -26,9 +26,7 @@ TEST(ConfigRecord, NewFileDefaults) {
   EXPECT_EQ(file.substr(162, 15),
             "\x0E"
             "C:\\RA\\MSGBASE\\");
-  EXPECT_EQ(file.substr(245, 13),
-            "\x0C"
-            "Orla Penwick");
+  EXPECT_EQ(file.substr(245, 51), std::string(51, '\0'));  // AddressTo empty: DORINFO's sysop
   EXPECT_EQ(file.substr(298, 2), "\x01$");
   EXPECT_EQ(file[0], 0);                                 // LogFile empty
   EXPECT_EQ(file.substr(243, 2), std::string(2, '\0'));  // MsgArea 0

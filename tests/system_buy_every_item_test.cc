@@ -75,7 +75,7 @@ TEST(SystemSale, OneCallerBuysEverySampleItemOverTelnet) {
     ASSERT_TRUE(door.Send("4111 1111 1111 1111\r"));
     ASSERT_TRUE(door.WaitFor("Card was verified as a valid VISA Card Number."));
     ASSERT_TRUE(door.WaitFor("Expiry date (MM/YY):"));
-    ASSERT_TRUE(door.Send("12/29\r"));
+    ASSERT_TRUE(door.Send("12/49\r"));
     ASSERT_TRUE(door.WaitFor("Is all of this right?"));
     ASSERT_TRUE(door.Send("Y"));
     if (p.ship_to) {

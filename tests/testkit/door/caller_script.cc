@@ -12,7 +12,8 @@ std::vector<CallerStep> SampleOrderSteps(const std::string& phone) {
       {"correct?", "Y"},
       {"Name of the card holder", "Alex Morgan\r"},
       {"Card number (digits only):", "4111 1111 1111 1111\r"},
-      {"Expiry date (MM/YY):", "12/29\r"},
+      // Still to come on the real clock and on the tests' clock of 1994 alike.
+      {"Expiry date (MM/YY):", "12/39\r"},
       {"Is all of this right?", "Y"},
       {"Please Enter a Contact Phone Number ", phone + "\r"},
       {"Is all of this right?", "Y"},
