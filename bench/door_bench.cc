@@ -10,6 +10,13 @@
 //                                (goal <= 3x) and 4 KiB (goal <= 1.5x), headless and with the
 //                                sysop's terminal on a pseudo-terminal; best and median of
 //                                9 runs unless told
+//   door_bench sysop [samples]   the real door (vendax beside this program's folder) on a
+//                                sample node as a sysop runs it, its screen VDXMAIN.ANS
+//                                shown again for the caller's Enter at the main menu, against
+//                                a plain server that answers a key with the same bytes: 4 MiB
+//                                screens of plain text, ANSI art and colours only, with the
+//                                status line shown (the default) or off (F10) on the sysop's
+//                                terminal, or headless; a 4 KiB menu (goals <= 3x and <= 1.3x)
 //   door_bench memory            peak resident memory of a short session (goal < 8 MiB)
 //   door_bench cost              in this process: the door's own work per Print, to a line
 //                                that makes no system call
@@ -24,6 +31,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -231,13 +239,61 @@ void ChooseProcessors() {
   writer_cpu = cpus[0];
 }
 
+// The sysop's terminal of a door under test: a pseudo-terminal of 80 x 25 whose other side the
+// parent drains, as a terminal shows what it is sent.
+struct SysopTerminal {
+  int master = -1;
+  int slave = -1;
+  std::shared_ptr<std::thread> reader;
+
+  void Open() {
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) std::exit(2);
+  }
+  // In the door's process: standard input and output are the terminal; without one, /dev/null
+  // (headless).
+  void Attach() const {
+    if (slave < 0) {
+      const int null = open("/dev/null", O_RDWR);
+      dup2(null, 0);
+      dup2(null, 1);
+      return;
+    }
+    close(master);
+    setsid();
+    dup2(slave, 0);
+    dup2(slave, 1);
+    setenv("TERM", "xterm", 1);
+  }
+  // In the parent, once the door runs: reads all it draws until its side closes.
+  void Drain() {
+    if (slave < 0) return;
+    close(slave);
+    const int fd = master;
+    reader = std::make_shared<std::thread>([fd] {
+      char buf[65536];
+      for (;;) {
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n > 0 || (n < 0 && errno == EINTR)) continue;
+        break;  // EIO once the door's side is closed
+      }
+    });
+  }
+  void Close() {
+    if (!reader) return;
+    reader->join();
+    close(master);
+  }
+};
+
 struct Child {
   pid_t pid = -1;
   int sock = -1;    // the caller's end
   int result = -1;  // what the child reports
   int go = -1;      // one byte here starts a throughput run
-  int terminal = -1;  // the sysop's pseudo-terminal, drained by terminal_reader
-  std::shared_ptr<std::thread> terminal_reader;
+  SysopTerminal terminal;  // with_terminal: the sysop's
 };
 
 // with_terminal: the door's standard input and output are a pseudo-terminal the parent drains
@@ -245,14 +301,8 @@ struct Child {
 Child Spawn(const std::string& mode, size_t chunk, bool plain, bool with_terminal = false) {
   int sv[2], rp[2], gp[2];
   if (socketpair(AF_UNIX, SOCK_STREAM, 0, sv) != 0 || pipe(rp) != 0 || pipe(gp) != 0) std::exit(2);
-  int master = -1, slave = -1;
-  if (with_terminal && !plain) {
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) std::exit(2);
-  }
   Child c;
+  if (with_terminal && !plain) c.terminal.Open();
   c.pid = fork();
   if (c.pid == 0) {
     PinTo(writer_cpu);
@@ -260,17 +310,7 @@ Child Spawn(const std::string& mode, size_t chunk, bool plain, bool with_termina
     close(rp[0]);
     close(gp[1]);
     if (plain) _exit(PlainMain(sv[0], chunk, mode == "showfile", rp[1], gp[0]));
-    if (slave >= 0) {
-      close(master);
-      setsid();
-      dup2(slave, 0);
-      dup2(slave, 1);
-      setenv("TERM", "xterm", 1);
-    } else {
-      const int null = open("/dev/null", O_RDWR);  // headless: no sysop terminal
-      dup2(null, 0);
-      dup2(null, 1);
-    }
+    c.terminal.Attach();
     const std::string fd_arg = "/H" + std::to_string(sv[0]);
     const std::string result_arg = std::to_string(rp[1]);
     const std::string chunk_arg = std::to_string(chunk);
@@ -282,19 +322,7 @@ Child Spawn(const std::string& mode, size_t chunk, bool plain, bool with_termina
   close(sv[0]);
   close(rp[1]);
   close(gp[0]);
-  if (slave >= 0) {
-    close(slave);
-    c.terminal = master;
-    c.terminal_reader = std::make_shared<std::thread>([master] {
-      char buf[65536];
-      for (;;) {
-        const ssize_t n = read(master, buf, sizeof buf);
-        if (n > 0) continue;
-        if (n < 0 && errno == EINTR) continue;
-        break;  // EIO once the door's side is closed
-      }
-    });
-  }
+  c.terminal.Drain();
   c.sock = sv[1];
   c.result = rp[0];
   c.go = gp[1];
@@ -308,10 +336,7 @@ rusage Reap(Child& c) {
   wait4(c.pid, &status, 0, &r);
   close(c.sock);
   close(c.result);
-  if (c.terminal_reader) {
-    c.terminal_reader->join();
-    close(c.terminal);
-  }
+  c.terminal.Close();
   return r;
 }
 
@@ -491,6 +516,304 @@ void Screens(int runs) {
   RemoveScreenDirectory(menu);
 }
 
+// ---------------------------------------------------------------------------------------------
+// The real door as a sysop runs it: vendax on a sample node, the caller on a socket pair.
+
+// A screen of about size bytes of ANSI art as drawing programs save it: colour changes, CP437
+// blocks and shades, gaps skipped with cursor moves (ESC[nC), a word here and there, lines of
+// at most 79 columns ending in CR LF.
+std::string ArtScreen(size_t size) {
+  static const char* kColours[] = {"\x1b[0;1;34m", "\x1b[0;36;44m", "\x1b[1;33m", "\x1b[0;35m",
+                                   "\x1b[0;1;37;41m"};
+  static const char kBlocks[] = "\xdb\xb2\xb1\xb0\xdc\xdf";
+  std::string screen;
+  screen.reserve(size + 256);
+  for (size_t line = 0; screen.size() < size; ++line) {
+    int column = 0;
+    for (size_t piece = 0; column < 58; ++piece) {
+      screen += kColours[(line + piece) % 5];
+      const int blocks = 3 + static_cast<int>((line + piece) % 6);
+      for (int i = 0; i < blocks; ++i) screen += kBlocks[(line + static_cast<size_t>(i)) % 6];
+      const int gap = 1 + static_cast<int>((line * 3 + piece) % 7);
+      screen += "\x1b[" + std::to_string(gap) + "C";
+      column += blocks + gap;
+      if (piece % 3 == 2) {
+        screen += "Vendax";
+        column += 6;
+      }
+    }
+    screen += "\x1b[0m\r\n";
+  }
+  screen.resize(screen.rfind("\r\n", size) + 2);
+  return screen;
+}
+
+// A screen of about size bytes of plain text: words in lines of at most 72 characters ending
+// in CR LF, no code of any kind.
+std::string PlainTextScreen(size_t size) {
+  static const char* kWords[] = {"the", "harbour", "light", "shines", "on", "every", "caller",
+                                 "who", "buys", "a", "membership", "today,", "and", "sysops",
+                                 "thank", "you", "for", "your", "support."};
+  std::string screen;
+  screen.reserve(size + 128);
+  for (size_t word = 0; screen.size() < size;) {
+    std::string line;
+    while (line.size() < 60) {
+      line += kWords[word++ % (sizeof kWords / sizeof kWords[0])];
+      line += ' ';
+    }
+    line.back() = '\r';
+    screen += line + "\n";
+  }
+  screen.resize(screen.rfind("\r\n", size) + 2);
+  return screen;
+}
+
+// Where the build keeps its programs: the folder above this program's.
+std::string BuildDirectory() {
+  char self[4096];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) std::exit(2);
+  std::string path(self, static_cast<size_t>(n));
+  path.resize(path.rfind('/'));            // .../bench
+  return path.substr(0, path.rfind('/') + 1);  // .../
+}
+
+// A sample node made by the build's make_sample_node in a directory of its own, with screen
+// as the main menu (door/VDXMAIN.ANS); returns the directory.
+std::string SampleNode(const std::string& build, const std::string& screen) {
+  char dir_template[] = "/tmp/vdxsysop.XXXXXX";
+  const std::string dir = mkdtemp(dir_template);
+  const std::string command = build + "make_sample_node --remote " + dir + " >/dev/null";
+  if (std::system(command.c_str()) != 0) std::exit(5);
+  WriteFile(dir + "/door/VDXMAIN.ANS", screen);
+  return dir;
+}
+
+struct Door {
+  pid_t pid = -1;
+  int sock = -1;
+  SysopTerminal terminal;
+};
+
+// Starts vendax as a BBS does for a telnet caller: in the door directory, RA naming the node,
+// the caller's line handed over as /H<fd>; with terminal the sysop's terminal is a
+// pseudo-terminal, else there is none.
+Door StartDoor(const std::string& build, const std::string& node, bool terminal) {
+  int sv[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM, 0, sv) != 0) std::exit(2);
+  Door d;
+  if (terminal) d.terminal.Open();
+  d.pid = fork();
+  if (d.pid == 0) {
+    PinTo(writer_cpu);
+    close(sv[1]);
+    if (chdir((node + "/door").c_str()) != 0) _exit(3);
+    setenv("RA", (node + "/node").c_str(), 1);
+    unsetenv("TK_DEBUG");
+    d.terminal.Attach();
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, 2);
+    const std::string vendax = build + "vendax";
+    const std::string fd_arg = "/H" + std::to_string(sv[0]);
+    execl(vendax.c_str(), "vendax", "../node", "1", fd_arg.c_str(), static_cast<char*>(nullptr));
+    _exit(3);
+  }
+  close(sv[0]);
+  d.sock = sv[1];
+  d.terminal.Drain();
+  return d;
+}
+
+// A plain server on a socket pair: every byte it reads is answered with the screen, in one
+// blocking write loop; it ends when the line closes.
+Door StartPlainServer(const std::string& screen) {
+  int sv[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM, 0, sv) != 0) std::exit(2);
+  Door d;
+  d.pid = fork();
+  if (d.pid == 0) {
+    PinTo(writer_cpu);
+    close(sv[1]);
+    char key;
+    while (read(sv[0], &key, 1) == 1) {
+      for (size_t done = 0; done < screen.size();) {
+        const ssize_t n = write(sv[0], screen.data() + done, screen.size() - done);
+        if (n <= 0) _exit(1);
+        done += static_cast<size_t>(n);
+      }
+    }
+    _exit(0);
+  }
+  close(sv[0]);
+  d.sock = sv[1];
+  return d;
+}
+
+// Reads until the bytes received end with tail (or, with anywhere, hold it); false after
+// timeout_ms.
+bool ReadUntilEnd(int fd, std::string_view tail, int timeout_ms, bool anywhere = false) {
+  std::string last;
+  std::vector<char> buf(1 << 16);
+  const auto end = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (Clock::now() < end) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    const ssize_t n = read(fd, buf.data(), buf.size());
+    if (n <= 0) return false;
+    last.append(buf.data(), static_cast<size_t>(n));
+    if (anywhere && last.find(tail) != std::string::npos) return true;
+    if (last.size() > 4 * tail.size()) last.erase(0, last.size() - 2 * tail.size());
+    if (last.size() >= tail.size() && last.compare(last.size() - tail.size(), tail.size(), tail) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Sends a key and reads the answer of size bytes; the seconds from the key to the last byte.
+// got, when given, receives the bytes.
+double Answer(int fd, size_t size, std::string* got = nullptr) {
+  std::vector<char> buf(1 << 16);
+  const Clock::time_point start = Clock::now();
+  (void)!write(fd, "\r", 1);
+  size_t have = 0;
+  while (have < size) {
+    const ssize_t n = read(fd, buf.data(), std::min(buf.size(), size - have));
+    if (n <= 0) break;
+    if (got) got->append(buf.data(), static_cast<size_t>(n));
+    have += static_cast<size_t>(n);
+  }
+  if (have < size) std::printf("  short: %zu of %zu bytes\n", have, size);
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The peak resident set of a running process in KiB (VmHWM; the rusage of a child that was
+// forked from a large process counts that process's pages too).
+long PeakKib(pid_t pid) {
+  FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+  if (!f) return -1;
+  long kib = -1;
+  char line[256];
+  while (std::fgets(line, sizeof line, f)) {
+    if (std::sscanf(line, "VmHWM: %ld kB", &kib) == 1) break;
+  }
+  std::fclose(f);
+  return kib;
+}
+
+// Ends a door or a plain server.
+void StopDoor(Door& d, bool door) {
+  if (door) (void)!write(d.sock, "Q", 1);  // the caller leaves; the door ends
+  shutdown(d.sock, SHUT_WR);
+  char buf[65536];
+  for (;;) {
+    pollfd p{d.sock, POLLIN, 0};
+    if (poll(&p, 1, 5000) <= 0 || read(d.sock, buf, sizeof buf) <= 0) break;
+  }
+  int status = 0;
+  rusage r{};
+  if (wait4(d.pid, &status, WNOHANG, &r) == 0) {
+    usleep(200000);
+    if (wait4(d.pid, &status, WNOHANG, &r) == 0) {
+      kill(d.pid, SIGKILL);
+      wait4(d.pid, &status, 0, &r);
+    }
+  }
+  close(d.sock);
+  d.terminal.Close();
+}
+
+// The screen with a last line that no other line of it matches, so a reader can tell the end.
+std::string WithLastLine(std::string screen) {
+  screen.resize(screen.size() - 22);
+  screen.resize(screen.rfind("\r\n") + 2);
+  return screen + "\x1b[0m-- Your choice: --\r\n";
+}
+
+std::string_view LastLine(std::string_view screen) {
+  return screen.substr(screen.rfind("\r\n", screen.size() - 3) + 2);
+}
+
+void SysopScreens(int samples) {
+  const std::string build = BuildDirectory();
+  ChooseProcessors();
+  PinTo(reader_cpu);
+  const std::string colours = WithLastLine(ScreenFile(kPayload)),
+                    art = WithLastLine(ArtScreen(kPayload)),
+                    text = WithLastLine(PlainTextScreen(kPayload)),
+                    menu = WithLastLine(ArtScreen(4096));
+  const struct {
+    const char* name;
+    const std::string& screen;
+    bool terminal;
+    bool status_off;
+    double goal;
+  } cases[] = {
+      {"4 MiB plain text, status line shown, sysop's terminal", text, true, false, 3.0},
+      {"4 MiB plain text, headless                         ", text, false, false, 3.0},
+      {"4 MiB ANSI art, status line shown, sysop's terminal ", art, true, false, 3.0},
+      {"4 MiB ANSI art, headless                           ", art, false, false, 3.0},
+      {"4 MiB ANSI art, status line off (F10)              ", art, true, true, 3.0},
+      {"4 MiB colours only, status line shown              ", colours, true, false, 3.0},
+      {"4 MiB colours only, status line off (F10)          ", colours, true, true, 3.0},
+      {"4 KiB menu, status line shown, sysop's terminal    ", menu, true, false, 1.3},
+      {"4 KiB menu, headless                               ", menu, false, false, 1.3},
+  };
+  std::vector<std::string> nodes;
+  for (const auto& c : cases) nodes.push_back(SampleNode(build, c.screen));
+  sleep(3);  // settled, as the files of a BBS that has been running a while
+  std::printf("sysop: the real door (%svendax), reader on processor %d, door and plain server on "
+              "processor %d; seconds from the caller's key to the last byte, best / median of "
+              "%d\n", build.c_str(), reader_cpu, writer_cpu, samples);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    Door door = StartDoor(build, nodes[i], c.terminal);
+    const std::string_view last_line = LastLine(c.screen);
+    Door plain = StartPlainServer(c.screen);
+    bool same = true;
+    if (!ReadUntilEnd(door.sock, "Press any key", 15000, true)) std::printf("  no opening screen\n");
+    (void)!write(door.sock, "x", 1);
+    if (!ReadUntilEnd(door.sock, last_line, 15000)) {
+      std::printf("  the main menu did not come\n");
+    }
+    if (c.status_off) {
+      (void)!write(door.terminal.master, "\x1b[21~", 5);  // F10 on the sysop's keyboard
+      usleep(300000);
+    }
+    Runs d, p;
+    for (int s = 0; s < samples; ++s) {
+      std::string got;
+      usleep(30000);  // the door back at its key wait, the sysop's screen drawn
+      d.seconds.push_back(Answer(door.sock, c.screen.size(), s == 0 ? &got : nullptr));
+      if (s == 0 && got != c.screen) {
+        same = false;
+        size_t at = 0;
+        while (at < got.size() && at < c.screen.size() && got[at] == c.screen[at]) ++at;
+        std::printf("  first difference at byte %zu of %zu\n", at, got.size());
+        if (std::getenv("VDX_BENCH_DUMP")) {
+          WriteFile("/tmp/vdx_got" + std::to_string(i), got);
+          WriteFile("/tmp/vdx_want" + std::to_string(i), c.screen);
+        }
+      }
+      usleep(30000);
+      p.seconds.push_back(Answer(plain.sock, c.screen.size()));
+    }
+    d.turns = p.turns = {0};
+    const long peak = PeakKib(door.pid);
+    StopDoor(door, true);
+    StopDoor(plain, false);
+    std::printf("  %s  door %.5f / %.5f  plain %.5f / %.5f  ratio %.2f / %.2f (goal <= %.1f)"
+                "  peak %ld KiB%s\n",
+                c.name, d.Best(), d.Median(), p.Best(), p.Median(), d.Best() / p.Best(),
+                d.Median() / p.Median(), c.goal, peak, same ? "" : "  BYTES DIFFER");
+  }
+  for (const std::string& node : nodes) {
+    const std::string command = "rm -rf " + node;
+    (void)!std::system(command.c_str());
+  }
+}
+
 void Memory() {
   Child c = Spawn("session", 0, false);
   ReadFor(c.sock, "Name: ", 10000);
@@ -602,6 +925,7 @@ int main(int argc, char** argv) {
   if (what == "screens" || what == "all") {
     Screens(what == "screens" && argc > 2 ? std::max(1, std::atoi(argv[2])) : 9);
   }
+  if (what == "sysop") SysopScreens(argc > 2 ? std::max(1, std::atoi(argv[2])) : 21);
   if (what == "memory" || what == "all") Memory();
   if (what == "cost") {
     Cost();
