@@ -839,13 +839,31 @@ class NullLine : public vdx::CallerLine {
   int PollFd() const override { return -1; }
 };
 
+// A local console someone watches, without a terminal to draw on: the door interprets its text
+// for it as for a sysop's terminal (a headless console has none interpreted), and drawing
+// costs nothing.
+class WatchedConsole : public vdx::LocalConsole {
+ public:
+  vdx::CellScreen& Screen() override { return screen_; }
+  void Refresh() override {}
+  bool KeyPressed() override { return false; }
+  vdx::PcKey ReadKey() override { return vdx::CharKey(0); }
+  void Tone(int, int) override {}
+  int PollFd() const override { return -1; }
+  void Suspend() override {}
+  void Resume() override {}
+
+ private:
+  vdx::CellScreen screen_;
+};
+
 // What Print itself costs, without the write: the payload printed to a null line, best of 5.
 void Cost() {
   vdx::RealClock clock;
   for (size_t chunk : {size_t{255}, size_t{4096}}) {
     const std::vector<std::string> parts = Payload(chunk);
     for (bool echo : {true, false}) {
-      std::unique_ptr<vdx::LocalConsole> local = vdx::MakeHeadlessConsole(clock);
+      std::unique_ptr<vdx::LocalConsole> local = std::make_unique<WatchedConsole>();
       vdx::RealFileSystem files;
       vdx::DebugLog debug(clock, files);
       vdx::Console c(clock, *local, debug);
@@ -877,7 +895,7 @@ void ScreenCost() {
     const std::string screen = ScreenFile(size);
     WriteFile(dir + "VDXMAIN.ANS", screen);
     vdx::RealClock clock;
-    std::unique_ptr<vdx::LocalConsole> local = vdx::MakeHeadlessConsole(clock);
+    std::unique_ptr<vdx::LocalConsole> local = std::make_unique<WatchedConsole>();
     vdx::DoorPlatform platform;
     platform.clock = &clock;
     platform.local = local.get();

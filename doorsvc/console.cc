@@ -75,6 +75,7 @@ Console::Console(Clock& clock, LocalConsole& local, DebugLog& debug)
       local_(local),
       debug_(debug),
       ansi_(local.Screen()),
+      watched_(!local.Headless()),
       output_(clock),
       session_clock_(clock),
       keys_(*this),
@@ -247,7 +248,7 @@ void Console::SendChar(unsigned char ch) {
 void Console::LocalEcho(std::string_view text) { ansi_.Feed(text); }
 
 bool Console::EchoScreen(std::string_view text) {
-  if (!local_display_ && !local_mode_) return false;
+  if ((!local_display_ && !local_mode_) || !watched_) return false;
   LocalEcho(text);
   // The screen is drawn once what it shows has waited the interval: a burst of output shorter
   // than that is drawn once, at its end (every wait and sleep draws first).

@@ -16,7 +16,8 @@
 // before every sleep. Waiting never spins: it blocks in InputWaiter::Wait until input arrives,
 // the line takes output, or the next 5-second tick is due. The local screen takes every byte
 // at once but is drawn on the terminal at most every few tens of milliseconds while output
-// streams, and always before a wait, a sleep and the end.
+// streams, and always before a wait, a sleep and the end. A headless console (no terminal:
+// nobody sees the screen) has no screen file's text interpreted for it.
 //
 // Forced ends (carrier lost, time up, inactivity, output stalled, Ctrl-Break) are reported to
 // the end handler, which ends the run and does not return (by default it raises the
@@ -315,6 +316,9 @@ class Console {
   LocalConsole& local_;
   DebugLog& debug_;
   LocalAnsi ansi_;
+  // Someone can see the local screen: a headless console has no screen file interpreted for
+  // it (what else is printed there still is, for the notices it shows).
+  const bool watched_;
   OutputQueue output_;
   SessionClock session_clock_;
   KeyInput keys_;

@@ -361,6 +361,29 @@ TEST(ConsoleOutputTest, EmbeddedColourCodesOnBothScreens) {
   }
 }
 
+// Nobody sees a headless console's screen, so a screen file's text is not interpreted for it;
+// the caller gets the same bytes either way.
+TEST(ConsoleOutputTest, AHeadlessConsoleInterpretsNoScreenFile) {
+  std::string sent[2];
+  for (bool headless : {false, true}) {
+    SessionOptions o = Remote(60, true);
+    o.headless = headless;
+    SessionHarness h(o);
+    h.Start([&](DoorServices& s) {
+      s.console().Print(0, 7, false, "Printed\r\n");
+      s.console().SendScreen("\x1b[1;33mA screen\r\n");
+      s.console().Flush();
+    });
+    EXPECT_EQ(h.Join(), 0);
+    const CellScreen screen = h.Screen();
+    EXPECT_TRUE(screen.Contains("Printed")) << headless;
+    EXPECT_EQ(screen.Contains("A screen"), !headless) << headless;
+    sent[headless] = h.Output();
+  }
+  EXPECT_EQ(sent[0], sent[1]);
+  EXPECT_NE(sent[0].find("\x1b[1;33mA screen"), std::string::npos);
+}
+
 // In ANSI mode the local screen must show what the caller's terminal makes of the bytes it
 // was sent, whether the colours change, repeat, come back, or join a sequence left open.
 TEST(ConsoleOutputTest, AnsiLocalScreenIsTheCallersBytesInterpreted) {
