@@ -249,7 +249,12 @@ void Console::LocalEcho(std::string_view text) { ansi_.Feed(text); }
 
 bool Console::EchoScreen(std::string_view text) {
   if ((!local_display_ && !local_mode_) || !watched_) return false;
-  LocalEcho(text);
+  // A screen's text keeps above a status line that is shown.
+  if (status_line_shown_) {
+    ansi_.FeedAboveStatus(text);
+  } else {
+    ansi_.Feed(text);
+  }
   // The screen is drawn once what it shows has waited the interval: a burst of output shorter
   // than that is drawn once, at its end (every wait and sleep draws first).
   if (undrawn_since_ms_ < 0) undrawn_since_ms_ = clock_.MonotonicMs();
@@ -361,14 +366,7 @@ void Console::KeepCursorAboveStatus() {
   if (status_line_shown_) ScrollAboveStatus();
 }
 
-void Console::ScrollAboveStatus() {
-  CellScreen& s = screen();
-  if (s.CursorRow() < 24) return;
-  const int col = s.CursorCol();
-  s.ScrollUp(1, 23, s.Attr());
-  s.ClearRegion(23, 1, 23, CellScreen::kColumns, s.Attr());
-  s.SetCursor(23, col);
-}
+void Console::ScrollAboveStatus() { screen().KeepCursorAbove(LocalAnsi::kRowsAboveStatus); }
 
 void Console::RedrawStatus() {
   if (status_line_shown_) keys_.status().StatusLine();

@@ -212,7 +212,9 @@ class Console {
   // caller, waiting as long as the line takes nothing.
   void SendString(std::string_view text);
   // Local echo with ANSI interpretation, then the text queued for the caller: a screen file's
-  // output, which leaves in large writes (at 64 KiB, before waits and sleeps, on Flush).
+  // output, which leaves in large writes (at 64 KiB, before waits and sleeps, on Flush). While
+  // the status line is shown the local screen keeps the text above it, and after every line
+  // feed keeps the cursor there too (LocalAnsi::FeedAboveStatus).
   void SendScreen(std::string_view text);
   // Hands everything queued to the line now, waiting as long as it takes nothing.
   void Flush();

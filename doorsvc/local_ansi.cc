@@ -94,9 +94,14 @@ namespace {
 
 constexpr char kEsc = 27;
 
-// Lines a text must move down by after a point for everything shown before it to have
-// scrolled off: a screenful from wherever the cursor was, and a screenful more.
-constexpr int kLinesToScrollAway = 2 * CellScreen::kRows;
+// Lines at the end of a long text that are tried alone: enough for the cursor to end in the
+// same place from any row (a screenful) and for everything shown before to scroll away (a
+// screenful more), with some to spare.
+constexpr int kTailLines = 3 * CellScreen::kRows;
+
+// A cell no text makes in practice, filling what the screen held before the lines tried: one
+// left in view means the end still shows what came before.
+constexpr Cell kUnknownCell{0, 0xFF};
 
 // Whether the interpreter reads text[at] as text, not inside a sequence, whatever came before
 // the 40 bytes ahead of it (a sequence ends at its final or after kMaxSequence bytes): no ESC
@@ -125,39 +130,120 @@ std::string_view SequenceAt(std::string_view text, size_t at) {
   return {};
 }
 
-// The line feeds of text read from a point where the interpreter reads text, when nothing in
-// it moves the cursor up or away (every sequence in it sets colours only); -1 otherwise. The
-// feeds inside sequences do not count.
-int LineFeedsOnlyDown(std::string_view text) {
+// Whether a sequence in text may save the cursor position: an "s" with an ESC less than
+// kMaxSequence bytes before it and no final between the two (open_before: a sequence was open
+// where text starts). Only the "s" bytes are looked at, so text without ESC costs a memchr.
+bool MaySaveCursor(std::string_view text, bool open_before) {
+  constexpr size_t kReach = LocalAnsi::kMaxSequence;
+  for (size_t from = 0; from < text.size();) {
+    const void* s = std::memchr(text.data() + from, 's', text.size() - from);
+    if (!s) break;
+    const size_t at = static_cast<size_t>(static_cast<const char*>(s) - text.data());
+    from = at + 1;
+    const size_t low = at > kReach ? at - kReach : 0;
+    const void* esc = memrchr(text.data() + low, kEsc, at - low);
+    if (!esc) {
+      if (open_before && at < kReach) return true;
+      continue;
+    }
+    const char* p = static_cast<const char*>(esc) + 1;
+    while (p < text.data() + at && !IsSequenceFinal(*p)) ++p;
+    if (p == text.data() + at) return true;
+  }
+  return false;
+}
+
+// The start of the last kTailLines lines or a few more of text: a line start after a CR LF
+// read as text, so the cursor is in column 1 there. 0 when there is none.
+size_t TailStart(std::string_view text, bool open_before) {
   int feeds = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      ++feeds;
-    } else if (text[i] == kEsc) {
-      const std::string_view sequence = SequenceAt(text, i);
-      if (sequence.empty()) {
-        if (text.size() - (i + 1) < LocalAnsi::kMaxSequence) break;  // still open at the end
-        i += LocalAnsi::kMaxSequence;                                  // too long: dropped
-      } else if (sequence.back() != 'm') {
-        return -1;
-      } else {
-        i += sequence.size();
-      }
+  for (size_t end = text.size(); end > 0 && feeds < 2 * kTailLines;) {
+    const void* lf = memrchr(text.data(), '\n', end);
+    if (!lf) return 0;
+    end = static_cast<size_t>(static_cast<const char*>(lf) - text.data());
+    if (++feeds >= kTailLines && end > 0 && text[end - 1] == '\r' &&
+        AtText(text, end - 1, open_before)) {
+      return end + 1;
     }
   }
-  return feeds;
+  return 0;
+}
+
+// Most sequences looked at to find the colours in force at a point.
+constexpr int kMostColourSequences = 4096;
+
+// The last colour sequence before at that starts from plain white on black ("ESC[0...m" or
+// "ESC[m") and ends before it, read as a sequence; npos when none is found among the last few
+// thousand sequences.
+size_t ColourReset(std::string_view text, size_t at, bool open_before) {
+  int looked = 0;
+  for (size_t end = at; end > 0 && looked < kMostColourSequences; ++looked) {
+    const void* esc = memrchr(text.data(), kEsc, end);
+    if (!esc) break;
+    end = static_cast<size_t>(static_cast<const char*>(esc) - text.data());
+    const std::string_view sequence = SequenceAt(text, end);
+    if (sequence.size() >= 2 && sequence.front() == '[' && sequence.back() == 'm' &&
+        end + sequence.size() < at && AnsiParams(sequence)[0].value == 0 &&
+        AtText(text, end, open_before)) {
+      return end;
+    }
+  }
+  return std::string_view::npos;
 }
 
 }  // namespace
 
-void LocalAnsi::WriteRun(std::string_view run) { screen_.WriteShown(run); }
+void LocalAnsi::WriteRun(std::string_view run) {
+  if (!state_.above_status) {
+    screen_.WriteShown(run);
+    return;
+  }
+  // Above the status line: the run goes in one pass while it ends on rows 1-23; from there
+  // on character by character, the characters on rows 24 and 25 not shown.
+  const int64_t start =
+      int64_t{screen_.CursorRow() - 1} * CellScreen::kColumns + screen_.CursorCol() - 1;
+  const int64_t room = int64_t{kRowsAboveStatus} * CellScreen::kColumns - start;
+  const size_t fits = room > 0 ? std::min(run.size(), static_cast<size_t>(room)) : 0;
+  if (fits > 0) screen_.WriteShown(run.substr(0, fits));
+  for (const char c : run.substr(fits)) {
+    const int row = screen_.CursorRow(), col = screen_.CursorCol();
+    if (row <= kRowsAboveStatus) {
+      screen_.Put(row, col, static_cast<unsigned char>(c), screen_.Attr());
+    }
+    if (col < CellScreen::kColumns) {
+      screen_.SetCursor(row, col + 1);
+    } else {
+      screen_.SetCursor(row, 1);
+      LineFeed();
+    }
+  }
+}
+
+void LocalAnsi::LineFeed() {
+  if (state_.above_status && screen_.CursorRow() == CellScreen::kRows) {
+    screen_.ScrollUp(1, kRowsAboveStatus, screen_.Attr());
+  } else {
+    screen_.WriteChar('\n');
+  }
+}
+
+void LocalAnsi::KeepAbove() { screen_.KeepCursorAbove(kRowsAboveStatus); }
 
 LocalAnsi::~LocalAnsi() { Settle(); }
 
-void LocalAnsi::Feed(std::string_view bytes) {
+void LocalAnsi::Feed(std::string_view bytes) { Hold(bytes, false); }
+
+void LocalAnsi::FeedAboveStatus(std::string_view bytes) { Hold(bytes, true); }
+
+void LocalAnsi::Hold(std::string_view bytes, bool above_status) {
   if (bytes.empty()) return;
   // Text another interpreter holds for the same screen came first.
   if (screen_.deferred() && screen_.deferred() != this) (void)screen_.Version();
+  // Held text is all of one kind.
+  if (above_status != state_.above_status) {
+    Settle();
+    state_.above_status = above_status;
+  }
   held_.append(bytes);
   if (held_.size() >= kMaxHeld) {
     Settle();
@@ -175,122 +261,165 @@ void LocalAnsi::Settle() {
 void LocalAnsi::CarryOut() {
   std::string text;
   text.swap(held_);
-  const size_t from = HiddenPart(text);
-  Interpret(std::string_view(text).substr(from));
+  if (!InterpretShowingPart(text)) Interpret(text);
   // The buffer is kept for the next text.
   text.clear();
   held_.swap(text);
 }
 
-// A long text whose end moves the cursor only down through a few screenfuls of lines shows
-// only what that end wrote: whatever was on the screen before has scrolled off by then, from
-// whatever row the cursor was on. Interpreting can start at a line start there, in the colours
-// in force at that point. Those come from the last colour sequence before it that starts from
-// plain white on black ("ESC[0;...m"), interpreted from there on (what it writes scrolls off
-// too). What the skipped part would leave behind besides the screen, bells and a saved cursor
-// position, is looked for: where it may hold either (an "s" that may end a sequence), the
-// whole text is interpreted.
-size_t LocalAnsi::HiddenPart(std::string_view text) {
+// The end of a long text is tried alone from the start of its last lines, in the colours in
+// force there, on two scratch copies of the screen: one with the cursor on the first row, one
+// on the last. Every step of the interpreter moves the cursor's row the same way or keeps the
+// order of two rows (a line feed, a wrap, a move or a scroll back above the status line, a
+// clear or a goto that sets it), and the column does not depend on the row; so once the two
+// cursors meet, the cursor of the whole text, which lies between them, is there too, and from
+// then on the three make the same screen. The screen held before is then replaced by cells no
+// text makes; when none of those is left in view at the end, the end shows only what the tried
+// lines wrote, and that is the screen. Of the text before, only its bells (those read as text)
+// and its colours matter: it must not save the cursor position, and its colours are those its
+// sequences leave from the last "ESC[0...m" (or from its start) on.
+bool LocalAnsi::InterpretShowingPart(std::string_view text) {
   constexpr size_t kWorthSkipping = 16 * 1024;
-  constexpr size_t kColourSearch = 4096;
-  if (text.size() < kWorthSkipping) return 0;
-  // The start of a line (after CR LF) with enough line feeds after it.
-  size_t start = 0;
-  int feeds = 0;
-  for (size_t end = text.size(); end > 0 && feeds < 4 * kLinesToScrollAway;) {
-    const void* lf = memrchr(text.data(), '\n', end);
-    if (!lf) return 0;
-    end = static_cast<size_t>(static_cast<const char*>(lf) - text.data());
-    if (++feeds >= kLinesToScrollAway + 10 && end > 0 && text[end - 1] == '\r') {
-      start = end + 1;
-      break;
+  if (text.size() < kWorthSkipping) return false;
+  const size_t start = TailStart(text, state_.in_sequence);
+  if (start < kWorthSkipping / 2) return false;
+  const std::string_view before = text.substr(0, start);
+  // The bells of the text before ring all the same.
+  int bells = 0;
+  for (const char* bell = before.data();
+       (bell = static_cast<const char*>(std::memchr(bell, 7, before.end() - bell))) != nullptr;
+       ++bell) {
+    if (!AtText(text, static_cast<size_t>(bell - text.data()), state_.in_sequence)) return false;
+    ++bells;
+  }
+  const bool sequences = state_.in_sequence || std::memchr(before.data(), kEsc, before.size());
+  if (sequences && MaySaveCursor(before, state_.in_sequence)) return false;
+
+  // The colours at the start of the tried lines.
+  CellScreen scratch;
+  LocalAnsi colours(scratch);
+  colours.state_ = state_;
+  scratch.SetAttr(screen_.Attr());
+  uint64_t looked_at = 0;
+  if (sequences) {
+    // From the last reset of the colours, or from the start through every sequence (text
+    // with few of them, such as plain text with a goto or two).
+    size_t from = ColourReset(text, start, state_.in_sequence);
+    if (from == std::string_view::npos) {
+      if (state_.in_sequence) return false;
+      from = 0;
+    }
+    colours.state_.in_sequence = false;
+    int carried = 0;
+    for (size_t at = from; at < start;) {
+      const void* esc = std::memchr(text.data() + at, kEsc, start - at);
+      if (!esc) break;
+      at = static_cast<size_t>(static_cast<const char*>(esc) - text.data());
+      const std::string_view sequence = SequenceAt(text, at);
+      if (!sequence.empty() && sequence.back() == 'm') colours.Carry(sequence);
+      at += 1 + (sequence.empty() ? kMaxSequence : sequence.size());
+      looked_at += 1 + sequence.size();
+      if (from == 0 && ++carried > kMostColourSequences) return false;
+    }
+    colours.state_.in_sequence = false;
+    colours.state_.sequence.clear();
+  }
+
+  CellScreen low(screen_), high(screen_);
+  LocalAnsi from_low(low), from_high(high);
+  for (LocalAnsi* trial : {&from_low, &from_high}) {
+    trial->state_ = colours.state_;
+    trial->screen_.SetAttr(scratch.Attr());
+  }
+  low.SetCursor(1, 1);
+  high.SetCursor(CellScreen::kRows, 1);
+  const int rows = state_.above_status ? kRowsAboveStatus : CellScreen::kRows;
+  bool met = false;
+  for (size_t at = start; at < text.size();) {
+    const void* lf = std::memchr(text.data() + at, '\n', text.size() - at);
+    const size_t next = lf ? static_cast<size_t>(static_cast<const char*>(lf) - text.data()) + 1
+                           : text.size();
+    const std::string_view line = text.substr(at, next - at);
+    at = next;
+    from_low.Interpret(line);
+    if (met) continue;
+    from_high.Interpret(line);
+    met = low.CursorRow() == high.CursorRow() && low.CursorCol() == high.CursorCol() &&
+          from_low.state_.saved_row == from_high.state_.saved_row;
+    if (met) {
+      CellScreen::Snapshot cells = low.Cells();
+      std::fill_n(cells.begin(), rows * CellScreen::kColumns, kUnknownCell);
+      low.Restore(cells);
     }
   }
-  if (start < kWorthSkipping / 2 || !AtText(text, start, in_sequence_) ||
-      LineFeedsOnlyDown(text.substr(start)) < kLinesToScrollAway) {
-    return 0;
+  if (!met) return false;
+  const CellScreen::Snapshot& cells = low.Cells();
+  if (std::find(cells.begin(), cells.begin() + rows * CellScreen::kColumns, kUnknownCell) !=
+      cells.begin() + rows * CellScreen::kColumns) {
+    return false;
   }
-  // The colour sequence to interpret from.
-  const size_t floor = start - std::min(start, kColourSearch);
-  size_t colours = std::string_view::npos;
-  for (size_t end = start; end > floor;) {
-    const void* esc = memrchr(text.data() + floor, kEsc, end - floor);
-    if (!esc) break;
-    end = static_cast<size_t>(static_cast<const char*>(esc) - text.data());
-    const std::string_view sequence = SequenceAt(text, end);
-    if (sequence.size() >= 2 && sequence.front() == '[' && sequence.back() == 'm' &&
-        end + sequence.size() < start && AnsiParams(sequence)[0].value == 0 &&
-        AtText(text, end, in_sequence_)) {
-      colours = end;
-      break;
-    }
-  }
-  if (colours == std::string_view::npos) return 0;
-  // Bells before it, or a sequence that may save the cursor position before the line start.
-  if (std::memchr(text.data(), 7, colours)) return 0;
-  for (size_t from = 0; from < start;) {
-    const void* s = std::memchr(text.data() + from, 's', start - from);
-    if (!s) break;
-    const size_t at = static_cast<size_t>(static_cast<const char*>(s) - text.data());
-    if (!AtText(text, at, in_sequence_)) return 0;
-    from = at + 1;
-  }
-  in_sequence_ = false;
-  sequence_.clear();
-  Interpret(text.substr(colours, start - colours));
-  return start;
+  screen_ = low;
+  for (; bells > 0; --bells) screen_.WriteChar(7);
+  state_ = from_low.state_;
+  interpreted_ += looked_at + from_low.interpreted_;
+  return true;
 }
 
 bool LocalAnsi::in_sequence() {
   Settle();
-  return in_sequence_;
+  return state_.in_sequence;
 }
 
 bool LocalAnsi::bold() {
   Settle();
-  return bold_;
+  return state_.bold;
 }
 
 bool LocalAnsi::blink() {
   Settle();
-  return blink_;
+  return state_.blink;
 }
 
 void LocalAnsi::Interpret(std::string_view bytes) {
   interpreted_ += bytes.size();
   for (size_t i = 0; i < bytes.size(); ++i) {
     const char c = bytes[i];
-    if (!in_sequence_ && IsShown(c)) {
+    if (!state_.in_sequence && IsShown(c)) {
       const size_t j = ShownRunEnd(bytes, i + 1);
       WriteRun(bytes.substr(i, j - i));
       i = j - 1;
       continue;
     }
-    if (c == kEsc && !in_sequence_) {
-      // A sequence that ends within these bytes is carried out where it stands.
-      if (const std::string_view sequence = SequenceAt(bytes, i); !sequence.empty()) {
+    if (c == kEsc && !state_.in_sequence) {
+      // A sequence that ends within these bytes is carried out where it stands (after the
+      // cursor is kept above the status line for the line feeds it holds, as it would be at
+      // them); one too long is dropped, as below.
+      const std::string_view sequence = SequenceAt(bytes, i);
+      const size_t length = sequence.empty() ? kMaxSequence : sequence.size();
+      if (!sequence.empty() || bytes.size() - (i + 1) >= kMaxSequence) {
+        if (state_.above_status && std::memchr(bytes.data() + i + 1, '\n', length)) KeepAbove();
         Carry(sequence);
-        i += sequence.size();
-        continue;
-      }
-      if (bytes.size() - (i + 1) >= kMaxSequence) {
-        i += kMaxSequence;  // too long: dropped, as below
+        i += length;
         continue;
       }
     }
-    if (in_sequence_) {
-      sequence_ += c;
+    if (state_.in_sequence) {
+      state_.sequence += c;
+      if (c == '\n' && state_.above_status) KeepAbove();
       if (IsSequenceFinal(c)) {
-        in_sequence_ = false;
-        Carry(sequence_);
-        sequence_.clear();
-      } else if (sequence_.size() >= kMaxSequence) {
-        in_sequence_ = false;
-        sequence_.clear();
+        state_.in_sequence = false;
+        Carry(state_.sequence);
+        state_.sequence.clear();
+      } else if (state_.sequence.size() >= kMaxSequence) {
+        state_.in_sequence = false;
+        state_.sequence.clear();
       }
     } else if (c == kEsc) {
-      in_sequence_ = true;
-      sequence_.clear();
+      state_.in_sequence = true;
+      state_.sequence.clear();
+    } else if (c == '\n') {
+      LineFeed();
+      if (state_.above_status) KeepAbove();
     } else {
       screen_.WriteChar(static_cast<unsigned char>(c));
     }
@@ -300,17 +429,17 @@ void LocalAnsi::Interpret(std::string_view bytes) {
 void LocalAnsi::ApplyColour(int background, int foreground, bool blink) {
   Settle();
   foreground &= 15;
-  bold_ = foreground > 7;
-  blink_ = blink;
+  state_.bold = foreground > 7;
+  state_.blink = blink;
   screen_.SetAttr(MakeAttr(background & 7, foreground, blink));
 }
 
 void LocalAnsi::Reset() {
   Settle();
-  in_sequence_ = false;
-  sequence_.clear();
-  bold_ = false;
-  blink_ = false;
+  state_.in_sequence = false;
+  state_.sequence.clear();
+  state_.bold = false;
+  state_.blink = false;
 }
 
 void LocalAnsi::Execute(std::string_view sequence) {
@@ -331,9 +460,15 @@ void LocalAnsi::Carry(std::string_view sequence) {
       SelectGraphics(params);
       break;
     case 'J':
-      screen_.Clear(screen_.Attr());
+      if (state_.above_status) {
+        screen_.ClearRegion(1, 1, kRowsAboveStatus, CellScreen::kColumns, screen_.Attr());
+        screen_.SetCursor(1, 1);
+      } else {
+        screen_.Clear(screen_.Attr());
+      }
       break;
     case 'K':
+      if (state_.above_status && row > kRowsAboveStatus) break;
       screen_.ClearRegion(row, col, row, CellScreen::kColumns, screen_.Attr());
       screen_.SetCursor(row, col);
       break;
@@ -358,11 +493,11 @@ void LocalAnsi::Carry(std::string_view sequence) {
       break;
     }
     case 's':
-      saved_row_ = row;
-      saved_col_ = col;
+      state_.saved_row = row;
+      state_.saved_col = col;
       break;
     case 'u':
-      screen_.SetCursor(saved_row_, saved_col_);
+      screen_.SetCursor(state_.saved_row, state_.saved_col);
       break;
     default:
       break;
@@ -375,22 +510,22 @@ void LocalAnsi::SelectGraphics(const AnsiParams& params) {
   for (const Number& p : params) {
     const int n = p.value;
     if (n == 0) {
-      bold_ = false;
-      blink_ = false;
+      state_.bold = false;
+      state_.blink = false;
       fg = 7;
       bg = 0;
     } else if (n == 1) {
-      bold_ = true;
+      state_.bold = true;
     } else if (n == 5) {
-      blink_ = true;
+      state_.blink = true;
     } else if (n >= 30 && n <= 37) {
-      fg = kPcOfAnsi[n - 30] + (bold_ ? 8 : 0);
+      fg = kPcOfAnsi[n - 30] + (state_.bold ? 8 : 0);
     } else if (n >= 40 && n <= 47) {
       bg = kPcOfAnsi[n - 40];
     }
   }
-  if (bold_ && fg < 8) fg += 8;
-  screen_.SetAttr(MakeAttr(bg, fg, blink_));
+  if (state_.bold && fg < 8) fg += 8;
+  screen_.SetAttr(MakeAttr(bg, fg, state_.blink));
 }
 
 }  // namespace vdx

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/cell_screen.h"
 
@@ -138,7 +139,9 @@ TEST(LocalAnsiTest, UnknownFinalsAreIgnoredAndTheInterpreterRecovers) {
 // where what came before can no longer show. Whatever the text, the screen and the state that
 // later text relies on (colours, bold, a saved cursor position, an open sequence, bells) must
 // end as if every byte had been interpreted in turn: here against the same text carried out in
-// pieces too short to skip anything.
+// pieces too short to skip anything. Texts of ANSI art (colours, blocks, gaps skipped with
+// cursor moves) and of plain text, each fed as any text is and as a screen's text is while the
+// status line is shown.
 TEST(LocalAnsiTest, LongTextsEndAsIfInterpretedByteForByte) {
   uint32_t seed = 4242;
   auto next = [&seed](uint32_t n) {
@@ -148,56 +151,123 @@ TEST(LocalAnsiTest, LongTextsEndAsIfInterpretedByteForByte) {
   // Odd pieces a screen may hold, each rare in most rounds.
   const std::string odd[] = {"\x1b[5;10H", "\x1b[3A", "\x1b[2J", "\x1b[s", "\x1b[u", "\x07",
                              "\n", "\b\b", "\x1b[1;3", "\x1b[K", "\x1b[1;\x1b[33m",
-                             "\x1b" + std::string(50, 'q'), "sss", "\x1b[m", "\x1b[0;5;32m"};
+                             "\x1b" + std::string(50, 'q'), "sss", "\x1b[m", "\x1b[0;5;32m",
+                             "\x1b[24;70H", "\x1b[3B", "\x1b[12\r\nC", "\x1b[99C"};
   const char* colours[] = {"\x1b[0;1;33;44m", "\x1b[0;36m", "\x1b[1;5;37;41m", "\x1b[32m"};
-  auto art_line = [&](std::string* text, bool coloured) {
-    if (coloured) *text += colours[next(std::size(colours))];
+  enum Kind { kArt, kPlain };
+  auto line = [&](std::string* text, Kind kind, bool coloured) {
+    if (kind == kArt && coloured) *text += colours[next(std::size(colours))];
     const size_t length = next(10) == 0 ? 100 + next(100) : next(70);
-    for (size_t k = 0; k < length; ++k) *text += static_cast<char>(next(4) == 0 ? 0xDB : 'a' + next(26));
-    *text += coloured && next(3) == 0 ? "\x1b[0m\r\n" : "\r\n";
+    for (size_t k = 0; k < length; ++k) {
+      if (kind == kArt && next(12) == 0) {
+        *text += "\x1b[" + std::to_string(1 + next(9)) + "C";  // a gap in the art
+      } else if (kind == kArt) {
+        *text += static_cast<char>(next(4) == 0 ? 0xDB : 'a' + next(26));
+      } else {
+        *text += static_cast<char>(next(6) == 0 ? ' ' : 'a' + next(26));
+      }
+    }
+    *text += kind == kArt && coloured && next(3) == 0 ? "\x1b[0m\r\n" : "\r\n";
   };
   // Where the end of a text turns: the cursor sent up, the screen cleared, colours left on.
   const char* turns[] = {"", "\x1b[H", "\x1b[2J", "\x1b[1;5;33;41m"};
-  bool skipped = false;
-  for (int round = 0; round < 80; ++round) {
-    const uint32_t odd_in = round % 4 == 0 ? 0 : (round % 4 == 1 ? 2000 : (round % 4 == 2 ? 200 : 20));
-    std::string text;
-    const size_t size = 20000 + next(150000);
-    while (text.size() < size) {
-      if (odd_in != 0 && next(odd_in) == 0) text += odd[next(std::size(odd))];
-      art_line(&text, true);
-    }
-    // Then a last stretch of lines, about as many as a skip needs, coloured or plain.
-    text += turns[next(std::size(turns))];
-    const bool coloured = next(2) == 0;
-    for (uint32_t lines = 20 + next(80); lines > 0; --lines) art_line(&text, coloured);
-    const std::string after = "\x1b[33mY\x1b[uZ\x07";
+  for (const bool above_status : {false, true}) {
+    for (int round = 0; round < 120; ++round) {
+      SCOPED_TRACE("round " + std::to_string(round) +
+                   (above_status ? ", above the status line" : ""));
+      const Kind kind = round % 3 == 2 ? kPlain : kArt;
+      const uint32_t odd_every[] = {0, 2000, 200, 20};  // 0: none
+      const uint32_t odd_in = odd_every[round % 4];
+      std::string text;
+      const size_t size = 20000 + next(150000);
+      while (text.size() < size) {
+        if (odd_in != 0 && next(odd_in) == 0) text += odd[next(std::size(odd))];
+        line(&text, kind, true);
+      }
+      // Then a last stretch of lines, about as many as a skip needs, coloured or plain.
+      text += turns[next(std::size(turns))];
+      const bool coloured = next(2) == 0;
+      for (uint32_t lines = 20 + next(120); lines > 0; --lines) line(&text, kind, coloured);
+      const std::string after = "\x1b[33mY\x1b[uZ\x07";
 
-    CellScreen reference;
-    LocalAnsi in_pieces(reference);
-    for (size_t at = 0; at < text.size(); at += 1000) {
-      in_pieces.Feed(std::string_view(text).substr(at, 1000));
-      (void)reference.Version();
+      CellScreen reference, screen;
+      for (CellScreen* s : {&reference, &screen}) s->PutText(24, 1, "status line", 0x70);
+      LocalAnsi in_pieces(reference), whole(screen);
+      auto feed = [above_status](LocalAnsi& ansi, std::string_view bytes) {
+        if (above_status) {
+          ansi.FeedAboveStatus(bytes);
+        } else {
+          ansi.Feed(bytes);
+        }
+      };
+      for (size_t at = 0; at < text.size(); at += 1000) {
+        feed(in_pieces, std::string_view(text).substr(at, 1000));
+        (void)reference.Version();
+      }
+      feed(in_pieces, after);
+      feed(whole, text);
+      (void)screen.Version();
+      feed(whole, after);
+      ASSERT_EQ(screen.Cells(), reference.Cells());
+      ASSERT_EQ(screen.CursorRow(), reference.CursorRow());
+      ASSERT_EQ(screen.CursorCol(), reference.CursorCol());
+      ASSERT_EQ(screen.Attr(), reference.Attr());
+      ASSERT_EQ(screen.Bells(), reference.Bells());
+      ASSERT_EQ(whole.bold(), in_pieces.bold());
+      ASSERT_EQ(whole.blink(), in_pieces.blink());
+      ASSERT_EQ(whole.in_sequence(), in_pieces.in_sequence());
+      ASSERT_EQ(in_pieces.interpreted(), text.size() + after.size());
+      if (above_status) {
+        ASSERT_EQ(screen.RowText(24), "status line");
+      }
+      // Art and plain text without odd pieces are interpreted from near their end.
+      if (odd_in == 0) {
+        EXPECT_LT(whole.interpreted(), text.size() / 2);
+      }
     }
-    in_pieces.Feed(after);
-    CellScreen screen;
-    LocalAnsi whole(screen);
-    whole.Feed(text);
-    (void)screen.Version();
-    whole.Feed(after);
-    ASSERT_EQ(screen.Cells(), reference.Cells()) << "round " << round;
-    ASSERT_EQ(screen.CursorRow(), reference.CursorRow()) << "round " << round;
-    ASSERT_EQ(screen.CursorCol(), reference.CursorCol()) << "round " << round;
-    ASSERT_EQ(screen.Attr(), reference.Attr()) << "round " << round;
-    ASSERT_EQ(screen.Bells(), reference.Bells()) << "round " << round;
-    ASSERT_EQ(whole.bold(), in_pieces.bold()) << "round " << round;
-    ASSERT_EQ(whole.blink(), in_pieces.blink()) << "round " << round;
-    ASSERT_EQ(whole.in_sequence(), in_pieces.in_sequence()) << "round " << round;
-    ASSERT_EQ(in_pieces.interpreted(), text.size() + after.size());
-    skipped = skipped || whole.interpreted() < text.size() / 2;
   }
-  // Plain art is interpreted from near its end.
-  EXPECT_TRUE(skipped);
+}
+
+// A screen's text above the status line shows on rows 1-23 what keeping the cursor above the
+// status line after every line of it did, and leaves rows 24 and 25 to the status line: lines
+// wider than the screen, cursor moves and colours included.
+TEST(LocalAnsiTest, TextAboveTheStatusLineKeepsToTheRowsAboveIt) {
+  uint32_t seed = 99;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  const char* pieces[] = {"\x1b[0;1;33;44m", "\x1b[5C", "\x1b[2A", "\x1b[10;40H", "\xdb\xdb",
+                          "word ", "\x1b[K", "\x1b[36m"};
+  for (int round = 0; round < 40; ++round) {
+    std::vector<std::string> lines;
+    for (int n = 0; n < 60; ++n) {
+      std::string text;
+      const size_t width = next(5) == 0 ? 81 + next(70) : next(79);
+      while (text.size() < width) {
+        text += next(4) == 0 ? pieces[next(std::size(pieces))] : std::string(1, 'a' + next(26));
+      }
+      lines.push_back(text + "\r\n");
+    }
+    CellScreen kept, ours;
+    for (CellScreen* s : {&kept, &ours}) s->PutText(25, 1, "status line", 0x70);
+    LocalAnsi by_line(kept), above(ours);
+    for (const std::string& text : lines) {
+      by_line.Feed(text);
+      kept.KeepCursorAbove(LocalAnsi::kRowsAboveStatus);
+      above.FeedAboveStatus(text);
+    }
+    for (int row = 1; row <= LocalAnsi::kRowsAboveStatus; ++row) {
+      ASSERT_EQ(ours.RowText(row), kept.RowText(row)) << "round " << round << " row " << row;
+      for (int col = 1; col <= CellScreen::kColumns; ++col) {
+        ASSERT_EQ(ours.At(row, col), kept.At(row, col)) << "round " << round;
+      }
+    }
+    ASSERT_EQ(ours.CursorRow(), kept.CursorRow()) << "round " << round;
+    ASSERT_EQ(ours.CursorCol(), kept.CursorCol()) << "round " << round;
+    ASSERT_EQ(ours.RowText(24), "") << "round " << round;
+    ASSERT_EQ(ours.RowText(25), "status line") << "round " << round;
+  }
 }
 
 // Whoever uses the screen sees the text held for it carried out first: a copy, a direct

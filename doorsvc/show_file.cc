@@ -281,7 +281,6 @@ class Display {
       if (line_ends) ++line_count_;
       if (piece.empty() && line_ends && !in_line_) {
         console_.SendScreen("\r\n");
-        KeepCursor();
         continue;
       }
       in_line_ = !line_ends;
@@ -434,12 +433,13 @@ class Display {
     return at;
   }
 
-  // Sends the collected output.
+  // Sends the collected output. The local screen keeps the cursor above a status line at
+  // every line feed; a piece that ends otherwise has it kept there now.
   void Send(std::string& run) {
     if (run.empty()) return;
     console_.SendScreen(run);
+    if (run.back() != '\n') KeepCursor();
     run.clear();
-    KeepCursor();
   }
 
   void KeepCursor() {
@@ -447,9 +447,9 @@ class Display {
   }
 
   // Whether the next lines may go in one run: at the start of a line, with no look for a
-  // hotkey due, no pause to count lines for and no status line to keep the text above.
+  // hotkey due and no pause to count lines for.
   bool TakesWholeLines() const {
-    return !in_line_ && !console_.keys().WatchDue() && !console_.status_line_shown() &&
+    return !in_line_ && !console_.keys().WatchDue() &&
            (prompt_colour_ == 0 || pause_kind_ == kPauseNone || non_stop_);
   }
 

@@ -435,6 +435,52 @@ TEST_F(ShowFileTest, HotkeysStopTheDisplayAtTheNextCharacter) {
   }
 }
 
+// While the status line is shown a long screen goes to the caller as it stands and to the
+// local screen in runs too: rows 1-23 end as keeping the cursor above the status line after
+// every line left them, rows 24 and 25 are the status line's, and only the last screenfuls
+// of the text are interpreted.
+TEST_F(ShowFileTest, WithTheStatusLineShownLongScreensGoInRuns) {
+  std::string art;
+  for (int line = 0; line < 3000; ++line) {
+    std::string text = "\x1b[0;1;3" + std::to_string(line % 8) + "m\xdb\xdb\x1b[" +
+                       std::to_string(1 + line % 9) + "Cline " + std::to_string(line);
+    if (line % 50 == 7) text += std::string(90, '-');  // wider than the screen
+    art += text + "\r\n";
+  }
+  SetUpSession(true);
+  Write("ART.ANS", art);
+  uint64_t interpreted = 0;
+  harness_->Start([&](DoorServices& s) {
+    s.local().Screen().PutText(24, 1, "status line", 0x70);
+    s.console().ShowStatusLine(true);
+    show_status_ = ShowFile(s, session_, 0, kPauseNone, 0, "ART.ANS", dir_);
+    (void)s.local().Screen().Version();
+    interpreted = s.console().local_ansi().interpreted();
+  });
+  ASSERT_EQ(harness_->Join(), 0);
+  EXPECT_EQ(Output(), art);
+
+  CellScreen kept;
+  kept.PutText(24, 1, "status line", 0x70);
+  LocalAnsi by_line(kept);
+  for (size_t at = 0; at < art.size();) {
+    const size_t next = art.find('\n', at) + 1;
+    by_line.Feed(std::string_view(art).substr(at, next - at));
+    kept.KeepCursorAbove(LocalAnsi::kRowsAboveStatus);
+    at = next;
+  }
+  const CellScreen shown = harness_->Screen();
+  for (int row = 1; row <= LocalAnsi::kRowsAboveStatus; ++row) {
+    for (int col = 1; col <= CellScreen::kColumns; ++col) {
+      ASSERT_EQ(shown.At(row, col), kept.At(row, col)) << row << "," << col;
+    }
+  }
+  EXPECT_EQ(shown.CursorRow(), kept.CursorRow());
+  EXPECT_EQ(shown.CursorCol(), kept.CursorCol());
+  EXPECT_EQ(shown.RowText(24), "status line");
+  EXPECT_LT(interpreted, art.size() / 10);
+}
+
 TEST_F(ShowFileTest, OutOfRangeArgumentsCountAsZero) {
   // A pause kind or prompt colour outside its range switches pausing off; a text colour
   // outside 0-15 sets no colour.

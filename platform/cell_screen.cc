@@ -117,6 +117,13 @@ void CellScreen::ScrollUp(int top, int bottom, unsigned char attr) {
   Touch();
 }
 
+void CellScreen::KeepCursorAbove(int last_row) {
+  Settle();
+  if (row_ <= last_row) return;
+  ScrollUp(1, last_row, attr_);
+  row_ = last_row;
+}
+
 void CellScreen::SetCursor(int row, int col) {
   Settle();
   row_ = std::clamp(row, 1, kRows);

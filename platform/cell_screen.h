@@ -66,6 +66,10 @@ class CellScreen {
   void ClearRegion(int top, int left, int bottom, int right, unsigned char attr);
   // Scrolls rows top..bottom up by one line, the freed row blank in attr.
   void ScrollUp(int top, int bottom, unsigned char attr);
+  // Keeps the cursor on rows 1 to last_row (the rows below belong to someone else, the sysop's
+  // status line): when it is below them, rows 1..last_row scroll up one line, blank in the
+  // current attribute, and the cursor goes to last_row in its column.
+  void KeepCursorAbove(int last_row);
 
   // Teletype output at the cursor in the current attribute, as the video BIOS does it:
   // CR to column 1, LF down (scrolling the whole screen at the bottom), BS left, BEL
