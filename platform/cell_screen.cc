@@ -51,10 +51,17 @@ void CellScreen::Put(int row, int col, unsigned char ch, unsigned char attr) {
 }
 
 void CellScreen::PutText(int row, int col, std::string_view text, unsigned char attr) {
-  for (unsigned char c : text) {
-    if (col > kColumns) break;
-    Put(row, col++, c, attr);
+  Settle();
+  // The part of the text that falls on the row, in one pass.
+  const int first = std::max(col, 1);
+  const int64_t end = int64_t{col} + static_cast<int64_t>(text.size()) - 1;
+  const int last = static_cast<int>(std::min<int64_t>(end, kColumns));
+  if (row < 1 || row > kRows || first > last) return;
+  Cell* const cells = RowAt(row);
+  for (int c = first; c <= last; ++c) {
+    cells[c - 1] = Cell{static_cast<unsigned char>(text[static_cast<size_t>(c - col)]), attr};
   }
+  Touch();
 }
 
 void CellScreen::PutAttr(int row, int col, int count, unsigned char attr) {

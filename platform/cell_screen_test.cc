@@ -142,5 +142,41 @@ TEST(CellScreenTest, ScrollingPartOfTheScreenMovesOnlyItsRows) {
   }
 }
 
+// Text put on a row is cut at both edges and put nowhere off the screen, on a screen whose
+// ring has turned too; the cursor stays where it was.
+TEST(CellScreenTest, PutTextCutsAtTheEdges) {
+  const struct {
+    int row, col;
+    std::string text;
+    std::string row_text;  // of that row afterwards
+  } cases[] = {
+      {3, 1, "status", "status"},
+      {24, 76, "abcdefgh", std::string(75, ' ') + "abcde"},
+      {25, -2, "abcdef", "def"},
+      {5, 80, "xy", std::string(79, ' ') + "x"},
+      {0, 1, "off", ""},
+      {26, 1, "off", ""},
+      {7, 81, "off", ""},
+      {7, -10, "short", ""},
+      {9, 4, "", ""},
+  };
+  for (const auto& c : cases) {
+    for (int turned : {0, 7}) {
+      CellScreen screen;
+      for (int i = 0; i < turned + 24; ++i) screen.Write("\r\n");
+      screen.SetCursor(10, 10);
+      screen.PutText(c.row, c.col, c.text, 0x70);
+      for (int r = 1; r <= CellScreen::kRows; ++r) {
+        EXPECT_EQ(screen.RowText(r), r == c.row ? c.row_text : "") << c.text << " row " << r;
+      }
+      if (!c.row_text.empty()) {
+        EXPECT_EQ(screen.At(c.row, static_cast<int>(c.row_text.size())).attr, 0x70);
+      }
+      EXPECT_EQ(screen.CursorRow(), 10);
+      EXPECT_EQ(screen.CursorCol(), 10);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vdx
