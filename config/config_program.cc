@@ -31,7 +31,9 @@ Step Dispatch(ConfigContext& ctx, const ConfigProgramOptions& options, int main_
   switch (main_pick) {
     case kFileMenu:
       switch (sub_pick) {
-        case kInfoPick: ShowInfo(tk, options.desqview); break;
+        case kInfoPick:
+          ShowInfo(tk, ReadSealingKey(ctx.files, ctx.data_dir).state, options.desqview);
+          break;
         case kDosShellPick:
           if (IoError e = DosShell(tk, options.shell); e != kIoOk) {
             *end = Fatal(e, "Cannot change back to the program's directory");

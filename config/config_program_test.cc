@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "config/save_on_exit.h"
+#include "sealing/key_files.h"
 #include "shared/item_record.h"
 #include "tests/testkit/vdxcfg/cfg_test_harness.h"
 
@@ -271,6 +272,7 @@ TEST_F(ConfigProgramTest, MenuReopensOnThePickAndLeavesItsFrameBehindTheForm) {
     EXPECT_TRUE(Shows(s, 33, 11, "Vendax Config;", 15, 0));
     EXPECT_TRUE(Shows(s, 34, 12, "Version 1.10", 15, 0));
     EXPECT_TRUE(Shows(s, 24, 25, "Press [ any key ] To Continue...", 10, 0));
+    EXPECT_TRUE(Shows(s, 22, 15, "Card numbers: in clear in VENDAX.TRA", 7, 0));
     EXPECT_EQ(s.At(19, 15).ch, 0xD4);  // ╘: the box ends on row 19
   });
   Keys({CharKey(' ')});
@@ -293,6 +295,30 @@ TEST_F(ConfigProgramTest, InfoBoxNamesAMultitasker) {
   Keys({CharKey(' ')});
   Leave();
   EXPECT_EQ(Run().exit_code, 0);
+}
+
+// The sysop's public key in the door's directory, sound or not, is named in the Info box.
+TEST_F(ConfigProgramTest, InfoBoxSaysWhetherCardNumbersAreSealed) {
+  SecretKey key;
+  ASSERT_TRUE(GenerateKeys(&key));
+  struct Case {
+    std::string key_file;
+    int column;
+    std::string line;
+  };
+  const Case cases[] = {
+      {PublicKeyText(key.public_key), 23, "Card numbers: sealed to VENDAX.PUB"},
+      {SecretKeyText(key), 18, "VENDAX.PUB unusable: the door takes no order"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    dir.Write("Vendax.Pub", c.key_file);
+    Keys({CharKey('F'), CharKey('I')});
+    Check([&c](const CellScreen& s) { EXPECT_TRUE(Shows(s, c.column, 15, c.line, 7, 0)); });
+    Keys({CharKey(' ')});
+    Leave();
+    EXPECT_EQ(Run().exit_code, 0);
+  }
 }
 
 TEST_F(ConfigProgramTest, DosShellHandsTheTerminalOverAndComesBack) {

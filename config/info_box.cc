@@ -10,7 +10,17 @@ namespace vdx {
 
 using tui::Attr;
 
-void ShowInfo(tui::Toolkit& tk, std::optional<DesqviewVersion> desqview) {
+std::string CardSealingText(SealingKey::State state) {
+  switch (state) {
+    case SealingKey::State::kOn: return "Card numbers: sealed to VENDAX.PUB";
+    case SealingKey::State::kUnusable: return "VENDAX.PUB unusable: the door takes no order";
+    case SealingKey::State::kOff: break;
+  }
+  return "Card numbers: in clear in VENDAX.TRA";
+}
+
+void ShowInfo(tui::Toolkit& tk, SealingKey::State sealing,
+              std::optional<DesqviewVersion> desqview) {
   CellScreen& s = tk.cells();
   tui::HideCursor(s);
   tk.slots().SaveScreen(4);
@@ -27,6 +37,7 @@ void ShowInfo(tui::Toolkit& tk, std::optional<DesqviewVersion> desqview) {
   tui::WriteAt(s, 52, 9, " Information ", Attr(14, 1));
   tui::WriteCentred(s, 11, "Vendax Config;", Attr(15, 0));
   tui::WriteCentred(s, 12, "Version 1.10", Attr(15, 0));
+  tui::WriteCentred(s, 15, CardSealingText(sealing), Attr(7, 0));
   tui::WriteCentred(s, 25, "Press [ any key ] To Continue...", Attr(10, 0));
   tui::WaitAnyKey(tk.screen());
   tk.slots().RestoreScreen(4);

@@ -1,9 +1,11 @@
 #pragma once
-// File -> Info: the program's name and version in a box until a key is pressed.
+// File -> Info: the program's name and version in a box until a key is pressed, and whether
+// the door seals card numbers.
 
 #include <optional>
 
 #include "platform/tui/toolkit.h"
+#include "sealing/key_files.h"
 
 namespace vdx {
 
@@ -14,7 +16,12 @@ struct DesqviewVersion {
   int minor = 0;
 };
 
-// Shows the Info box over the screen (saved in slot 4 and put back after one key).
-void ShowInfo(tui::Toolkit& tk, std::optional<DesqviewVersion> desqview = std::nullopt);
+// What the Info box says of card numbers with the sealing key in that state.
+std::string CardSealingText(SealingKey::State state);
+
+// Shows the Info box over the screen (saved in slot 4 and put back after one key); sealing
+// is the state of the door directory's sealing key.
+void ShowInfo(tui::Toolkit& tk, SealingKey::State sealing,
+              std::optional<DesqviewVersion> desqview = std::nullopt);
 
 }  // namespace vdx

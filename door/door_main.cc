@@ -17,6 +17,7 @@
 #include "platform/local_console.h"
 #include "platform/pc_colour.h"
 #include "platform/pc_key.h"
+#include "sealing/key_files.h"
 
 namespace vdx {
 namespace {
@@ -228,6 +229,19 @@ void Door::StartUp() {
                          Cp437FromUtf8("■ Please place this screen in the current directory"));
     console.LocalPrintLn(kBlack, kWhite, false, "");
     StartUpNotice("VDXMAIN.ANS/ASC not found in current directory");
+    EndNormally();
+  }
+  // A sysop who put a public key here wants no card number stored in clear: a key file that
+  // cannot seal stops the door before any order is taken.
+  if (const SealingKey sealing = ReadSealingKey(services_.files(), directory_);
+      sealing.state == SealingKey::State::kUnusable) {
+    const std::string problem = std::string(kPublicKeyFileName) + " cannot seal card numbers: " +
+                                sealing.fault;
+    console.LocalPrintLn(kBlack, kWhite, false, Cp437FromUtf8("■ ") + problem);
+    console.LocalPrintLn(kBlack, kWhite, false,
+                         Cp437FromUtf8("■ Mend or remove it: no order is taken until then"));
+    console.LocalPrintLn(kBlack, kWhite, false, "");
+    StartUpNotice(problem);
     EndNormally();
   }
 

@@ -164,6 +164,11 @@ TEST(Door, StartUpFailures) {
        },
        0, "■ Please place this screen in the current directory",
        "VDXMAIN.ANS/ASC not found in current directory"},
+      {"a VENDAX.PUB that is no public key",
+       [](DoorRun& t) { t.files_.Write("door/VENDAX.PUB", "my key\r\n"); }, 0,
+       "■ Mend or remove it: no order is taken until then",
+       "VENDAX.PUB cannot seal card numbers: it is not a public key made by vendax-orders "
+       "keygen"},
       {"log path unusable",
        [](DoorRun& t) { t.SetConfig([](ConfigRecord& c) { c.LogFile = "NOWHERE/X.LOG"; }); }, 0,
        "■ Unable to read/write to : ", "Log File Path specified is invalid! Unable to read/write"},

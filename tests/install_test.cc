@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/testkit/command_output.h"
 #include "tests/testkit/temp_dir.h"
@@ -33,7 +34,7 @@ TEST(InstallTest, PutsEverythingUnderThePrefix) {
   ASSERT_EQ(code, 0) << log;
 
   for (const char* program :
-       {"vendax", "vdxcfg", "make_vendax_lan", "make_vendax_dat", "list_messages"}) {
+       {"vendax", "vdxcfg", "vendax-orders", "make_vendax_lan", "make_vendax_dat", "list_messages"}) {
     EXPECT_TRUE(Executable(prefix.File("bin/") + program)) << program;
   }
   // The shipped files as the build gathered them (built or copied), the text source as it is.
@@ -57,17 +58,32 @@ TEST(InstallTest, PutsEverythingUnderThePrefix) {
   EXPECT_EQ(prefix.Read("share/vendax/Makefile"), "") << "nothing of the build tree";
 
   // The manual pages, with what a sysop looks them up for.
-  for (const char* page : {"vendax.1", "vdxcfg.1"}) {
-    const std::string text = prefix.Read(std::string("share/man/man1/") + page);
-    for (const char* section : {".SH SYNOPSIS", ".SH ENVIRONMENT", ".SH FILES",
-                                ".SH \"EXIT STATUS\""}) {
-      EXPECT_NE(text.find(section), std::string::npos) << page << " " << section;
+  struct Page {
+    const char* name;
+    std::vector<std::string> sections;
+  };
+  const std::vector<std::string> common = {".SH SYNOPSIS", ".SH FILES", ".SH \"EXIT STATUS\""};
+  const Page pages[] = {
+      {"vendax.1", {".SH ENVIRONMENT", ".SH \"THE SYSOP'S KEYS AND THE STATUS LINE\"",
+                    ".SH \"CARD NUMBERS\""}},
+      {"vdxcfg.1", {".SH ENVIRONMENT"}},
+      {"vendax-orders.1", {".SH COMMANDS", ".SH EXAMPLES"}},
+  };
+  for (const Page& page : pages) {
+    const std::string text = prefix.Read(std::string("share/man/man1/") + page.name);
+    std::vector<std::string> sections = common;
+    sections.insert(sections.end(), page.sections.begin(), page.sections.end());
+    for (const std::string& section : sections) {
+      EXPECT_NE(text.find(section), std::string::npos) << page.name << " " << section;
     }
   }
 
   const std::string version = CommandOutput("'" + prefix.File("bin/vdxcfg") + "' --version", &code);
   EXPECT_EQ(code, 0);
   EXPECT_EQ(version, "vdxcfg (Vendax Config) 1.10\n");
+  EXPECT_EQ(CommandOutput("'" + prefix.File("bin/vendax-orders") + "' --version", &code),
+            "vendax-orders (Vendax) 1.10\n");
+  EXPECT_EQ(code, 0);
 
   // The installed vdxcfg finds the shipped files under its own prefix, not where the build
   // was configured to install.
