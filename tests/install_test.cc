@@ -70,7 +70,9 @@ TEST(InstallTest, PutsEverythingUnderThePrefix) {
       {"vendax-orders.1", {".SH COMMANDS", ".SH EXAMPLES"}},
   };
   for (const Page& page : pages) {
-    const std::string text = prefix.Read(std::string("share/man/man1/") + page.name);
+    const std::string text = CommandOutput(
+        "zcat '" + prefix.File(std::string("share/man/man1/") + page.name) + ".gz'", &code);
+    EXPECT_EQ(code, 0) << page.name;
     std::vector<std::string> sections = common;
     sections.insert(sections.end(), page.sections.begin(), page.sections.end());
     for (const std::string& section : sections) {
