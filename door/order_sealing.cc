@@ -26,8 +26,11 @@ IoError SealOrder(FileSystem& files, const SealingKey& key, const std::string& r
   SealedOrder order{full_block, TransactionBlock(input)};
   const std::string record = SealedRecord(key.key, SealedOrderDetails(order));
   if (record.empty()) return kIoWriteError;
-  const IoError error =
-      files.AppendBlock(receipts_dir + kSealedOrdersFileName, record, 0600, /*durable=*/true);
+  // An older file that others may read is narrowed first; what it holds is sealed, so the
+  // order goes in even when that fails.
+  ModeLimit narrowed;
+  const IoError error = files.AppendBlock(receipts_dir + kSealedOrdersFileName, record, 0600,
+                                          /*durable=*/true, &narrowed);
   if (error == kIoOk) *stored_block = std::move(order.stored_block);
   return error;
 }

@@ -21,9 +21,10 @@ CardDetails CardOnFile(const CardDetails& card);
 
 // The order's part of the sealing, before its block goes to VENDAX.TRA: with the key on, its
 // record (the full block, and the block as stored) appended to VENDAX.CRD in receipts_dir
-// (ending in a separator) whole or not at all, flushed, readable by its owner only, and
-// *stored_block set to the block with the card masked; with it off nothing is written and
-// *stored_block is the block as it is. The first failure; the key must not be unusable.
+// (ending in a separator) whole or not at all, flushed, readable by its owner only (an older
+// file that others may read is narrowed), and *stored_block set to the block with the card
+// masked; with it off nothing is written and *stored_block is the block as it is. The first
+// failure; the key must not be unusable.
 IoError SealOrder(FileSystem& files, const SealingKey& key, const std::string& receipts_dir,
                   TransactionBlockInput input, std::string* stored_block);
 

@@ -7,6 +7,7 @@
 #include "door/door_context.h"
 #include "door/program_identity.h"
 #include "door/item_program.h"
+#include "door/order_sealing.h"
 #include "door/item_program_env.h"
 #include "door/order_amounts.h"
 #include "door/subscription_screen.h"
@@ -158,6 +159,13 @@ void WriteOrder(DoorContext& door, const ItemRecord& item, const DateTime& now,
   SessionValues& session = door.session();
   CardDetails& card = door.order().card;
   FileSystem& files = door.services().files();
+  // With the sysop's public key in the door's directory the card details are sealed; a key
+  // that cannot seal stores nothing.
+  const SealingKey sealing = ReadSealingKey(files, door.directory());
+  if (sealing.state == SealingKey::State::kUnusable) {
+    RunTimeError(kIoInvalidFormat,
+                 std::string(kPublicKeyFileName) + " cannot seal card numbers: " + sealing.fault);
+  }
 
   // The upgraded record is written and flushed beside EXITINFO.BBS before the order goes to
   // VENDAX.TRA, so that only its rename follows the order: a run killed in between leaves an
@@ -176,13 +184,17 @@ void WriteOrder(DoorContext& door, const ItemRecord& item, const DateTime& now,
 
   // The block goes to the file in one write and is flushed to disk: a confirmed order is
   // there whole or not at all. The file holds full card numbers, so only its owner may read
-  // it, also when it was made with a wider mode.
-  const std::string block = TransactionBlock(
-      {session.caller_name, now, &item, &card, config.CurrencySymbol, config.PhonePrompt});
+  // it, also when it was made with a wider mode. A sealed order goes to VENDAX.CRD first,
+  // and its block shows the card masked.
   bool receipts_missing = false;
-  const std::string tra =
-      ReceiptsDirectory(files, config.ReceiptsPath, door.directory(), &receipts_missing) +
-      kTransactionFileName;
+  const std::string receipts =
+      ReceiptsDirectory(files, config.ReceiptsPath, door.directory(), &receipts_missing);
+  const std::string tra = receipts + kTransactionFileName;
+  std::string block;
+  CheckIo(SealOrder(files, sealing, receipts,
+                    {session.caller_name, now, &item, &card, config.CurrencySymbol,
+                     config.PhonePrompt},
+                    &block));
   // Where the BBS keeps no record the door can write, the upgrade goes with the order.
   const std::string upgrade =
       UpgradeToApplyBlock(item, now, NetmailCreditLimit(door.flags()), session);

@@ -33,7 +33,6 @@ constexpr int kOrdersPerNode = 3;
 // The order's messages, by the first line of the templates the test writes.
 const char* const kMessageKinds[] = {"thank you ", "order ", "receipt "};
 
-std::string NodeDirectory(int node) { return node == 1 ? "node" : "node" + std::to_string(node); }
 std::string NodePhone(int node) { return "01624 5551" + std::to_string(100 + node); }
 
 // Templates whose first line names the message and the order's contact phone (the node).
@@ -64,47 +63,20 @@ size_t Count(const std::string& text, const std::string& what) {
   return count;
 }
 
-// One node's caller: kOrdersPerNode orders, then "Q". Empty when all went as it should.
-std::string OneNodesCaller(const testing::TempDir& dir, int node) {
-  testing::DoorProcessOptions options;
-  options.node = NodeDirectory(node);
-  options.node_number = node;
-  testing::DoorProcess door(dir, options);
-  const std::vector<testing::CallerStep> steps = testing::SampleOrderSteps(NodePhone(node));
-  std::string failed;
-  if (!testing::PlaySteps(door, steps, 0, steps.size(), &failed)) return failed;
-  for (int order = 1; order < kOrdersPerNode; ++order) {
-    if (!testing::PlaySteps(door, steps, testing::kOpeningSteps, steps.size(), &failed)) {
-      return failed;
-    }
-  }
-  if (!door.WaitFor("Your choice: ") || !door.Send("Q")) return "no menu after the orders";
-  if (const int code = door.Wait(); code != 0) {
-    return "exit code " + std::to_string(code) + "\n" + door.Stderr() + door.ErrorLog();
-  }
-  return "";
-}
-
 TEST(SystemMultiNode, SixteenNodesOrderAtOnceIntoOneDoorDirectoryAndMessageBase) {
   testing::TempDir dir;
   std::string failed;
   ASSERT_TRUE(testing::MakeRemoteSampleNode(dir, &failed)) << failed;
   WriteTemplates(dir);
-  // Nodes 2 to 16 get drop files of their own; the message base stays node/MSGBASE.
-  for (int node = 2; node <= kNodes; ++node) {
-    for (const char* file : {"DORINFO1.DEF", "EXITINFO.BBS", "CONFIG.RA", "PAGE.RA"}) {
-      dir.Write(NodeDirectory(node) + "/" + file, dir.Read(std::string("node/") + file));
-    }
-  }
-  // The program is copied in once, before the nodes start side by side.
-  std::filesystem::create_directories(dir.File("bin"));
-  std::filesystem::copy_file(std::string(VDX_BINARY_DIR) + "/vendax", dir.File("bin/vendax"));
+  testing::AddNodes(dir, kNodes);
 
   std::vector<std::string> results(kNodes);
   {
     std::vector<std::jthread> callers;
     for (int node = 1; node <= kNodes; ++node) {
-      callers.emplace_back([&, node] { results[node - 1] = OneNodesCaller(dir, node); });
+      callers.emplace_back([&, node] {
+        results[node - 1] = testing::OrdersFromNode(dir, node, kOrdersPerNode, NodePhone(node));
+      });
     }
   }
   for (int node = 1; node <= kNodes; ++node) {

@@ -64,28 +64,6 @@ std::map<std::string, int> InSpool(const testing::SampleDoorRun& run) {
   return names;
 }
 
-// Plays an order up to its last question, with the phone given.
-void ToTheConfirmation(testing::SampleDoorRun& run, const std::string& phone) {
-  const std::vector<testing::CallerStep> steps = testing::SampleOrderSteps(phone);
-  // StartAtMenu has seen the menu's prompt already.
-  for (size_t i = testing::kOpeningSteps; i < testing::kConfirmStep; ++i) {
-    if (i > testing::kOpeningSteps) {
-      ASSERT_TRUE(run.h().WaitForText(steps[i].prompt));
-    }
-    run.h().Send(steps[i].keys);
-  }
-  ASSERT_TRUE(run.h().WaitForText(steps[testing::kConfirmStep].prompt));
-  ASSERT_TRUE(run.h().WaitIdle());
-}
-
-// "Y" to the order, then back to the menu and out; the run's exit code.
-int ConfirmAndQuit(testing::SampleDoorRun& run) {
-  run.h().Send("Y");
-  if (!run.h().WaitForText("-- Press a key to go on --")) return -1;
-  run.h().Send(" ");
-  return run.QuitFromMenu();
-}
-
 // The order's run: with the base free, or with another program holding its lock the whole
 // time, so that the order's messages are kept in the spool.
 struct Situation {
@@ -103,7 +81,7 @@ class SystemOrderCutOff : public ::testing::TestWithParam<Situation> {
     if (GetParam().base_locked) {
       ASSERT_TRUE(run.h().files().HoldLock(run.message_base + "MSGINFO.BBS", 407, 1, 3600000));
     }
-    ToTheConfirmation(run, kCutPhone);
+    run.ToTheConfirmation(kCutPhone);
   }
 };
 
@@ -115,7 +93,7 @@ TEST_P(SystemOrderCutOff, CutOffAfterAnyChangeTheNextRunFindsEveryRecordWhole) {
     testing::SampleDoorRun run(actions);
     Prepare(run);
     const int before = run.h().files().changes();
-    ASSERT_EQ(ConfirmAndQuit(run), 0);
+    ASSERT_EQ(run.ConfirmAndQuit(), 0);
     changes = run.h().files().changes() - before;
     EXPECT_EQ(InSpool(run).size(), GetParam().base_locked ? 3u : 0u);
     EXPECT_EQ(InBase(run).size() + InSpool(run).size(), 3u);
@@ -158,8 +136,8 @@ TEST_P(SystemOrderCutOff, CutOffAfterAnyChangeTheNextRunFindsEveryRecordWhole) {
 
     // The next run: another order, whose posts take in what was kept.
     run.StartAtMenu();
-    ToTheConfirmation(run, kNextPhone);
-    EXPECT_EQ(ConfirmAndQuit(run), 0);
+    run.ToTheConfirmation(kNextPhone);
+    EXPECT_EQ(run.ConfirmAndQuit(), 0);
     run.Base();  // fails the test unless the base is whole
     in_base = InBase(run);
     for (const std::string& name : cut_messages) {

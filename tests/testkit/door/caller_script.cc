@@ -39,4 +39,25 @@ bool PlaySteps(DoorProcess& door, const std::vector<CallerStep>& steps, size_t f
   return true;
 }
 
+std::string OrdersFromNode(const TempDir& dir, int node, int orders, const std::string& phone,
+                           const std::vector<std::string>& extra_args) {
+  DoorProcessOptions options;
+  options.node = NodeDirectory(node);
+  options.node_number = node;
+  options.extra_args = extra_args;
+  DoorProcess door(dir, options);
+  const std::vector<CallerStep> steps = SampleOrderSteps(phone);
+  std::string failed;
+  for (int order = 0; order < orders; ++order) {
+    if (!PlaySteps(door, steps, order == 0 ? 0 : kOpeningSteps, steps.size(), &failed)) {
+      return failed;
+    }
+  }
+  if (!door.WaitFor("Your choice: ") || !door.Send("Q")) return "no menu after the orders";
+  if (const int code = door.Wait(); code != 0) {
+    return "exit code " + std::to_string(code) + "\n" + door.Stderr() + door.ErrorLog();
+  }
+  return "";
+}
+
 }  // namespace vdx::testing

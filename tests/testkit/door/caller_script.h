@@ -27,4 +27,10 @@ inline constexpr size_t kConfirmStep = 13;
 bool PlaySteps(DoorProcess& door, const std::vector<CallerStep>& steps, size_t from, size_t to,
                std::string* failed);
 
+// One node's caller on the built door (node 1 in dir/node, node N in dir/nodeN, with
+// extra_args after the usual ones): `orders` orders of the sample shop with the contact
+// phone given, then "Q". Empty when all went as it should, else what went wrong.
+std::string OrdersFromNode(const TempDir& dir, int node, int orders, const std::string& phone,
+                           const std::vector<std::string>& extra_args = {});
+
 }  // namespace vdx::testing

@@ -60,6 +60,18 @@ bool Connect(bool tcp, int* caller, int* door) {
   return ok && *door >= 0;
 }
 
+std::string NodeDirectory(int node) { return node == 1 ? "node" : "node" + std::to_string(node); }
+
+void AddNodes(const TempDir& dir, int nodes) {
+  for (int node = 2; node <= nodes; ++node) {
+    for (const char* file : {"DORINFO1.DEF", "EXITINFO.BBS", "CONFIG.RA", "PAGE.RA"}) {
+      dir.Write(NodeDirectory(node) + "/" + file, dir.Read(std::string("node/") + file));
+    }
+  }
+  std::filesystem::create_directories(dir.File("bin"));
+  std::filesystem::copy_file(std::string(VDX_BINARY_DIR) + "/vendax", dir.File("bin/vendax"));
+}
+
 namespace {
 DoorProcessOptions Line(bool tcp) {
   DoorProcessOptions options;

@@ -16,6 +16,13 @@ namespace vdx::testing {
 // False with *failed set when that fails.
 bool MakeRemoteSampleNode(const TempDir& dir, std::string* failed);
 
+// The drop-file directory of a node in dir: "node" for node 1, "node7" for node 7.
+std::string NodeDirectory(int node);
+// Gives nodes 2 to nodes drop files of their own (copies of node/'s; the message base stays
+// node/MSGBASE), and copies the program into dir/bin once, so that the nodes can start side
+// by side.
+void AddNodes(const TempDir& dir, int nodes);
+
 // The caller's end of a connected pair: a Unix socket pair (plain bytes) or a loopback TCP
 // connection (spoken as telnet). *door gets the door's end.
 bool Connect(bool tcp, int* caller, int* door);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "doorsvc/door_services.h"
+#include "tests/testkit/door/caller_script.h"
 #include "tests/testkit/door/door_process.h"
 #include "tests/testkit/faulty_file_system.h"
 
@@ -45,6 +46,26 @@ int SampleDoorRun::QuitFromMenu() {
   EXPECT_TRUE(harness_->WaitForText("Your choice: "));
   harness_->Send("Q");
   return harness_->Join();
+}
+
+void SampleDoorRun::ToTheConfirmation(const std::string& phone) {
+  const std::vector<CallerStep> steps = SampleOrderSteps(phone);
+  // StartAtMenu has seen the menu's prompt already.
+  for (size_t i = kOpeningSteps; i < kConfirmStep; ++i) {
+    if (i > kOpeningSteps) {
+      ASSERT_TRUE(harness_->WaitForText(steps[i].prompt));
+    }
+    harness_->Send(steps[i].keys);
+  }
+  ASSERT_TRUE(harness_->WaitForText(steps[kConfirmStep].prompt));
+  ASSERT_TRUE(harness_->WaitIdle());
+}
+
+int SampleDoorRun::ConfirmAndQuit() {
+  harness_->Send("Y");
+  if (!harness_->WaitForText("-- Press a key to go on --")) return -1;
+  harness_->Send(" ");
+  return QuitFromMenu();
 }
 
 std::vector<std::string> SampleDoorRun::LogTexts() const {

@@ -29,6 +29,11 @@ class SampleDoorRun {
   void StartAtMenu();
   // "Q" at the main menu; the run's exit code.
   int QuitFromMenu();
+  // From the main menu, an order of the sample shop's first item up to its last question,
+  // with the contact phone given (the steps of SampleOrderSteps).
+  void ToTheConfirmation(const std::string& phone);
+  // "Y" to that question, then back to the menu and out; the run's exit code.
+  int ConfirmAndQuit();
   SessionHarness& h() { return *harness_; }
 
   // The activity log's texts after the mark, date, time and id, one per line.
