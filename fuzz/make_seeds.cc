@@ -14,6 +14,8 @@
 #include "doorsvc/exit_info.h"
 #include "doorsvc/hudson_records.h"
 #include "fuzz/fuzz_input.h"
+#include "fuzz/sealing_key.h"
+#include "sealing/sealed_records.h"
 #include "shared/config_record.h"
 #include "shared/item_record.h"
 #include "tests/fixtures/records/exitinfo_fixtures.h"
@@ -260,6 +262,15 @@ int main(int argc, char** argv) {
   seeds.Add("paging", "tune", JoinParts({vdx::SampleConfigRa(),
                                          "TONE 440 20\nWAIT 100\n;x\nTONE -5 abc\nWAIT 99999999999\n",
                                          "\x30"}));
+
+  // Sealed card details: whole records of the target's key and another's, one cut short.
+  const vdx::SecretKey sealing = vdx::fuzz::SealingKey();
+  vdx::SecretKey other;
+  if (!vdx::GenerateKeys(&other)) return 1;
+  const std::string sealed = vdx::SealedRecord(sealing.public_key, "an order");
+  seeds.Add("sealed_records", "records",
+            sealed + vdx::SealedRecord(other.public_key, "another board's order") + sealed);
+  seeds.Add("sealed_records", "cut-short", sealed + sealed.substr(0, sealed.size() / 2));
 
   return seeds.ok() ? 0 : 1;
 }

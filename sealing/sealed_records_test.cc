@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "shared/binary_fields.h"
+
 namespace vdx {
 namespace {
 
@@ -56,16 +58,25 @@ TEST(SealedRecords, EachRecordOpensWithItsKeyOnly) {
 
 // A write stopped at any byte: the records before it open, the rest of it is a record cut
 // short, and an order appended after it opens as well.
+// The torn record may be of another key (the sysop changed keys) and its length run to the
+// very end of the order behind it: that order still opens.
 TEST(SealedRecords, ARecordCutAtAnyByteIsSkippedAndLaterAppendsStillOpen) {
   const SecretKey key = NewKey();
+  const SecretKey other = NewKey();
   const std::string first = SealedRecord(key.public_key, "first");
-  const std::string torn = SealedRecord(key.public_key, "torn");
   const std::string later = SealedRecord(key.public_key, "later");
-  for (size_t cut = 1; cut < torn.size(); ++cut) {
-    SCOPED_TRACE("cut at " + std::to_string(cut));
-    const std::string tail = first + torn.substr(0, cut);
-    EXPECT_EQ(Read(key, tail), (Seen{"first", "<cut short>"}));
-    EXPECT_EQ(Read(key, tail + later), (Seen{"first", "<cut short>", "later"}));
+  for (const SecretKey* torn_key : {&key, &other}) {
+    const std::string torn = SealedRecord(torn_key->public_key, "torn");
+    for (size_t cut = 1; cut < torn.size(); ++cut) {
+      SCOPED_TRACE("cut at " + std::to_string(cut) + (torn_key == &key ? "" : ", another key"));
+      const std::string tail = first + torn.substr(0, cut);
+      EXPECT_EQ(Read(key, tail), (Seen{"first", "<cut short>"}));
+      EXPECT_EQ(Read(key, tail + later), (Seen{"first", "<cut short>", "later"}));
+    }
+    // A torn record whose length ends exactly where the order behind it ends.
+    std::string exact = torn.substr(0, 20);
+    PutU32(exact, 13, static_cast<uint32_t>(20 - 17 + later.size()));
+    EXPECT_EQ(Read(key, first + exact + later), (Seen{"first", "<cut short>", "later"}));
   }
 }
 
