@@ -3,19 +3,9 @@
 #include "shared/binary_fields.h"
 
 namespace vdx {
-namespace {
-
-// The record's bytes, cut or filled with zeros to size.
-std::string Sized(std::string_view bytes, size_t size) {
-  std::string record(bytes.substr(0, size));
-  record.resize(size, '\0');
-  return record;
-}
-
-}  // namespace
 
 MsgInfoRecord MsgInfoRecord::Decode(std::string_view bytes) {
-  const std::string r = Sized(bytes, kSize);
+  const std::string r = PaddedRecord(bytes, kSize);
   MsgInfoRecord info;
   info.LowMsg = GetU16(r, 0);
   info.HighMsg = GetU16(r, 2);
@@ -34,7 +24,7 @@ std::string MsgInfoRecord::Encode() const {
 }
 
 MsgIdxRecord MsgIdxRecord::Decode(std::string_view bytes) {
-  const std::string r = Sized(bytes, kSize);
+  const std::string r = PaddedRecord(bytes, kSize);
   return MsgIdxRecord{GetU16(r, 0), GetU8(r, 2)};
 }
 
@@ -46,7 +36,7 @@ std::string MsgIdxRecord::Encode() const {
 }
 
 MsgToIdxRecord MsgToIdxRecord::Decode(std::string_view bytes) {
-  return MsgToIdxRecord{GetString(Sized(bytes, kSize), 0, kNameMax)};
+  return MsgToIdxRecord{GetString(PaddedRecord(bytes, kSize), 0, kNameMax)};
 }
 
 std::string MsgToIdxRecord::Encode() const {
@@ -56,7 +46,7 @@ std::string MsgToIdxRecord::Encode() const {
 }
 
 MsgHdrRecord MsgHdrRecord::Decode(std::string_view bytes) {
-  const std::string r = Sized(bytes, kSize);
+  const std::string r = PaddedRecord(bytes, kSize);
   MsgHdrRecord h;
   h.MsgNum = GetU16(r, 0);
   h.PrevReply = GetU16(r, 2);
@@ -119,7 +109,7 @@ std::vector<std::string> EncodeTextBlocks(std::string_view text) {
 }
 
 std::string DecodeTextBlock(std::string_view block) {
-  return GetString(Sized(block, kMsgTxtBlockSize), 0, kMsgTxtBlockText);
+  return GetString(PaddedRecord(block, kMsgTxtBlockSize), 0, kMsgTxtBlockText);
 }
 
 }  // namespace vdx

@@ -9,27 +9,16 @@
 
 #include "doorsvc/hudson_records.h"
 #include "fuzz/fuzz_check.h"
+#include "fuzz/record_check.h"
 
 using vdx::fuzz::Fail;
 
-namespace {
-
-template <typename Record>
-void CheckRoundTrip(std::string_view bytes, const char* name) {
-  const Record record = Record::Decode(bytes);
-  const std::string encoded = record.Encode();
-  if (encoded.size() != Record::kSize) Fail("%s: encoded %zu bytes", name, encoded.size());
-  if (!(Record::Decode(encoded) == record)) Fail("%s: the encoded record decodes differently", name);
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  CheckRoundTrip<vdx::MsgInfoRecord>(bytes, "MSGINFO.BBS");
-  CheckRoundTrip<vdx::MsgIdxRecord>(bytes, "MSGIDX.BBS");
-  CheckRoundTrip<vdx::MsgToIdxRecord>(bytes, "MSGTOIDX.BBS");
-  CheckRoundTrip<vdx::MsgHdrRecord>(bytes, "MSGHDR.BBS");
+  vdx::fuzz::CheckPaddedRecordCodec<vdx::MsgInfoRecord>(bytes, "MSGINFO.BBS");
+  vdx::fuzz::CheckPaddedRecordCodec<vdx::MsgIdxRecord>(bytes, "MSGIDX.BBS");
+  vdx::fuzz::CheckPaddedRecordCodec<vdx::MsgToIdxRecord>(bytes, "MSGTOIDX.BBS");
+  vdx::fuzz::CheckPaddedRecordCodec<vdx::MsgHdrRecord>(bytes, "MSGHDR.BBS");
 
   std::string text;
   for (const std::string& block : vdx::EncodeTextBlocks(bytes)) {

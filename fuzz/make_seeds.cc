@@ -13,6 +13,8 @@
 #include "door/sample_node.h"
 #include "doorsvc/exit_info.h"
 #include "doorsvc/hudson_records.h"
+#include "doorsvc/jam_crc.h"
+#include "doorsvc/jam_records.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/sealing_key.h"
 #include "sealing/sealed_records.h"
@@ -232,6 +234,30 @@ int main(int argc, char** argv) {
   full.HighMsg = 65534;
   seeds.Add("message_base", "nearly-full",
             JoinParts({full.Encode(), one_base[1], one_base[2], one_base[3], one_base[4], message, "\x01"}));
+
+  // JAM bases for a post: empty, holding two messages (one deleted), and without its other files.
+  vdx::JamFixedHeader jam_fixed;
+  seeds.Add("jam_records", "empty", JoinParts({jam_fixed.Encode(), "", "", message, ""}));
+  seeds.Add("jam_records", "header-only", JoinParts({jam_fixed.Encode(), "", "", message, "\x01"}));
+  std::string jam_headers, jam_index, jam_texts;
+  for (uint32_t n = 1; n <= 2; ++n) {
+    const std::vector<vdx::JamSubfield> subfields = {{vdx::JamSubfield::kSenderName, 0, "Vendax"},
+                                                     {vdx::JamSubfield::kReceiverName, 0, "Sysop"}};
+    vdx::JamMessageHeader h;
+    h.SubfieldLen = static_cast<uint32_t>(vdx::EncodeSubfields(subfields).size());
+    h.MessageNumber = n;
+    h.Attribute = vdx::kJamLocal | (n == 1 ? vdx::kJamDeleted : 0);
+    h.TxtOffset = static_cast<uint32_t>(jam_texts.size());
+    h.TxtLen = 6;
+    jam_index += vdx::JamIndexRecord{vdx::JamCrc("Sysop"),
+                                     static_cast<uint32_t>(vdx::JamFixedHeader::kSize + jam_headers.size())}
+                     .Encode();
+    jam_headers += h.Encode() + vdx::EncodeSubfields(subfields);
+    jam_texts += "Text" + std::to_string(n) + "\r";
+  }
+  jam_fixed.ActiveMsgs = 1;
+  seeds.Add("jam_records", "two",
+            JoinParts({jam_fixed.Encode() + jam_headers, jam_index, jam_texts, message, ""}));
 
   // Whole sessions: the caller's keys for the menu, the help screens, and orders.
   const std::string card = "alex morgan\r4111 1111 1111 1111\r12/29\rY555 0101\rY";

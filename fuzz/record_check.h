@@ -35,4 +35,14 @@ void CheckEveryRecord(std::string_view file) {
   }
 }
 
+// The checks of a message base's record, which decodes from any bytes (missing ones read as
+// 0): its encoding has the record's size and decodes to the same record.
+template <typename Record>
+void CheckPaddedRecordCodec(std::string_view bytes, const char* name) {
+  const Record record = Record::Decode(bytes);
+  const std::string encoded = record.Encode();
+  if (encoded.size() != Record::kSize) Fail("%s: encoded %zu bytes", name, encoded.size());
+  if (!(Record::Decode(encoded) == record)) Fail("%s: the encoded record decodes differently", name);
+}
+
 }  // namespace vdx::fuzz

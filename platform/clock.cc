@@ -18,6 +18,8 @@ int64_t DaysFromCivil(int y, int m, int d) {
   return era * 146097 + doe - 719468;
 }
 
+}  // namespace
+
 DateTime FromEpochMs(int64_t ms) {
   int64_t days = ms / 86400000;
   int64_t rest = ms % 86400000;
@@ -48,8 +50,6 @@ int64_t ToEpochMs(const DateTime& t) {
   return DaysFromCivil(t.year, t.month, t.day) * 86400000 + int64_t{t.hour} * 3600000 +
          int64_t{t.minute} * 60000 + int64_t{t.second} * 1000 + int64_t{t.hundredths} * 10;
 }
-
-}  // namespace
 
 DateTime RealClock::Now() {
   struct timespec ts;

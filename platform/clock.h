@@ -54,6 +54,12 @@ class VirtualClock : public Clock {
   int64_t mono_ms_ = 0;
 };
 
+// Milliseconds from 1970-01-01 00:00 to the date and time as they stand, no time zone
+// applied (a local time counted as if it were UTC).
+int64_t ToEpochMs(const DateTime& t);
+// The date and time that many milliseconds after 1970-01-01 00:00, weekday included.
+DateTime FromEpochMs(int64_t ms);
+
 // Date text MM-DD-YY and time text hh:mm:ss.
 std::string DateText(const DateTime& t);
 std::string TimeText(const DateTime& t);

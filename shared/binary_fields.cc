@@ -93,4 +93,10 @@ Status CheckRecordSize(std::string_view bytes, size_t size, std::string_view wha
                          " bytes, not " + std::to_string(size));
 }
 
+std::string PaddedRecord(std::string_view bytes, size_t size) {
+  std::string record(bytes.substr(0, size));
+  record.resize(size, '\0');
+  return record;
+}
+
 }  // namespace vdx

@@ -43,6 +43,9 @@ void PutBool(std::string& record, size_t offset, bool value);
 // <size>".
 Status CheckRecordSize(std::string_view bytes, size_t size, std::string_view what);
 
+// The record's first size bytes, filled up with zeros when it is shorter.
+std::string PaddedRecord(std::string_view bytes, size_t size);
+
 // size bytes at offset (cut at the record's end).
 std::string GetBytes(std::string_view record, size_t offset, size_t size);
 // Copies bytes over the record at offset (cut at the record's end).
