@@ -1,0 +1,20 @@
+#include "doorsvc/message_base_kind.h"
+
+#include "doorsvc/jam_files.h"
+
+namespace vdx {
+
+MessageBasePlace FindMessageBase(FileSystem& files, std::string_view path) {
+  std::string_view base = path;
+  while (!base.empty() && (base.back() == '/' || base.back() == '\\')) base.remove_suffix(1);
+  if (!base.empty() && FindJamFiles(files, base)) {
+    return {MessageBaseKind::kJam, std::string(base)};
+  }
+  return {MessageBaseKind::kHudson, std::string(path)};
+}
+
+const char* MessageBaseKindName(MessageBaseKind kind) {
+  return kind == MessageBaseKind::kJam ? "JAM" : "Hudson";
+}
+
+}  // namespace vdx
