@@ -4,6 +4,8 @@
 
 #include "door/item_source.h"
 #include "doorsvc/exit_info.h"
+#include "doorsvc/jam_records.h"
+#include "platform/clock.h"
 #include "shared/config_record.h"
 #include "shared/item_record.h"
 
@@ -132,9 +134,9 @@ std::string SamplePageRa() {
          "WAIT 1000\r\n";
 }
 
-std::string SampleVendaxCfg() {
+std::string SampleVendaxCfg(bool jam) {
   ConfigRecord config = ConfigRecord::Defaults();
-  config.MessageBase = "../node/MSGBASE/";
+  config.MessageBase = jam ? "../node/jam/general" : "../node/MSGBASE/";
   config.MsgArea = 1;
   config.LogFile = "VENDAX.LOG";
   return config.Encode();
@@ -144,7 +146,7 @@ Status MakeSampleNode(FileSystem& files, const SampleNodeOptions& options) {
   std::string base = options.directory;
   if (!base.empty() && base.back() != '/') base += '/';
   const std::string node = base + "node/";
-  const std::string msgbase = node + "MSGBASE/";
+  const std::string msgbase = node + (options.jam ? "jam/" : "MSGBASE/");
   const std::string door = base + "door/";
   for (const std::string& dir : {base, node, msgbase, door}) {
     if (dir.empty() || files.DirectoryExists(dir)) continue;
@@ -173,13 +175,22 @@ Status MakeSampleNode(FileSystem& files, const SampleNodeOptions& options) {
   outputs.insert(outputs.end(), {
       {node + "CONFIG.RA", SampleConfigRa()},
       {node + "PAGE.RA", SamplePageRa()},
-      {msgbase + "MSGINFO.BBS", std::string(kMsgInfoSize, '\0')},
-      {msgbase + "MSGIDX.BBS", ""},
-      {msgbase + "MSGHDR.BBS", ""},
-      {msgbase + "MSGTXT.BBS", ""},
-      {msgbase + "MSGTOIDX.BBS", ""},
-      {door + "VENDAX.CFG", SampleVendaxCfg()},
+      {door + "VENDAX.CFG", SampleVendaxCfg(options.jam)},
   });
+  if (options.jam) {
+    JamFixedHeader fixed;
+    fixed.DateCreated = JamDate(RealClock().Now());
+    outputs.insert(outputs.end(), {{msgbase + "general.jhr", fixed.Encode()},
+                                   {msgbase + "general.jdt", ""},
+                                   {msgbase + "general.jdx", ""},
+                                   {msgbase + "general.jlr", ""}});
+  } else {
+    outputs.insert(outputs.end(), {{msgbase + "MSGINFO.BBS", std::string(kMsgInfoSize, '\0')},
+                                   {msgbase + "MSGIDX.BBS", ""},
+                                   {msgbase + "MSGHDR.BBS", ""},
+                                   {msgbase + "MSGTXT.BBS", ""},
+                                   {msgbase + "MSGTOIDX.BBS", ""}});
+  }
   std::string dist = options.dist_directory;
   if (!dist.empty() && dist.back() != '/') dist += '/';
   std::vector<std::string> shipped = {"VENDAX.LAN"};

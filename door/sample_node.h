@@ -1,7 +1,8 @@
 #pragma once
 // A sample BBS node for trying the door without a BBS: a node directory with the drop files
 // a RemoteAccess 2.00 BBS leaves (DORINFO1.DEF, EXITINFO.BBS), its CONFIG.RA and PAGE.RA and
-// an empty Hudson message base, and a door directory with VENDAX.CFG, VENDAX.LAN, the sample
+// an empty message base (Hudson, or JAM as Mystic and the FidoNet tools keep it), and a door
+// directory with VENDAX.CFG, VENDAX.LAN, the sample
 // screens, the sample shop (VENDAX.DAT built from dist/vendax_dat.txt, the thank-you
 // screens, the message templates and BADCARDS.LST).
 //
@@ -26,6 +27,9 @@ struct SampleNodeOptions {
   // The drop file the node has: DORINFO1.DEF with EXITINFO.BBS, or DOOR32.SYS or DOOR.SYS
   // alone (as a Linux BBS leaves them).
   DropFileKind drop = DropFileKind::kDorinfo;
+  // The message base: an empty JAM base node/jam/general (its files named in lower case, as
+  // the tools on Linux make them) instead of the Hudson base in node/MSGBASE.
+  bool jam = false;
 };
 
 // The source of the sample catalogue in the dist directory.
@@ -48,8 +52,9 @@ inline constexpr char kSamplePassword[] = "SECRET-PASSWORD";
 std::string SampleExitInfo();
 std::string SampleConfigRa();
 std::string SamplePageRa();
-// VENDAX.CFG: the defaults, MessageBase "../node/MSGBASE/", MsgArea 1, LogFile "VENDAX.LOG".
-std::string SampleVendaxCfg();
+// VENDAX.CFG: the defaults, MessageBase "../node/MSGBASE/" (or the JAM base
+// "../node/jam/general"), MsgArea 1, LogFile "VENDAX.LOG".
+std::string SampleVendaxCfg(bool jam = false);
 
 // Makes both directories (missing ones are created, files in them replaced). A failure
 // carries the run-time error number, its message names the file.

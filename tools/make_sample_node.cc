@@ -1,12 +1,14 @@
-// make_sample_node [--remote] [--drop dorinfo|door32|doorsys] [--dist DIR] DIR: makes a sample
-// BBS node in DIR/node (the drop files of a RemoteAccess 2.00 caller, CONFIG.RA, PAGE.RA, an
-// empty Hudson message base in DIR/node/MSGBASE) and a door directory DIR/door (VENDAX.CFG,
-// VENDAX.LAN, the screens), so the door can be tried with:
+// make_sample_node [--remote] [--drop dorinfo|door32|doorsys] [--jam] [--dist DIR] DIR: makes a
+// sample BBS node in DIR/node (the drop files of a RemoteAccess 2.00 caller, CONFIG.RA,
+// PAGE.RA, an empty Hudson message base in DIR/node/MSGBASE) and a door directory DIR/door
+// (VENDAX.CFG, VENDAX.LAN, the screens), so the door can be tried with:
 //   cd DIR/door && RA=DIR/node vendax ../node 1
 // --remote writes COM1 into DORINFO1.DEF, for a caller on a socket (/H<fd>) or /STDIO.
 // --drop door32 writes DOOR32.SYS (comm type 0, or 2 with --remote, and no handle) and
 // --drop doorsys DOOR.SYS (COM0:, or COM1: with --remote) instead of DORINFO1.DEF and
 // EXITINFO.BBS, as a Linux BBS leaves them.
+// --jam makes an empty JAM message base DIR/node/jam/general (general.jhr, .jdt, .jdx, .jlr)
+// instead, and VENDAX.CFG names it.
 // --dist names where VENDAX.LAN and the screens come from (default: the dist folder beside
 // this program, as the build leaves it).
 
@@ -24,6 +26,8 @@ int main(int argc, char** argv) {
     const std::string arg = argv[i];
     if (arg == "--remote") {
       options.remote = true;
+    } else if (arg == "--jam") {
+      options.jam = true;
     } else if (arg == "--drop" && i + 1 < argc) {
       const std::string kind = argv[++i];
       if (kind == "door32") {
@@ -45,7 +49,7 @@ int main(int argc, char** argv) {
   }
   if (options.directory.empty()) {
     std::fprintf(stderr,
-                 "usage: make_sample_node [--remote] [--drop dorinfo|door32|doorsys] "
+                 "usage: make_sample_node [--remote] [--drop dorinfo|door32|doorsys] [--jam] "
                  "[--dist DIR] DIR\n");
     return 2;
   }
