@@ -14,11 +14,12 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "shared/message_base_kind.h"
 
 namespace vdx {
 
-// The extensions of the four files (the files are matched without regard to case).
-inline constexpr char kJamHeaderExtension[] = ".JHR";
+// The extensions of the four files (the files are matched without regard to case); .JHR's,
+// kJamHeaderExtension, is with the kinds of message base.
 inline constexpr char kJamTextExtension[] = ".JDT";
 inline constexpr char kJamIndexExtension[] = ".JDX";
 inline constexpr char kJamLastReadExtension[] = ".JLR";

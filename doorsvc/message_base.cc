@@ -23,7 +23,7 @@ std::string Num(uint64_t n) { return NumberText(static_cast<int64_t>(n)); }
 
 // One of the five files, open for reading and writing and denying nobody. Every access the
 // poster makes to the base goes through here.
-class MessageBaseWriter::BaseFile {
+class HudsonBaseWriter::BaseFile {
  public:
   IoError Open(FileSystem& files, const std::string& path) {
     return files.Open(path, OpenMode::kReadWrite, &file_);
@@ -56,7 +56,7 @@ class MessageBaseWriter::BaseFile {
 
 namespace {
 
-using BaseFile = MessageBaseWriter::BaseFile;
+using BaseFile = HudsonBaseWriter::BaseFile;
 
 // The five files in the order they are checked and opened, with the result that names each.
 struct BaseFileName {
@@ -94,19 +94,19 @@ std::string JoinedText(const MessageLines& lines, int last_line) {
   return text;
 }
 
-MessageBaseWriter::MessageBaseWriter(FileSystem& files, std::string_view directory,
+HudsonBaseWriter::HudsonBaseWriter(FileSystem& files, std::string_view directory,
                                      DebugLog& debug)
     : files_(files), dir_(directory), debug_(debug) {}
 
-MessageBaseWriter::~MessageBaseWriter() { Release(); }
+HudsonBaseWriter::~HudsonBaseWriter() { Release(); }
 
-int MessageBaseWriter::Refuse(int result, std::string reason) {
+int HudsonBaseWriter::Refuse(int result, std::string reason) {
   if (!reason.empty()) debug_.Log("Refused: " + reason);
   reason_ = std::move(reason);
   return result;
 }
 
-int MessageBaseWriter::Lock(bool bbs_recognised, const LockWait& wait) {
+int HudsonBaseWriter::Lock(bool bbs_recognised, const LockWait& wait) {
   reason_.clear();
   debug_.Log("Message Base Location : " + dir_);
   if (!bbs_recognised) return kPostBbsUnknown;
@@ -159,7 +159,7 @@ int MessageBaseWriter::Lock(bool bbs_recognised, const LockWait& wait) {
   return kPosted;
 }
 
-int MessageBaseWriter::Post(MsgHdrRecord& header, std::string_view text) {
+int HudsonBaseWriter::Post(MsgHdrRecord& header, std::string_view text) {
   reason_.clear();
   if (!locked_) return kPostMsgInfo;
   if (header.Board < 1 || header.Board > kMessageBoards) {
@@ -324,16 +324,16 @@ int MessageBaseWriter::Post(MsgHdrRecord& header, std::string_view text) {
   return kPosted;
 }
 
-bool MessageBaseWriter::NextPlace(uint64_t* slot, uint16_t* number) {
+bool HudsonBaseWriter::NextPlace(uint64_t* slot, uint32_t* number) {
   std::string bytes;
   if (!locked_ || info_->ReadAt(0, MsgInfoRecord::kSize, &bytes) != kIoOk) return false;
   const MsgInfoRecord info = MsgInfoRecord::Decode(bytes);
   *slot = info.TotalMsgs;
-  *number = static_cast<uint16_t>(info.HighMsg + 1u);
+  *number = info.HighMsg + 1u;
   return true;
 }
 
-bool MessageBaseWriter::Holds(uint64_t slot, uint16_t number, std::string_view marker) {
+bool HudsonBaseWriter::Holds(uint64_t slot, uint32_t number, std::string_view marker) {
   std::string bytes;
   if (!locked_ || info_->ReadAt(0, MsgInfoRecord::kSize, &bytes) != kIoOk) return false;
   if (slot >= MsgInfoRecord::Decode(bytes).TotalMsgs) return false;
@@ -351,7 +351,7 @@ bool MessageBaseWriter::Holds(uint64_t slot, uint16_t number, std::string_view m
   return text.find(marker) != std::string::npos;
 }
 
-void MessageBaseWriter::Release() {
+void HudsonBaseWriter::Release() {
   if (locked_) {
     debug_.Log("Unlocking Message Base");
     debug_.Log("UnLock File");
@@ -366,7 +366,7 @@ int PostMsg(FileSystem& files, MsgHdrRecord& header, MessageLines& lines, int la
             std::string_view directory, bool bbs_recognised, DebugLog& debug,
             const LockWait& wait, std::string* reason) {
   if (lines[0].empty()) lines[0] = kDefaultPidKludge;
-  MessageBaseWriter writer(files, directory, debug);
+  HudsonBaseWriter writer(files, directory, debug);
   int result = writer.Lock(bbs_recognised, wait);
   if (result == kPosted) result = writer.Post(header, JoinedText(lines, last_line));
   if (reason) *reason = writer.reason();

@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "doorsvc/hudson_records.h"
+#include "doorsvc/message_base_writer.h"
 
 namespace vdx {
 
@@ -50,48 +51,38 @@ enum PostResult : int {
   kPostMsgTxt = 5,       // MSGTXT.BBS missing, failing or short (or the text blocks past 65535)
   kPostMsgToIdx = 6,     // MSGTOIDX.BBS missing, failing or short
   kPostLocked = 7,       // another writer held the lock for the whole wait
+  kPostRefused = 8,      // a JAM base refused the post or failed: the reason says why
 };
-
-// How a poster waits for the writers' lock: called after each refused try, it waits a short
-// while (watching what the caller's session must watch) and says whether to try again. An
-// empty one does not wait: the first refusal gives kPostLocked.
-using LockWait = std::function<bool()>;
 
 // The lines 0 to last_line (cut to 0-210) joined, as a post stores them.
 std::string JoinedText(const MessageLines& lines, int last_line);
 
-// The base held for posting: the five files open and the writers' lock taken, for one post
-// or several in a row (messages that waited, then the new one). The lock is held until
+// The Hudson base held for posting: the five files open and the writers' lock taken, for one
+// post or several in a row (messages that waited, then the new one). The lock is held until
 // Release or the end of the object; the debug lines of that time are gathered and written
-// after it is let go, so no other writer waits on the debug log's disk.
-class MessageBaseWriter {
+// after it is let go, so no other writer waits on the debug log's disk. A message's place is
+// its header slot.
+class HudsonBaseWriter : public MessageBaseWriter {
  public:
   // directory: the base's, the file names appended as they stand (so it ends in a
   // separator).
-  MessageBaseWriter(FileSystem& files, std::string_view directory, DebugLog& debug);
-  ~MessageBaseWriter();
-  MessageBaseWriter(const MessageBaseWriter&) = delete;
-  MessageBaseWriter& operator=(const MessageBaseWriter&) = delete;
+  HudsonBaseWriter(FileSystem& files, std::string_view directory, DebugLog& debug);
+  ~HudsonBaseWriter() override;
+  HudsonBaseWriter(const HudsonBaseWriter&) = delete;
+  HudsonBaseWriter& operator=(const HudsonBaseWriter&) = delete;
 
   // Checks that a BBS was recognised and the five files are there (nothing opened before),
-  // opens MSGINFO.BBS and takes the lock, trying again for as long as wait says so. kPosted
-  // when the base is held, else the result that says why not.
-  int Lock(bool bbs_recognised, const LockWait& wait);
-  // Posts one message (the base held): header as for PostMsg, text the whole text. The
-  // message is in the base whole, or the base is as it was (but for uncounted records).
-  int Post(MsgHdrRecord& header, std::string_view text);
-  // Where the next post would go: its header slot and message number. false when
-  // MSGINFO.BBS cannot be read.
-  bool NextPlace(uint64_t* slot, uint16_t* number);
+  // opens MSGINFO.BBS and takes the lock, trying again for as long as wait says so.
+  int Lock(bool bbs_recognised, const LockWait& wait) override;
+  // Posts one message (the base held): header as for PostMsg, text the whole text.
+  int Post(MsgHdrRecord& header, std::string_view text) override;
+  // The next post's header slot and message number.
+  bool NextPlace(uint64_t* slot, uint32_t* number) override;
   // Whether the base counts a message at header slot `slot` numbered `number` whose text
-  // holds marker: a post that was made before the poster could note it.
-  bool Holds(uint64_t slot, uint16_t number, std::string_view marker);
-  // Lets go of the lock, closes the files and writes the gathered debug lines.
-  void Release();
-
-  // Why the last Lock or Post was refused, in words for the logs, when the result alone does
-  // not say it (damage, a full counter, a lock that did not come); else empty.
-  const std::string& reason() const { return reason_; }
+  // holds marker.
+  bool Holds(uint64_t slot, uint32_t number, std::string_view marker) override;
+  void Release() override;
+  const std::string& reason() const override { return reason_; }
 
   // One of the five files as the writer reaches it (defined with the writer).
   class BaseFile;
@@ -111,7 +102,7 @@ class MessageBaseWriter {
 // caller fills every header field except MsgNum, StartBlock and NumBlocks, which PostMsg
 // sets; an empty line 0 gets kDefaultPidKludge. bbs_recognised: a BBS version flag is set.
 // Each step is written to the debug log. A locked base is tried again while wait says so;
-// *reason (when given) gets MessageBaseWriter::reason().
+// *reason (when given) gets HudsonBaseWriter::reason().
 int PostMsg(FileSystem& files, MsgHdrRecord& header, MessageLines& lines, int last_line,
             std::string_view directory, bool bbs_recognised, DebugLog& debug,
             const LockWait& wait = {}, std::string* reason = nullptr);

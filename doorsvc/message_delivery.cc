@@ -1,6 +1,10 @@
 #include "doorsvc/message_delivery.h"
 
+#include <memory>
+
 #include "doorsvc/door_strings.h"
+#include "doorsvc/jam_base_writer.h"
+#include "shared/message_base_kind.h"
 #include "doorsvc/message_spool.h"
 #include "platform/file_system.h"
 
@@ -36,7 +40,7 @@ bool PostWaiting(MessageBaseWriter& base, MessageSpool& spool, Delivery* refused
       continue;
     }
     uint64_t slot = 0;
-    uint16_t number = 0;
+    uint32_t number = 0;
     if (!base.NextPlace(&slot, &number)) {
       refused->result = kPostMsgInfo;
       return false;
@@ -60,6 +64,15 @@ bool PostWaiting(MessageBaseWriter& base, MessageSpool& spool, Delivery* refused
   return true;
 }
 
+// The writer of the kind of base the place names.
+std::unique_ptr<MessageBaseWriter> WriterFor(const DeliveryPlace& place) {
+  const MessageBasePlace base = FindMessageBase(place.files, place.base_directory);
+  if (base.kind == MessageBaseKind::kJam) {
+    return std::make_unique<JamBaseWriter>(place.files, base.path, place.debug);
+  }
+  return std::make_unique<HudsonBaseWriter>(place.files, place.base_directory, place.debug);
+}
+
 }  // namespace
 
 Delivery DeliverMessage(const DeliveryPlace& place, MsgHdrRecord& header, std::string_view text) {
@@ -69,11 +82,12 @@ Delivery DeliverMessage(const DeliveryPlace& place, MsgHdrRecord& header, std::s
   // kept meanwhile is another node's, no older than this one.
   const bool waiting = !spool.Waiting().empty();
   {
-    MessageBaseWriter base(place.files, place.base_directory, place.debug);
-    delivery.result = base.Lock(place.bbs_recognised, place.wait);
-    if (delivery.result == kPosted && (!waiting || PostWaiting(base, spool, &delivery))) {
-      delivery.result = base.Post(header, text);
-      delivery.reason = base.reason();
+    const std::unique_ptr<MessageBaseWriter> base = WriterFor(place);
+    delivery.result = base->Lock(place.bbs_recognised, place.wait);
+    delivery.reason = base->reason();
+    if (delivery.result == kPosted && (!waiting || PostWaiting(*base, spool, &delivery))) {
+      delivery.result = base->Post(header, text);
+      delivery.reason = base->reason();
     }
   }
   if (delivery.result == kPosted || delivery.result == kPostBbsUnknown) return delivery;

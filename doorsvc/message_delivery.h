@@ -28,7 +28,9 @@ class FileSystem;
 struct DeliveryPlace {
   FileSystem& files;
   DebugLog& debug;
-  std::string base_directory;   // the message base, ending in a separator
+  // The message base as configured: a JAM base's path (see shared/message_base_kind.h) or a
+  // Hudson directory, ending in a separator.
+  std::string base_directory;
   std::string spool_directory;  // the spool, ending in a separator
   bool bbs_recognised = false;
   LockWait wait;                // between tries of the base's lock

@@ -67,10 +67,10 @@ bool ParseTaken(std::string_view stem, SpoolEntry* entry) {
       *value = *value * 10 + static_cast<uint64_t>(stem[i] - '0');
     }
   }
-  if (number > std::numeric_limits<uint16_t>::max()) return false;
+  if (number > std::numeric_limits<uint32_t>::max()) return false;
   entry->id = std::string(stem.substr(0, first));
   entry->slot = slot;
-  entry->number = static_cast<uint16_t>(number);
+  entry->number = static_cast<uint32_t>(number);
   return true;
 }
 
@@ -171,7 +171,7 @@ IoError MessageSpool::RenameEntry(SpoolEntry& entry, std::string new_name) {
   return kIoOk;
 }
 
-IoError MessageSpool::Take(SpoolEntry& entry, uint64_t slot, uint16_t number) {
+IoError MessageSpool::Take(SpoolEntry& entry, uint64_t slot, uint32_t number) {
   const IoError e = RenameEntry(entry, entry.id + "+" + std::to_string(slot) + "+" +
                                            std::to_string(number) + kTaken);
   if (e == kIoOk) {

@@ -14,9 +14,10 @@
 //
 // A file's name says where it stands:
 //   ID.MSG                  waiting
-//   ID+SLOT+NUMBER.PST      taken for a post into header slot SLOT as message NUMBER; only a
-//                           post that was cut off leaves it (whoever holds the base's lock
-//                           next looks whether the message got in)
+//   ID+SLOT+NUMBER.PST      taken for a post into place SLOT (a Hudson header slot, a JAM
+//                           index record) as message NUMBER; only a post that was cut off
+//                           leaves it (whoever holds the base's lock next looks whether the
+//                           message got in)
 //   ID.BAD                  set aside: it could not be read as a message (the sysop's to see)
 
 #include <cstdint>
@@ -39,7 +40,7 @@ struct SpoolEntry {
   std::string file_name;  // as found in the directory
   bool taken = false;     // a post from it was begun (a .PST file)
   uint64_t slot = 0;      // where that post was going, when taken
-  uint16_t number = 0;
+  uint32_t number = 0;
 };
 
 struct SpooledMessage {
@@ -68,7 +69,7 @@ class MessageSpool {
   RecordStatus Read(const SpoolEntry& entry, SpooledMessage* message);
 
   // Marks the entry taken for a post into slot as number (a rename).
-  IoError Take(SpoolEntry& entry, uint64_t slot, uint16_t number);
+  IoError Take(SpoolEntry& entry, uint64_t slot, uint32_t number);
   // Back to waiting after a post that did not go through.
   IoError PutBack(SpoolEntry& entry);
   // The message is in the base.

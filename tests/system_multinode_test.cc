@@ -3,7 +3,7 @@
 // order's block must be in VENDAX.TRA whole, every message of every order must be in the
 // base once when all have ended (posted at once, or kept and posted by a later post), and
 // the base must be whole. Another program holding the base's lock for 3 seconds while an
-// order is placed loses nothing either.
+// order is placed loses nothing either, nor does one holding a JAM base's lock for a second.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -17,11 +17,13 @@
 #include <thread>
 #include <vector>
 
+#include "doorsvc/jam_base_reader.h"
 #include "doorsvc/message_base_reader.h"
 #include "doorsvc/message_spool.h"
 #include "tests/testkit/door/caller_script.h"
 #include "tests/testkit/door/door_process.h"
 #include "tests/testkit/faulty_file_system.h"
+#include "tests/testkit/other_process_lock.h"
 #include "tests/testkit/stored_orders.h"
 #include "tests/testkit/temp_dir.h"
 
@@ -156,6 +158,39 @@ TEST(SystemMultiNode, AnotherProgramHoldingTheLockForThreeSecondsLosesNothing) {
     const std::string name = kind + NodePhone(1);
     EXPECT_EQ(names.contains(name) ? names.at(name) : 0, 1) << name;
   }
+  EXPECT_EQ(Count(dir.Read("door/VENDAX.LOG"), "ERROR Writing Message"), 0u);
+}
+
+TEST(SystemMultiNode, AnotherProgramHoldingAJamBasesLockForASecondLosesNothing) {
+  testing::TempDir dir;
+  std::string failed;
+  ASSERT_TRUE(testing::MakeRemoteSampleNode(dir, &failed, /*jam=*/true)) << failed;
+  WriteTemplates(dir);
+  testing::DoorProcess door(dir, /*tcp=*/false);
+  const std::vector<testing::CallerStep> steps = testing::SampleOrderSteps(NodePhone(1));
+  ASSERT_TRUE(testing::PlaySteps(door, steps, 0, testing::kConfirmStep, &failed)) << failed;
+  ASSERT_TRUE(door.WaitFor(steps[testing::kConfirmStep].prompt));
+
+  // A JAM tosser's lock on the first byte of .JHR, from another process.
+  const auto locked_at = std::chrono::steady_clock::now();
+  testing::OtherProcessLock lock(dir.File("node/jam/general.jhr"), 0, 1, 1000);
+  ASSERT_TRUE(lock.ok());
+  ASSERT_TRUE(door.Send("Y"));
+  ASSERT_TRUE(door.WaitFor("-- Press a key to go on --"));
+  EXPECT_GE(std::chrono::steady_clock::now() - locked_at, std::chrono::seconds(1));
+  ASSERT_TRUE(door.Send(" ") && door.WaitFor("Your choice: ") && door.Send("Q"));
+  EXPECT_EQ(door.Wait(), 0);
+
+  JamBaseContents base;
+  ASSERT_TRUE(ReadJamBase(testing::Disk(), dir.File("node/jam/general"), &base).ok());
+  EXPECT_EQ(JamBaseFaults(base), std::vector<std::string>{});
+  std::map<std::string, int> names;
+  for (const JamStoredMessage& m : base.messages) ++names[MessageTextLines(m.text).at(0)];
+  for (const char* kind : kMessageKinds) {
+    const std::string name = kind + NodePhone(1);
+    EXPECT_EQ(names.contains(name) ? names.at(name) : 0, 1) << name;
+  }
+  EXPECT_EQ(base.messages.size(), 3u);
   EXPECT_EQ(Count(dir.Read("door/VENDAX.LOG"), "ERROR Writing Message"), 0u);
 }
 

@@ -2,24 +2,30 @@
 // disk in turn (the test file system refuses every change after the Nth, as a kill at that
 // moment would leave the disk), then a next run that places another order. Whatever N is:
 // VENDAX.TRA holds whole blocks, EXITINFO.BBS is the old or the new record, the message base
-// is whole with no number used twice, and each of the order's messages is in the base or
-// kept in the spool, never both, and at most once; the next run takes what was kept into the
-// base and leaves the spool empty.
+// (Hudson, or JAM) is whole with no number used twice, and each of the order's messages is in
+// the base or kept in the spool, never both, and at most once; the next run takes what was
+// kept into the base and leaves the spool empty. A JAM post cut off between its index record
+// and the fixed header leaves the message in the base and ActiveMsgs one short: the one
+// fault allowed.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "door/vendax_actions.h"
 #include "doorsvc/exit_info.h"
+#include "doorsvc/jam_base_reader.h"
+#include "doorsvc/jam_records.h"
 #include "doorsvc/message_base_reader.h"
 #include "doorsvc/message_spool.h"
 #include "tests/testkit/door/caller_script.h"
 #include "tests/testkit/door/sample_door_run.h"
 #include "tests/testkit/faulty_file_system.h"
+#include "tests/testkit/session/jam_sample_bases.h"
 #include "tests/testkit/stored_orders.h"
 
 namespace vdx {
@@ -43,15 +49,44 @@ std::string NameOf(const std::string& text) {
   return "";
 }
 
-// How often each message is among those MSGINFO.BBS counts, and in the spool.
-std::map<std::string, int> InBase(const testing::SampleDoorRun& run) {
+// The sample node's JAM base, which VENDAX.CFG names in the JAM situations.
+constexpr char kJamBase[] = "node/jam/general";
+
+// How often each message is among those the base holds (MSGINFO.BBS counts, or a JAM index
+// record points at), and in the spool.
+std::map<std::string, int> InBase(const testing::SampleDoorRun& run, bool jam) {
+  std::map<std::string, int> names;
+  if (jam) {
+    JamBaseContents base;
+    EXPECT_TRUE(ReadJamBase(testing::Disk(), run.files.File(kJamBase), &base).ok());
+    for (const JamStoredMessage& m : base.messages) ++names[NameOf(m.text)];
+    return names;
+  }
   MessageBaseContents base;
   EXPECT_TRUE(ReadMessageBase(testing::Disk(), run.message_base, &base).ok());
-  std::map<std::string, int> names;
   for (size_t i = 0; i < base.messages.size() && i < base.info.TotalMsgs; ++i) {
     ++names[NameOf(base.messages[i].text)];
   }
   return names;
+}
+// Fails the test unless the base is whole; a JAM base may count one active message less than
+// its index holds when cut_short (a post was cut off before its last write).
+void ExpectWhole(const testing::SampleDoorRun& run, bool jam, bool cut_short) {
+  if (!jam) {
+    run.Base();
+    return;
+  }
+  JamBaseContents base;
+  ASSERT_TRUE(ReadJamBase(testing::Disk(), run.files.File(kJamBase), &base).ok());
+  const uint64_t live = std::count_if(base.messages.begin(), base.messages.end(),
+                                      [](const JamStoredMessage& m) {
+                                        return m.fault.empty() && !(m.header.Attribute & kJamDeleted);
+                                      });
+  for (const std::string& fault : JamBaseFaults(base)) {
+    const bool one_short = cut_short && live == base.fixed.ActiveMsgs + 1u &&
+                           fault.starts_with("the fixed header counts");
+    if (!one_short) ADD_FAILURE() << fault;
+  }
 }
 std::map<std::string, int> InSpool(const testing::SampleDoorRun& run) {
   MessageSpool spool(testing::Disk(), run.door_dir + kMessageSpoolDirectory);
@@ -69,6 +104,7 @@ std::map<std::string, int> InSpool(const testing::SampleDoorRun& run) {
 struct Situation {
   const char* what;
   bool base_locked;
+  bool jam = false;
 };
 
 void PrintTo(const Situation& situation, std::ostream* out) { *out << situation.what; }
@@ -77,12 +113,18 @@ class SystemOrderCutOff : public ::testing::TestWithParam<Situation> {
  protected:
   void Prepare(testing::SampleDoorRun& run) {
     WriteTemplates(run);
+    if (jam()) {
+      testing::WriteEmptyJamBase(run.files, kJamBase);
+      run.SetConfig([](ConfigRecord& c) { c.MessageBase = std::string("../") + kJamBase; });
+    }
     run.StartAtMenu();
     if (GetParam().base_locked) {
-      ASSERT_TRUE(run.h().files().HoldLock(run.message_base + "MSGINFO.BBS", 407, 1, 3600000));
+      ASSERT_TRUE(jam() ? run.h().files().HoldLock(run.files.File(kJamBase) + ".jhr", 0, 1, 3600000)
+                        : run.h().files().HoldLock(run.message_base + "MSGINFO.BBS", 407, 1, 3600000));
     }
     run.ToTheConfirmation(kCutPhone);
   }
+  bool jam() const { return GetParam().jam; }
 };
 
 TEST_P(SystemOrderCutOff, CutOffAfterAnyChangeTheNextRunFindsEveryRecordWhole) {
@@ -96,7 +138,7 @@ TEST_P(SystemOrderCutOff, CutOffAfterAnyChangeTheNextRunFindsEveryRecordWhole) {
     ASSERT_EQ(run.ConfirmAndQuit(), 0);
     changes = run.h().files().changes() - before;
     EXPECT_EQ(InSpool(run).size(), GetParam().base_locked ? 3u : 0u);
-    EXPECT_EQ(InBase(run).size() + InSpool(run).size(), 3u);
+    EXPECT_EQ(InBase(run, jam()).size() + InSpool(run).size(), 3u);
   }
   // VENDAX.TRA, EXITINFO.BBS (a new file, written, renamed), the log lines, three messages.
   ASSERT_GE(changes, 1 + 3 + 3 * 3);
@@ -128,7 +170,7 @@ TEST_P(SystemOrderCutOff, CutOffAfterAnyChangeTheNextRunFindsEveryRecordWhole) {
     if (blocks.empty()) {
       EXPECT_EQ(exit_info, old_exit_info) << "upgraded without an order";
     }
-    std::map<std::string, int> in_base = InBase(run);
+    std::map<std::string, int> in_base = InBase(run, jam());
     const std::map<std::string, int> kept = InSpool(run);
     for (const std::string& name : cut_messages) {
       EXPECT_LE(in_base[name] + (kept.contains(name) ? kept.at(name) : 0), 1) << name;
@@ -138,8 +180,8 @@ TEST_P(SystemOrderCutOff, CutOffAfterAnyChangeTheNextRunFindsEveryRecordWhole) {
     run.StartAtMenu();
     run.ToTheConfirmation(kNextPhone);
     EXPECT_EQ(run.ConfirmAndQuit(), 0);
-    run.Base();  // fails the test unless the base is whole
-    in_base = InBase(run);
+    ExpectWhole(run, jam(), n < changes);
+    in_base = InBase(run, jam());
     for (const std::string& name : cut_messages) {
       EXPECT_LE(in_base[name], 1) << name;
       if (kept.contains(name)) {
@@ -158,9 +200,12 @@ TEST_P(SystemOrderCutOff, CutOffAfterAnyChangeTheNextRunFindsEveryRecordWhole) {
 
 INSTANTIATE_TEST_SUITE_P(Situations, SystemOrderCutOff,
                          ::testing::Values(Situation{"base free", false},
-                                           Situation{"base locked", true}),
+                                           Situation{"base locked", true},
+                                           Situation{"JAM base free", false, true},
+                                           Situation{"JAM base locked", true, true}),
                          [](const ::testing::TestParamInfo<Situation>& info) {
-                           return info.param.base_locked ? "BaseLocked" : "BaseFree";
+                           return std::string(info.param.jam ? "Jam" : "") +
+                                  (info.param.base_locked ? "BaseLocked" : "BaseFree");
                          });
 
 }  // namespace

@@ -20,7 +20,7 @@
 
 #include "doorsvc/door_strings.h"
 #include "doorsvc/jam_base_reader.h"
-#include "doorsvc/message_base_kind.h"
+#include "shared/message_base_kind.h"
 #include "doorsvc/message_base_reader.h"
 #include "doorsvc/message_spool.h"
 #include "platform/clock.h"

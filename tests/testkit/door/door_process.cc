@@ -26,8 +26,9 @@ namespace {
 constexpr int kSafetyMs = 30000;  // no progress for this long: the door hangs
 }  // namespace
 
-bool MakeRemoteSampleNode(const TempDir& dir, std::string* failed) {
+bool MakeRemoteSampleNode(const TempDir& dir, std::string* failed, bool jam) {
   SampleNodeOptions options;
+  options.jam = jam;
   options.directory = dir.path();
   options.dist_directory = std::string(VDX_SOURCE_DIR) + "/dist/";
   options.remote = true;

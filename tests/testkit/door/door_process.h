@@ -12,9 +12,9 @@
 
 namespace vdx::testing {
 
-// Makes the sample node (node/) and door directory (door/) with a caller's line in dir.
-// False with *failed set when that fails.
-bool MakeRemoteSampleNode(const TempDir& dir, std::string* failed);
+// Makes the sample node (node/) and door directory (door/) with a caller's line in dir, its
+// message base a JAM base (node/jam/general) when jam. False with *failed set when that fails.
+bool MakeRemoteSampleNode(const TempDir& dir, std::string* failed, bool jam = false);
 
 // The drop-file directory of a node in dir: "node" for node 1, "node7" for node 7.
 std::string NodeDirectory(int node);

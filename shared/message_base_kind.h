@@ -13,6 +13,9 @@ class FileSystem;
 
 enum class MessageBaseKind { kHudson, kJam };
 
+// What a JAM base's path is completed with to name its header file.
+inline constexpr char kJamHeaderExtension[] = ".JHR";
+
 struct MessageBasePlace {
   MessageBaseKind kind = MessageBaseKind::kHudson;
   // JAM: the base without trailing separators; Hudson: the directory as given, the file names

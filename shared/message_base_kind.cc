@@ -1,13 +1,13 @@
-#include "doorsvc/message_base_kind.h"
+#include "shared/message_base_kind.h"
 
-#include "doorsvc/jam_files.h"
+#include "platform/file_system.h"
 
 namespace vdx {
 
 MessageBasePlace FindMessageBase(FileSystem& files, std::string_view path) {
   std::string_view base = path;
   while (!base.empty() && (base.back() == '/' || base.back() == '\\')) base.remove_suffix(1);
-  if (!base.empty() && FindJamFiles(files, base)) {
+  if (!base.empty() && files.FileExists(std::string(base) + kJamHeaderExtension)) {
     return {MessageBaseKind::kJam, std::string(base)};
   }
   return {MessageBaseKind::kHudson, std::string(path)};

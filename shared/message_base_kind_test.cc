@@ -1,4 +1,4 @@
-#include "doorsvc/message_base_kind.h"
+#include "shared/message_base_kind.h"
 
 #include <gtest/gtest.h>
 
