@@ -11,6 +11,7 @@
 #include "platform/tui/number_fields.h"
 #include "platform/tui/pick_list.h"
 #include "platform/tui/shadow_box.h"
+#include "shared/message_base_kind.h"
 
 namespace vdx {
 
@@ -21,6 +22,9 @@ namespace {
 constexpr int kLabelColumn = 7;
 constexpr unsigned char kValueAttr = Attr(3, 0);
 constexpr unsigned char kClearAttr = Attr(15, 0);
+// The Paths form's line that says which kind of message base the path names.
+constexpr int kBaseKindColumn = 10;
+constexpr int kBaseKindRow = 10;
 
 SettingField Field(Setting setting, int row, SettingEditor editor, int width, int clear_to,
                    AfterEdit after = AfterEdit::kNone, int min = 0, int max = 0, int index = 0) {
@@ -69,6 +73,18 @@ void ShowValue(CellScreen& s, const ConfigRecord& c, const SettingsFormSpec& for
   tui::WriteAt(s, form.value_column, f.row, shown, kValueAttr);
 }
 
+// Says on the Paths form which kind of message base the path names.
+void ShowBaseKind(ConfigContext& ctx, const std::string& path) {
+  const MessageBasePlace place = FindMessageBase(ctx.files, path);
+  const char* said = place.kind == MessageBaseKind::kJam
+                         ? "Found a JAM base (one area; Msg Area Nº 0 still posts nothing)"
+                     : ctx.files.FileExists(WithTrailingSeparator(path) + "MSGINFO.BBS")
+                         ? "Found a Hudson base"
+                         : "No message base found there";
+  tui::ClearColumns(ctx.tk.cells(), kBaseKindRow, kBaseKindColumn, 74, kClearAttr);
+  tui::WriteAt(ctx.tk.cells(), kBaseKindColumn, kBaseKindRow, Cp437FromUtf8(said), kClearAttr);
+}
+
 // Edits (or toggles) one field of the working copy in place and shows its new value; returns
 // how the editor ended (a toggle counts as accepted).
 tui::InputEnd EditField(ConfigContext& ctx, const SettingsFormSpec& form, const SettingField& f) {
@@ -101,11 +117,20 @@ tui::InputEnd EditField(ConfigContext& ctx, const SettingsFormSpec& form, const 
   switch (f.after) {
     case AfterEdit::kNone: break;
     case AfterEdit::kRemoveSpaces: std::erase(*text, ' '); break;
+    case AfterEdit::kMessageBase:
+      std::erase(*text, ' ');
+      if (const MessageBasePlace place = FindMessageBase(ctx.files, *text);
+          place.kind == MessageBaseKind::kJam) {
+        *text = place.path;
+        break;
+      }
+      [[fallthrough]];
     case AfterEdit::kDirectory:
       NormaliseDir(*text);
       if (!DirExists(ctx.files, *text)) AskCreateDir(tk, ctx.files, *text);
       break;
   }
+  if (f.after == AfterEdit::kMessageBase) ShowBaseKind(ctx, *text);
   if (end.accepted()) {
     if (form.marks_card_changes && f.setting == Setting::kCardName &&
         c.CardNames[f.index] != ctx.baseline.CardNames[f.index]) {
@@ -146,7 +171,7 @@ const SettingsFormSpec& PathsFormSpec() {
        {10, 12, "not for the Receipt or Message Base paths."}},
       {Field(Setting::kLogFile, 7, SettingEditor::kPath, 45, 72, AfterEdit::kRemoveSpaces),
        Field(Setting::kReceiptsPath, 8, SettingEditor::kPath, 45, 72, AfterEdit::kDirectory),
-       Field(Setting::kMessageBase, 9, SettingEditor::kPath, 45, 72, AfterEdit::kDirectory)},
+       Field(Setting::kMessageBase, 9, SettingEditor::kPath, 45, 72, AfterEdit::kMessageBase)},
   };
   return form;
 }
@@ -163,6 +188,7 @@ const SettingsFormSpec& MessageDetailsFormSpec() {
       23,
       {{10, 10, Cp437FromUtf8("Msg Area Nº is the message area to post message in")},
        {10, 11, "Must be a value between 0-200, set to 0 for NO message post"},
+       {10, 12, "A JAM message base is one area: only 0 counts there"},
        {10, 13, "Address To is the name of the person to send message to"},
        {10, 14, "Left empty, they go to the sysop named in DORINFO1.DEF"}},
       {Field(Setting::kMsgArea, 7, SettingEditor::kInteger, 3, 63, AfterEdit::kNone, 0, 200),
@@ -247,7 +273,10 @@ void RunSettingsForm(ConfigContext& ctx, const SettingsFormSpec& form) {
   tui::WriteAt(s, form.x2 - static_cast<int>(form.title.size()), form.y1, form.title, Attr(14, 1));
   for (const FormNote& note : form.notes)
     tui::WriteAt(s, note.column, note.row, note.text, kClearAttr);
-  for (const SettingField& f : form.fields) ShowValue(s, ctx.working, form, f);
+  for (const SettingField& f : form.fields) {
+    ShowValue(s, ctx.working, form, f);
+    if (f.after == AfterEdit::kMessageBase) ShowBaseKind(ctx, *TextOf(ctx.working, f));
+  }
 
   if (form.esc_closes) {
     tui::SetFieldStyle(tk.fields());

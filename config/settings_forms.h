@@ -40,6 +40,10 @@ enum class AfterEdit {
   kNone,
   kRemoveSpaces,  // every space removed
   kDirectory,     // NormaliseDir, then the offer to create a missing directory
+  // A JAM base (the path, trailing separators taken off, plus .JHR exists) is kept as that
+  // path, spaces removed; anything else is a Hudson directory, handled as kDirectory. The
+  // form says which kind it found.
+  kMessageBase,
 };
 // The after-edit step runs however the editor ended, Esc included: a path left as it was is
 // still checked.

@@ -186,6 +186,35 @@ TEST_F(SettingsFormTest, EscInAPathFieldStillChecksTheDirectory) {
   EXPECT_TRUE(DirectoryExists(dir.path() + "gone"));
 }
 
+TEST_F(SettingsFormTest, AJamBasePathIsKeptAsItNamesItsFilesAndTheKindIsShown) {
+  dir.Write("jam/general.jhr", std::string(1024, '\0'));
+  dir.Write("MSGBASE/MSGINFO.BBS", std::string(406, '\0'));
+  const ScopedEnv drive("VENDAX_DRIVE_Q", dir.path().c_str());
+  struct Case {
+    std::string typed;
+    std::string stored;
+    std::string said;
+  };
+  const Case cases[] = {
+      {dir.path() + "jam/general", dir.path() + "jam/general", "Found a JAM base"},
+      {dir.path() + "jam/general/", dir.path() + "jam/general", "Found a JAM base"},
+      {"q:\\jam\\general", "Q:\\JAM\\GENERAL", "Found a JAM base"},
+      {dir.path() + "MSGBASE", dir.path() + "MSGBASE\\", "Found a Hudson base"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ctx.working = ConfigRecord::Defaults();
+    Keys({kDownKey, kDownKey});
+    Retype(c.typed);
+    const std::string said = c.said;
+    Check([said](const CellScreen& s) { EXPECT_TRUE(Shows(s, 10, 10, said, 15, 0)); });
+    Keys({kEscKey});
+    Run(PathsFormSpec());
+    EXPECT_EQ(ctx.working.MessageBase, c.stored);
+    EXPECT_FALSE(DirectoryExists(dir.path() + "jam/general")) << "no directory made for a JAM base";
+  }
+}
+
 TEST_F(SettingsFormTest, MessageAreaOutsideItsRangeIsRefused) {
   Keys({kEnterKey});
   Check([](const CellScreen& s) {
