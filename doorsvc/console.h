@@ -39,6 +39,7 @@
 #include "doorsvc/local_ansi.h"
 #include "doorsvc/output_queue.h"
 #include "doorsvc/session_clock.h"
+#include "doorsvc/session_end.h"
 #include "platform/caller_line.h"
 #include "platform/pc_colour.h"
 
@@ -51,20 +52,6 @@ class DebugLog;
 class InputWaiter;
 class LocalConsole;
 class StatusHooks;
-
-// Termination reasons the console raises (exit codes).
-namespace reason {
-constexpr int kNormal = 0;
-constexpr int kCarrierLost = 1;
-constexpr int kTimeLimit = 2;
-constexpr int kInactivity = 3;
-constexpr int kDorinfoMissing = 4;
-constexpr int kExitInfoMissing = 5;
-constexpr int kDirectoryError = 6;
-constexpr int kOutputStalled = 7;
-constexpr int kHangUp = 10;
-constexpr int kCtrlBreak = 255;
-}  // namespace reason
 
 // Procedure slots the door may fill; an empty function does nothing.
 struct ConsoleHooks {

@@ -1,7 +1,7 @@
 #include "doorsvc/drop_file_find.h"
 
-#include "doorsvc/console.h"
 #include "doorsvc/door_strings.h"
+#include "doorsvc/session_end.h"
 #include "platform/file_system.h"
 #include "platform/files.h"
 

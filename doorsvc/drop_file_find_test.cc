@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "doorsvc/console.h"
+#include "doorsvc/session_end.h"
 #include "platform/file_system.h"
 #include "tests/testkit/temp_dir.h"
 

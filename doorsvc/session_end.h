@@ -12,6 +12,20 @@
 
 namespace vdx {
 
+// Termination reasons (exit codes), the errorlevels a run ends with.
+namespace reason {
+constexpr int kNormal = 0;
+constexpr int kCarrierLost = 1;
+constexpr int kTimeLimit = 2;
+constexpr int kInactivity = 3;
+constexpr int kDorinfoMissing = 4;
+constexpr int kExitInfoMissing = 5;
+constexpr int kDirectoryError = 6;
+constexpr int kOutputStalled = 7;
+constexpr int kHangUp = 10;
+constexpr int kCtrlBreak = 255;
+}  // namespace reason
+
 struct SessionEnd {
   int exit_code = 0;     // the errorlevel the BBS sees
   int error_number = 0;  // a fatal run-time error's number (then exit_code == error_number)
