@@ -46,8 +46,8 @@
 
 #include "doorsvc/debug_log.h"
 #include "doorsvc/door_services.h"
-#include "doorsvc/drop_files.h"
 #include "doorsvc/exit_info.h"
+#include "doorsvc/session_values.h"
 #include "doorsvc/show_file.h"
 #include "platform/caller_line.h"
 #include "platform/clock.h"

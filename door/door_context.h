@@ -11,7 +11,7 @@
 #include "door/order.h"
 #include "doorsvc/bbs_version.h"
 #include "doorsvc/console.h"
-#include "doorsvc/drop_files.h"
+#include "doorsvc/session_values.h"
 #include "shared/config_record.h"
 
 namespace vdx {

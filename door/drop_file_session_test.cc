@@ -8,7 +8,7 @@
 
 #include "door/sample_node.h"
 #include "doorsvc/door_services.h"
-#include "doorsvc/drop_files.h"
+#include "doorsvc/session_values.h"
 #include "platform/files.h"
 #include "tests/testkit/drop_file_lines.h"
 #include "tests/testkit/session/session_harness.h"

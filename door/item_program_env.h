@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "doorsvc/drop_files.h"
+#include "doorsvc/session_values.h"
 #include "platform/environment_scope.h"
 #include "shared/item_record.h"
 

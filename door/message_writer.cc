@@ -10,9 +10,10 @@
 #include "doorsvc/console.h"
 #include "doorsvc/door_services.h"
 #include "doorsvc/door_strings.h"
-#include "doorsvc/drop_files.h"
 #include "doorsvc/message_delivery.h"
 #include "doorsvc/message_spool.h"
+#include "doorsvc/proper_case.h"
+#include "doorsvc/session_values.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 

@@ -5,7 +5,8 @@
 #include "door/message_writer.h"
 #include "doorsvc/console.h"
 #include "doorsvc/door_strings.h"
-#include "doorsvc/drop_files.h"
+#include "doorsvc/proper_case.h"
+#include "doorsvc/session_values.h"
 #include "platform/pc_colour.h"
 
 namespace vdx {

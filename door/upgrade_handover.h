@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "doorsvc/drop_files.h"
+#include "doorsvc/session_values.h"
 #include "platform/clock.h"
 #include "shared/item_record.h"
 

@@ -15,6 +15,7 @@
 #include "doorsvc/drop_files.h"
 #include "doorsvc/local_ansi.h"
 #include "doorsvc/output_queue.h"
+#include "doorsvc/proper_case.h"
 #include "platform/caller_line.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"

@@ -2,7 +2,7 @@
 
 #include "doorsvc/console.h"
 #include "doorsvc/door_services.h"
-#include "doorsvc/drop_files.h"
+#include "doorsvc/session_values.h"
 #include "platform/cell_screen.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"

@@ -9,7 +9,7 @@
 
 #include "doorsvc/console.h"
 #include "doorsvc/door_services.h"
-#include "doorsvc/drop_files.h"
+#include "doorsvc/session_values.h"
 #include "platform/pc_key.h"
 #include "tests/testkit/session/session_harness.h"
 

@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "doorsvc/door_strings.h"
-#include "doorsvc/drop_files.h"
+#include "doorsvc/proper_case.h"
+#include "doorsvc/session_values.h"
 
 namespace vdx {
 namespace {

@@ -12,7 +12,7 @@
 #include "doorsvc/door_services.h"
 #include "doorsvc/drop_file_find.h"
 #include "doorsvc/drop_file_session.h"
-#include "doorsvc/drop_files.h"
+#include "doorsvc/session_values.h"
 #include "doorsvc/text_lines.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
