@@ -4,10 +4,10 @@
 #include "door/door_context.h"
 #include "door/program_identity.h"
 #include "door/title_box.h"
-#include "door/trapexit.h"
 #include "doorsvc/card_numbers.h"
 #include "doorsvc/door_strings.h"
 #include "doorsvc/door_services.h"
+#include "doorsvc/run_time_errors.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 

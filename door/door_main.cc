@@ -10,6 +10,7 @@
 #include "doorsvc/drop_files.h"
 #include "doorsvc/exitinfo_convert.h"
 #include "doorsvc/proper_case.h"
+#include "doorsvc/run_time_errors.h"
 #include "doorsvc/session_end.h"
 #include "doorsvc/show_file.h"
 #include "doorsvc/status_line.h"

@@ -32,11 +32,6 @@ struct TerminationReason {
 // The reason for an exit code that is not a run-time error; nullptr when it has none.
 const TerminationReason* FindTerminationReason(int exit_code);
 
-// A run-time error's text: its class prefix ("DOS ERROR : ", "I/O ERROR : ",
-// "CRITICAL ERROR : ", "FATAL ERROR : ", "UNKNOWN ERROR : ") and its text, or its number
-// when the table has no text for it.
-std::string RunTimeErrorText(int number);
-
 // What Trapexit needs from the door.
 struct TrapexitContext {
   Clock& clock;

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "door/sample_node.h"
-#include "door/trapexit.h"
+#include "doorsvc/run_time_errors.h"
 #include "platform/file_system.h"
 
 int main(int argc, char** argv) {
