@@ -44,15 +44,15 @@
 #include <thread>
 #include <vector>
 
-#include "doorsvc/debug_log.h"
-#include "doorsvc/door_services.h"
-#include "doorsvc/exit_info.h"
-#include "doorsvc/session_values.h"
-#include "doorsvc/show_file.h"
+#include "console/door_services.h"
+#include "console/show_file.h"
 #include "platform/caller_line.h"
 #include "platform/clock.h"
+#include "platform/debug_log.h"
 #include "platform/file_system.h"
 #include "platform/local_console.h"
+#include "records/exit_info.h"
+#include "records/session_values.h"
 
 namespace {
 

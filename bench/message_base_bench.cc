@@ -22,9 +22,9 @@
 #include <utility>
 #include <vector>
 
-#include "doorsvc/debug_log.h"
-#include "doorsvc/message_base.h"
+#include "messages/message_base.h"
 #include "platform/clock.h"
+#include "platform/debug_log.h"
 #include "platform/file_system.h"
 
 namespace {

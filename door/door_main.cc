@@ -3,24 +3,24 @@
 #include <cstdio>
 #include <optional>
 
+#include "console/door_services.h"
+#include "console/drop_files.h"
+#include "console/show_file.h"
+#include "door/drop_file_session.h"
 #include "door/trapexit.h"
-#include "doorsvc/door_services.h"
-#include "doorsvc/door_strings.h"
-#include "doorsvc/drop_file_session.h"
-#include "doorsvc/drop_files.h"
-#include "doorsvc/exitinfo_convert.h"
-#include "doorsvc/proper_case.h"
-#include "doorsvc/run_time_errors.h"
-#include "doorsvc/session_end.h"
-#include "doorsvc/show_file.h"
-#include "doorsvc/status_line.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
+#include "platform/door_strings.h"
 #include "platform/files.h"
 #include "platform/local_console.h"
 #include "platform/pc_colour.h"
 #include "platform/pc_key.h"
+#include "platform/proper_case.h"
+#include "platform/run_time_errors.h"
+#include "platform/session_end.h"
+#include "records/exitinfo_convert.h"
 #include "sealing/key_files.h"
+#include "sysop/status_line.h"
 
 namespace vdx {
 namespace {

@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "door/door_context.h"
-#include "door/menu_actions.h"
-#include "door/program_identity.h"
-#include "shared/language_record.h"
+#include "records/language_record.h"
+#include "session/door_context.h"
+#include "session/menu_actions.h"
+#include "session/program_identity.h"
 
 namespace vdx {
 

@@ -6,18 +6,18 @@
 #include <filesystem>
 #include <optional>
 
-#include "door/sample_node.h"
+#include "console/door_services.h"
 #include "door/trapexit.h"
-#include "doorsvc/door_services.h"
-#include "doorsvc/door_strings.h"
 #include "platform/cp437.h"
+#include "platform/door_strings.h"
 #include "platform/files.h"
 #include "platform/pc_key.h"
-#include "shared/config_record.h"
+#include "records/config_record.h"
 #include "tests/testkit/door/door_process.h"
 #include "tests/testkit/faulty_file_system.h"
 #include "tests/testkit/session/session_harness.h"
 #include "tests/testkit/test_text.h"
+#include "tools/builders/sample_node.h"
 
 namespace vdx {
 namespace {

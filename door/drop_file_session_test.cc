@@ -1,4 +1,4 @@
-#include "doorsvc/drop_file_session.h"
+#include "door/drop_file_session.h"
 
 #include <gtest/gtest.h>
 
@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "door/sample_node.h"
-#include "doorsvc/door_services.h"
-#include "doorsvc/session_values.h"
+#include "console/door_services.h"
 #include "platform/files.h"
+#include "records/session_values.h"
 #include "tests/testkit/drop_file_lines.h"
 #include "tests/testkit/session/session_harness.h"
+#include "tools/builders/sample_node.h"
 
 namespace vdx {
 namespace {

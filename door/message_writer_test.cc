@@ -1,7 +1,7 @@
 // The message writer on the in-process harness: the door runs on the sample node and, at
 // the sysop-page key, posts what the test asks; the test reads the message base and the
 // activity log afterwards.
-#include "door/message_writer.h"
+#include "messages/message_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,12 @@
 #include <functional>
 #include <optional>
 
+#include "console/door_services.h"
 #include "door/door_main.h"
 #include "door/vendax_actions.h"
-#include "doorsvc/door_services.h"
-#include "doorsvc/message_base_reader.h"
-#include "doorsvc/message_spool.h"
-#include "shared/config_record.h"
+#include "messages/message_base_reader.h"
+#include "messages/message_spool.h"
+#include "records/config_record.h"
 #include "tests/testkit/door/sample_door_run.h"
 #include "tests/testkit/faulty_file_system.h"
 

@@ -1,17 +1,17 @@
-#include "door/page_sysop.h"
+#include "sysop/page_sysop.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "console/door_services.h"
 #include "door/door_main.h"
-#include "door/paging_hours.h"
 #include "door/vendax_actions.h"
-#include "doorsvc/door_services.h"
-#include "doorsvc/exit_info.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/pc_key.h"
+#include "records/exit_info.h"
+#include "sysop/paging_hours.h"
 #include "tests/testkit/door/sample_door_run.h"
 #include "tests/testkit/faulty_file_system.h"
 #include "tests/testkit/session/session_harness.h"

@@ -1,11 +1,11 @@
 // The query message editor as a caller uses it: "M" at the main menu, a subject, lines and
 // commands typed on the line; the test reads what the caller saw and what was posted.
-#include "door/query_editor.h"
+#include "messages/query_editor.h"
 
 #include <gtest/gtest.h>
 
-#include "door/message_writer.h"
 #include "door/vendax_actions.h"
+#include "messages/message_writer.h"
 #include "tests/testkit/door/sample_door_run.h"
 #include "tests/testkit/test_text.h"
 

@@ -11,19 +11,19 @@
 #include <vector>
 
 #include "door/door_main.h"
-#include "door/sample_node.h"
-#include "door/transaction.h"
 #include "door/vendax_actions.h"
-#include "doorsvc/exit_info.h"
-#include "doorsvc/message_base_reader.h"
+#include "messages/message_base_reader.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
-#include "shared/config_record.h"
-#include "shared/item_record.h"
+#include "records/config_record.h"
+#include "records/exit_info.h"
+#include "records/item_record.h"
+#include "sale/transaction.h"
 #include "tests/testkit/door/door_process.h"
+#include "tests/testkit/faulty_file_system.h"
 #include "tests/testkit/session/session_harness.h"
 #include "tests/testkit/test_text.h"
-#include "tests/testkit/faulty_file_system.h"
+#include "tools/builders/sample_node.h"
 
 namespace vdx {
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "console/door_services.h"
 #include "door/vendax_actions.h"
-#include "doorsvc/door_services.h"
-#include "doorsvc/exit_info.h"
 #include "platform/pc_key.h"
+#include "records/exit_info.h"
 #include "tests/testkit/door/sample_door_run.h"
 #include "tests/testkit/faulty_file_system.h"
 

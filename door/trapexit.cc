@@ -1,11 +1,11 @@
 #include "door/trapexit.h"
 
-#include "doorsvc/debug_log.h"
-#include "doorsvc/run_time_errors.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
+#include "platform/debug_log.h"
 #include "platform/file_system.h"
 #include "platform/pc_colour.h"
+#include "platform/run_time_errors.h"
 
 namespace vdx {
 namespace {

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "doorsvc/console.h"  // the reason:: exit codes
-#include "doorsvc/session_end.h"
+#include "console/console.h"  // the reason:: exit codes
+#include "platform/session_end.h"
 
 namespace vdx {
 

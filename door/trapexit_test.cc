@@ -7,12 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include "doorsvc/debug_log.h"
-#include "doorsvc/door_services.h"
+#include "console/door_services.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
-#include "tests/testkit/faulty_file_system.h"
+#include "platform/debug_log.h"
 #include "platform/files.h"
+#include "tests/testkit/faulty_file_system.h"
 #include "tests/testkit/temp_dir.h"
 
 namespace vdx {

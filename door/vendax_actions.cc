@@ -1,10 +1,10 @@
 #include "door/vendax_actions.h"
 
-#include "door/item_selection.h"
-#include "door/page_sysop.h"
-#include "door/sales_voucher.h"
-#include "door/transaction.h"
-#include "doorsvc/sysop_chat.h"
+#include "sale/item_selection.h"
+#include "sale/sales_voucher.h"
+#include "sale/transaction.h"
+#include "sysop/page_sysop.h"
+#include "sysop/sysop_chat.h"
 
 namespace vdx {
 

@@ -3,10 +3,10 @@
 // the sales voucher, the order's processing, the query message editor and the message
 // writer, paging and the sysop's chat, each handing the work to the module that does it.
 
-#include "door/card_entry.h"
 #include "door/door_main.h"
-#include "door/message_writer.h"
-#include "door/query_editor.h"
+#include "messages/message_writer.h"
+#include "messages/query_editor.h"
+#include "sale/card_entry.h"
 
 namespace vdx {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <string_view>
 
-#include "door/card_checks.h"
-#include "doorsvc/card_numbers.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
+#include "platform/card_numbers.h"
+#include "sale/card_checks.h"
 
 using vdx::fuzz::Fail;
 

@@ -11,15 +11,15 @@
 #include <string_view>
 #include <vector>
 
+#include "console/door_services.h"
 #include "door/door_main.h"
-#include "door/sample_node.h"
 #include "door/vendax_actions.h"
-#include "doorsvc/door_services.h"
-#include "doorsvc/hudson_records.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/fuzz_session.h"
-#include "shared/item_record.h"
+#include "messages/hudson_records.h"
+#include "records/item_record.h"
+#include "tools/builders/sample_node.h"
 
 using vdx::fuzz::Fail;
 using vdx::fuzz::FuzzSession;

@@ -10,13 +10,13 @@
 #include <string>
 #include <string_view>
 
-#include "doorsvc/bbs_version.h"
-#include "doorsvc/door_services.h"
-#include "doorsvc/drop_files.h"
-#include "doorsvc/exitinfo_convert.h"
+#include "console/door_services.h"
+#include "console/drop_files.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/fuzz_session.h"
+#include "records/bbs_version.h"
+#include "records/exitinfo_convert.h"
 
 using vdx::fuzz::FuzzSession;
 

@@ -9,14 +9,14 @@
 #include <string_view>
 #include <vector>
 
-#include "doorsvc/door_services.h"
-#include "doorsvc/drop_file_find.h"
-#include "doorsvc/drop_file_session.h"
-#include "doorsvc/session_values.h"
-#include "doorsvc/text_lines.h"
+#include "console/door_services.h"
+#include "door/drop_file_session.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/fuzz_session.h"
+#include "platform/text_lines.h"
+#include "records/drop_file_find.h"
+#include "records/session_values.h"
 
 using vdx::fuzz::FuzzSession;
 

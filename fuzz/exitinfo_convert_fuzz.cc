@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "doorsvc/exit_info.h"
-#include "doorsvc/exitinfo_convert.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
+#include "records/exit_info.h"
+#include "records/exitinfo_convert.h"
 
 namespace {
 

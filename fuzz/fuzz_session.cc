@@ -12,14 +12,14 @@
 #include <optional>
 #include <sstream>
 
-#include "doorsvc/console.h"
-#include "doorsvc/session_end.h"
+#include "console/console.h"
 #include "platform/caller_line.h"
 #include "platform/cell_screen.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/io_wait.h"
 #include "platform/local_console.h"
+#include "platform/session_end.h"
 
 namespace vdx::fuzz {
 namespace {

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "doorsvc/door_services.h"
+#include "console/door_services.h"
 
 namespace vdx::fuzz {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "doorsvc/hudson_records.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/record_check.h"
+#include "messages/hudson_records.h"
 
 using vdx::fuzz::Fail;
 

@@ -8,7 +8,7 @@
 
 #include "fuzz/fuzz_session.h"
 #include "fuzz/record_check.h"
-#include "shared/item_record.h"
+#include "records/item_record.h"
 
 using vdx::fuzz::Fail;
 

@@ -10,16 +10,16 @@
 #include <string>
 #include <string_view>
 
-#include "doorsvc/debug_log.h"
-#include "doorsvc/jam_base.h"
-#include "doorsvc/jam_base_reader.h"
-#include "doorsvc/jam_records.h"
 #include "fuzz/fuzz_check.h"
-#include "fuzz/record_check.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/fuzz_session.h"
+#include "fuzz/record_check.h"
+#include "messages/jam_base.h"
+#include "messages/jam_base_reader.h"
+#include "messages/jam_records.h"
 #include "platform/clock.h"
-#include "shared/binary_fields.h"
+#include "platform/debug_log.h"
+#include "records/binary_fields.h"
 
 using vdx::fuzz::Fail;
 using vdx::fuzz::FuzzSession;

@@ -10,7 +10,7 @@
 
 #include "fuzz/fuzz_session.h"
 #include "fuzz/record_check.h"
-#include "shared/language_record.h"
+#include "records/language_record.h"
 
 using vdx::fuzz::Fail;
 

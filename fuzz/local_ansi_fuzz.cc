@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "doorsvc/local_ansi.h"
+#include "console/local_ansi.h"
 #include "fuzz/fuzz_check.h"
 #include "platform/cell_screen.h"
 

@@ -10,17 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "door/sample_node.h"
-#include "doorsvc/exit_info.h"
-#include "doorsvc/hudson_records.h"
-#include "doorsvc/jam_crc.h"
-#include "doorsvc/jam_records.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/sealing_key.h"
+#include "messages/hudson_records.h"
+#include "messages/jam_crc.h"
+#include "messages/jam_records.h"
+#include "records/config_record.h"
+#include "records/exit_info.h"
+#include "records/item_record.h"
 #include "sealing/sealed_records.h"
-#include "shared/config_record.h"
-#include "shared/item_record.h"
 #include "tests/fixtures/records/exitinfo_fixtures.h"
+#include "tools/builders/sample_node.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 #include <string>
 #include <string_view>
 
-#include "doorsvc/debug_log.h"
-#include "doorsvc/hudson_records.h"
-#include "doorsvc/message_base.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/fuzz_session.h"
+#include "messages/hudson_records.h"
+#include "messages/message_base.h"
 #include "platform/clock.h"
+#include "platform/debug_log.h"
 
 using vdx::fuzz::Fail;
 using vdx::fuzz::FuzzSession;

@@ -8,14 +8,14 @@
 #include <string_view>
 #include <vector>
 
-#include "door/page_sysop.h"
-#include "door/page_tune.h"
-#include "door/paging_hours.h"
-#include "doorsvc/door_services.h"
+#include "console/door_services.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/fuzz_session.h"
 #include "platform/clock.h"
+#include "sysop/page_sysop.h"
+#include "sysop/page_tune.h"
+#include "sysop/paging_hours.h"
 
 using vdx::fuzz::Fail;
 using vdx::fuzz::FuzzSession;

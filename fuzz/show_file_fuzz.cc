@@ -9,14 +9,14 @@
 #include <string>
 #include <string_view>
 
-#include "door/sample_node.h"
-#include "doorsvc/console.h"
-#include "doorsvc/door_services.h"
-#include "doorsvc/exit_info.h"
-#include "doorsvc/session_values.h"
-#include "doorsvc/show_file.h"
+#include "console/console.h"
+#include "console/door_services.h"
+#include "console/show_file.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/fuzz_session.h"
+#include "records/exit_info.h"
+#include "records/session_values.h"
+#include "tools/builders/sample_node.h"
 
 using vdx::fuzz::FuzzSession;
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <string_view>
 
-#include "door/order.h"
-#include "door/template_codes.h"
-#include "doorsvc/exit_info.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
+#include "messages/template_codes.h"
 #include "platform/clock.h"
-#include "shared/item_record.h"
+#include "records/exit_info.h"
+#include "records/item_record.h"
+#include "session/order.h"
 
 using vdx::fuzz::Fail;
 

@@ -11,10 +11,10 @@
 
 #include "platform/cp437.h"
 #include "platform/file_system.h"
+#include "records/config_record.h"
 #include "sealing/key_files.h"
 #include "sealing/sealed_order.h"
 #include "sealing/sealed_records.h"
-#include "shared/config_record.h"
 
 namespace vdx {
 namespace {

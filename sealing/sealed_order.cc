@@ -1,6 +1,6 @@
 #include "sealing/sealed_order.h"
 
-#include "shared/binary_fields.h"
+#include "records/binary_fields.h"
 
 namespace vdx {
 

@@ -2,7 +2,7 @@
 
 #include <sodium.h>
 
-#include "shared/binary_fields.h"
+#include "records/binary_fields.h"
 
 namespace vdx {
 namespace {

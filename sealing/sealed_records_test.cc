@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "shared/binary_fields.h"
+#include "records/binary_fields.h"
 
 namespace vdx {
 namespace {

@@ -2,13 +2,13 @@
 // by the door shows every message, says the base is whole, and names a fault it finds.
 #include <gtest/gtest.h>
 
-#include "doorsvc/debug_log.h"
-#include "doorsvc/jam_base.h"
+#include "messages/jam_base.h"
 #include "platform/clock.h"
-#include "shared/binary_fields.h"
+#include "platform/debug_log.h"
+#include "records/binary_fields.h"
 #include "tests/testkit/command_output.h"
 #include "tests/testkit/faulty_file_system.h"
-#include "tests/testkit/session/jam_sample_bases.h"
+#include "tests/testkit/messages/jam_sample_bases.h"
 
 namespace vdx {
 namespace {

@@ -7,15 +7,15 @@
 #include <functional>
 #include <map>
 
-#include "door/message_writer.h"
 #include "door/vendax_actions.h"
-#include "doorsvc/jam_base_reader.h"
-#include "doorsvc/message_spool.h"
+#include "messages/jam_base_reader.h"
+#include "messages/message_spool.h"
+#include "messages/message_writer.h"
 #include "tests/fixtures/records/script_fields.h"
 #include "tests/testkit/command_output.h"
 #include "tests/testkit/door/sample_door_run.h"
 #include "tests/testkit/faulty_file_system.h"
-#include "tests/testkit/session/jam_sample_bases.h"
+#include "tests/testkit/messages/jam_sample_bases.h"
 #include "tests/testkit/temp_dir.h"
 
 namespace vdx {

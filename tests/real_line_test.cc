@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "doorsvc/door_services.h"
+#include "console/door_services.h"
 #include "platform/caller_line.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"

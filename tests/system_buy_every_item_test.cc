@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "door/item_source.h"
-#include "doorsvc/exit_info.h"
-#include "doorsvc/message_base_reader.h"
+#include "messages/message_base_reader.h"
+#include "records/exit_info.h"
 #include "tests/testkit/door/door_process.h"
-#include "tests/testkit/temp_dir.h"
 #include "tests/testkit/faulty_file_system.h"
+#include "tests/testkit/temp_dir.h"
+#include "tools/builders/item_source.h"
 
 namespace vdx {
 namespace {

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "doorsvc/message_base_reader.h"
+#include "messages/message_base_reader.h"
 #include "tests/testkit/door/caller_script.h"
 #include "tests/testkit/door/door_process.h"
 #include "tests/testkit/faulty_file_system.h"

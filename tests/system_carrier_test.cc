@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "doorsvc/exit_info.h"
-#include "doorsvc/exitinfo_convert.h"
 #include "platform/files.h"
+#include "records/exit_info.h"
+#include "records/exitinfo_convert.h"
 #include "tests/testkit/door/caller_script.h"
 #include "tests/testkit/door/door_process.h"
 #include "tests/testkit/stored_orders.h"

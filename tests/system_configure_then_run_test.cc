@@ -10,18 +10,18 @@
 #include <string>
 #include <vector>
 
-#include "config/config_program.h"
+#include "console/door_services.h"
 #include "door/door_main.h"
-#include "doorsvc/door_services.h"
 #include "platform/files.h"
-#include "platform/tui/keys.h"
-#include "shared/config_record.h"
-#include "shared/item_record.h"
+#include "records/config_record.h"
+#include "records/item_record.h"
 #include "tests/testkit/door/door_process.h"
 #include "tests/testkit/faulty_file_system.h"
 #include "tests/testkit/session/session_harness.h"
 #include "tests/testkit/temp_dir.h"
 #include "tests/testkit/vdxcfg/cfg_test_harness.h"
+#include "tui/keys.h"
+#include "vdxcfg/config_program.h"
 
 namespace vdx {
 namespace {

@@ -15,9 +15,9 @@
 
 #include "door/door_main.h"
 #include "door/vendax_actions.h"
-#include "doorsvc/exit_info.h"
-#include "doorsvc/message_base_reader.h"
-#include "shared/config_record.h"
+#include "messages/message_base_reader.h"
+#include "records/config_record.h"
+#include "records/exit_info.h"
 #include "tests/testkit/door/sample_door_run.h"
 #include "tests/testkit/faulty_file_system.h"
 #include "tests/testkit/stored_orders.h"

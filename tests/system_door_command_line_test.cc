@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <string>
 
-#include "door/sample_node.h"
 #include "platform/files.h"
 #include "tests/testkit/door/door_process.h"
 #include "tests/testkit/temp_dir.h"
+#include "tools/builders/sample_node.h"
 
 namespace vdx {
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "console/door_services.h"
 #include "door/door_main.h"
-#include "doorsvc/door_services.h"
 #include "platform/files.h"
 #include "tests/fixtures/records/exitinfo_fixtures.h"
 #include "tests/testkit/door/door_process.h"

@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "doorsvc/exit_info.h"
-#include "doorsvc/message_base_reader.h"
+#include "messages/message_base_reader.h"
+#include "records/exit_info.h"
 #include "tests/testkit/door/caller_script.h"
 #include "tests/testkit/door/door_process.h"
 #include "tests/testkit/faulty_file_system.h"

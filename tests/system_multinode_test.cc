@@ -17,9 +17,9 @@
 #include <thread>
 #include <vector>
 
-#include "doorsvc/jam_base_reader.h"
-#include "doorsvc/message_base_reader.h"
-#include "doorsvc/message_spool.h"
+#include "messages/jam_base_reader.h"
+#include "messages/message_base_reader.h"
+#include "messages/message_spool.h"
 #include "tests/testkit/door/caller_script.h"
 #include "tests/testkit/door/door_process.h"
 #include "tests/testkit/faulty_file_system.h"

@@ -17,15 +17,15 @@
 #include <vector>
 
 #include "door/vendax_actions.h"
-#include "doorsvc/exit_info.h"
-#include "doorsvc/jam_base_reader.h"
-#include "doorsvc/jam_records.h"
-#include "doorsvc/message_base_reader.h"
-#include "doorsvc/message_spool.h"
+#include "messages/jam_base_reader.h"
+#include "messages/jam_records.h"
+#include "messages/message_base_reader.h"
+#include "messages/message_spool.h"
+#include "records/exit_info.h"
 #include "tests/testkit/door/caller_script.h"
 #include "tests/testkit/door/sample_door_run.h"
 #include "tests/testkit/faulty_file_system.h"
-#include "tests/testkit/session/jam_sample_bases.h"
+#include "tests/testkit/messages/jam_sample_bases.h"
 #include "tests/testkit/stored_orders.h"
 
 namespace vdx {

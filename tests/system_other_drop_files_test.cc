@@ -10,14 +10,14 @@
 
 #include <sys/stat.h>
 
-#include "door/item_source.h"
-#include "door/sample_node.h"
-#include "doorsvc/message_base_reader.h"
+#include "messages/message_base_reader.h"
 #include "platform/files.h"
 #include "tests/testkit/door/caller_script.h"
 #include "tests/testkit/door/door_process.h"
-#include "tests/testkit/temp_dir.h"
 #include "tests/testkit/faulty_file_system.h"
+#include "tests/testkit/temp_dir.h"
+#include "tools/builders/item_source.h"
+#include "tools/builders/sample_node.h"
 
 namespace vdx {
 namespace {

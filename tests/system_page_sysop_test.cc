@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "door/paging_hours.h"
-#include "doorsvc/exit_info.h"
+#include "records/exit_info.h"
+#include "sysop/paging_hours.h"
 #include "tests/testkit/door/door_process.h"
-#include "tests/testkit/temp_dir.h"
 #include "tests/testkit/faulty_file_system.h"
+#include "tests/testkit/temp_dir.h"
 
 namespace vdx {
 namespace {

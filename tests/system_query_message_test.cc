@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "doorsvc/message_base_reader.h"
+#include "messages/message_base_reader.h"
 #include "tests/testkit/door/door_process.h"
-#include "tests/testkit/temp_dir.h"
 #include "tests/testkit/faulty_file_system.h"
+#include "tests/testkit/temp_dir.h"
 
 namespace vdx {
 namespace {

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "console/door_services.h"
 #include "door/door_main.h"
-#include "doorsvc/door_services.h"
 #include "platform/caller_line.h"
 #include "platform/cell_screen.h"
 #include "platform/clock.h"

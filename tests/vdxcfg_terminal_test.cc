@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "shared/config_record.h"
-#include "shared/item_record.h"
+#include "records/config_record.h"
+#include "records/item_record.h"
 #include "tests/testkit/command_output.h"
 #include "tests/testkit/temp_dir.h"
 

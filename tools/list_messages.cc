@@ -18,13 +18,13 @@
 #include <string>
 #include <string_view>
 
-#include "doorsvc/door_strings.h"
-#include "doorsvc/jam_base_reader.h"
-#include "shared/message_base_kind.h"
-#include "doorsvc/message_base_reader.h"
-#include "doorsvc/message_spool.h"
+#include "messages/jam_base_reader.h"
+#include "messages/message_base_reader.h"
+#include "messages/message_spool.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
+#include "platform/door_strings.h"
+#include "records/message_base_kind.h"
 
 namespace {
 

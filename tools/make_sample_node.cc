@@ -15,9 +15,9 @@
 #include <cstdio>
 #include <string>
 
-#include "door/sample_node.h"
-#include "doorsvc/run_time_errors.h"
 #include "platform/file_system.h"
+#include "platform/run_time_errors.h"
+#include "tools/builders/sample_node.h"
 
 int main(int argc, char** argv) {
   vdx::SampleNodeOptions options;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "door/item_source.h"
 #include "platform/file_system.h"
+#include "tools/builders/item_source.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

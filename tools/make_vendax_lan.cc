@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "door/language_source.h"
 #include "platform/file_system.h"
+#include "tools/builders/language_source.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

@@ -18,8 +18,8 @@
 
 #include <gtest/gtest.h>
 
-#include "door/sample_node.h"
 #include "platform/files.h"
+#include "tools/builders/sample_node.h"
 
 namespace vdx::testing {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "doorsvc/door_services.h"
+#include "console/door_services.h"
 #include "tests/testkit/door/caller_script.h"
 #include "tests/testkit/door/door_process.h"
 #include "tests/testkit/faulty_file_system.h"

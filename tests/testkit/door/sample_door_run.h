@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "door/door_main.h"
-#include "doorsvc/message_base_reader.h"
-#include "shared/config_record.h"
+#include "messages/message_base_reader.h"
+#include "records/config_record.h"
 #include "tests/testkit/session/session_harness.h"
 #include "tests/testkit/temp_dir.h"
 

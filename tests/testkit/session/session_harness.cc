@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "doorsvc/session_end.h"
+#include "platform/session_end.h"
 
 namespace vdx::testing {
 namespace {

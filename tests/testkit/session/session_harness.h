@@ -29,7 +29,7 @@
 #include <thread>
 #include <vector>
 
-#include "doorsvc/door_services.h"
+#include "console/door_services.h"
 #include "platform/caching_file_system.h"
 #include "platform/caller_line.h"
 #include "platform/cell_screen.h"

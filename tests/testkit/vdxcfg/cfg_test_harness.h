@@ -12,15 +12,15 @@
 #include <string>
 #include <string_view>
 
-#include "config/config_context.h"
-#include "config/config_program.h"
 #include "platform/cp437.h"
-#include "platform/tui/draw.h"
-#include "platform/tui/headless_screen.h"
-#include "platform/tui/keys.h"
-#include "platform/tui/toolkit.h"
 #include "tests/testkit/faulty_file_system.h"
 #include "tests/testkit/temp_dir.h"
+#include "tui/draw.h"
+#include "tui/headless_screen.h"
+#include "tui/keys.h"
+#include "tui/toolkit.h"
+#include "vdxcfg/config_context.h"
+#include "vdxcfg/config_program.h"
 
 namespace vdx::testing {
 
