@@ -49,8 +49,9 @@ struct SessionEnd {
                                std::source_location where = std::source_location::current());
 
 // Ends the run as a failed status says: a termination reason (its message, when there is one,
-// for the error log) or a run-time error (its message as the detail). For door/, which alone
-// turns statuses into ends (see platform/status.h). Does nothing when s is ok.
+// for the error log) or a run-time error (its message as the detail). For the features and
+// door/, which alone turn statuses into ends (see platform/status.h). Does nothing when s is
+// ok.
 void EndRun(const Status& s, std::source_location where = std::source_location::current());
 
 // Ends the run when an I/O operation that nothing else handles failed.

@@ -1,11 +1,12 @@
 #pragma once
 // The outcome of an operation, as one type for the whole program.
 //
-// The rule: below door/, an operation that can fail returns a Status (or, for the plain file
-// calls of platform/, the run-time error number a Status carries); it never ends the run
-// itself. Only door/ turns a failed Status into a run-time error or a termination reason
-// (EndRun in platform/session_end.h), between operations, so that no exception from a log line
-// or a screen cuts an operation in half. Logs that fail (the debug log, the activity log)
+// The rule: below the features (sysop/, sale/, messages/) and door/, an operation that can
+// fail returns a Status (or, for the plain file calls of platform/, the run-time error number
+// a Status carries); it never ends the run itself. Only the features and the door turn a
+// failed Status into a run-time error or a termination reason (EndRun in
+// platform/session_end.h), between operations, so that no exception from a log line or a
+// screen cuts an operation in half. Logs that fail (the debug log, the activity log)
 // remember the failure and the door reports it at its next safe point. An operation that
 // makes something returns a StatusOr: the thing, or the failed Status.
 
