@@ -34,7 +34,8 @@ TEST(InstallTest, PutsEverythingUnderThePrefix) {
   ASSERT_EQ(code, 0) << log;
 
   for (const char* program :
-       {"vendax", "vdxcfg", "vendax-orders", "make_vendax_lan", "make_vendax_dat", "list_messages"}) {
+       {"vendax", "vdxcfg", "vendax-orders", "vendax-sample-node", "make_vendax_lan",
+        "make_vendax_dat", "list_messages"}) {
     EXPECT_TRUE(Executable(prefix.File("bin/") + program)) << program;
   }
   // The shipped files as the build gathered them (built or copied), the text source as it is.
@@ -96,6 +97,15 @@ TEST(InstallTest, PutsEverythingUnderThePrefix) {
                       shipped_dir + "\n"),
             std::string::npos)
       << help;
+
+  // The installed sample node maker finds them there too: the node's door directory holds
+  // the installed files, not the build's.
+  prefix.Write("share/vendax/VDXMAIN.ANS", "the installed main menu");
+  TempDir node;
+  const std::string made = CommandOutput(
+      "'" + prefix.File("bin/vendax-sample-node") + "' '" + node.path() + "' 2>&1", &code);
+  EXPECT_EQ(code, 0) << made;
+  EXPECT_EQ(node.Read("door/VDXMAIN.ANS"), "the installed main menu");
 
   // The installed list_messages reads a message base: an empty one is whole.
   TempDir base;
