@@ -8,8 +8,8 @@
 
 namespace vdx {
 
-IoError DebugLog::Log(std::string_view text) {
-  if (!enabled()) return kIoOk;
+Status DebugLog::Log(std::string_view text) {
+  if (!enabled()) return Status::Ok();
   const DateTime now = clock_.Now();
   char stamp[32];
   std::snprintf(stamp, sizeof stamp, ".%02d   ", now.hundredths % 100);
@@ -18,22 +18,23 @@ IoError DebugLog::Log(std::string_view text) {
   line += "\r\n";
   if (gathering_) {
     gathered_ += line;
-    return kIoOk;
+    return Status::Ok();
   }
   return Append(line);
 }
 
-IoError DebugLog::WriteGathered() {
+Status DebugLog::WriteGathered() {
   gathering_ = false;
-  if (gathered_.empty() || !enabled()) return kIoOk;
+  if (gathered_.empty() || !enabled()) return Status::Ok();
   const std::string lines = std::exchange(gathered_, {});
   return Append(lines);
 }
 
-IoError DebugLog::Append(std::string_view text) {
+Status DebugLog::Append(std::string_view text) {
   const IoError error = files_.AppendBlock(path_, text);
-  if (error != kIoOk && failure_ == kIoOk) failure_ = error;
-  return error;
+  if (error == kIoOk) return Status::Ok();
+  if (failure_ == kIoOk) failure_ = error;
+  return Status::IoFailure(error, "Cannot write the debug log " + path_);
 }
 
 }  // namespace vdx

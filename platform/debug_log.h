@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/files.h"
+#include "platform/status.h"
 
 namespace vdx {
 
@@ -25,14 +26,14 @@ class DebugLog {
   const std::string& path() const { return path_; }
 
   // Appends " % MM-DD-YY  hh:mm:ss.hh   text" when on, with every card number in the text
-  // masked (platform/card_numbers.h); nothing when off. Never ends the run:
-  // a line that cannot be written is lost, and its run-time error number is returned and kept
-  // for failure().
-  IoError Log(std::string_view text);
+  // masked (platform/card_numbers.h); nothing when off. Never ends the run: a line that
+  // cannot be written is lost, and the failure, naming the log's file, is returned for the
+  // caller to act on and its run-time error number kept for failure().
+  Status Log(std::string_view text);
   // From now on lines are stamped as they come and kept in memory, until WriteGathered
-  // appends them all in one write (and ends the gathering).
+  // appends them all in one write (and ends the gathering), failing as Log does.
   void Gather() { gathering_ = true; }
-  IoError WriteGathered();
+  Status WriteGathered();
   // The run-time error number of the first line that could not be written since the last
   // TakeFailure, or 0; the door reports it between operations.
   IoError failure() const { return failure_; }
@@ -42,7 +43,7 @@ class DebugLog {
   Clock& clock_;
   FileSystem& files_;
   // Appends text to the file, keeping the first failure.
-  IoError Append(std::string_view text);
+  Status Append(std::string_view text);
 
   std::string path_;
   IoError failure_ = kIoOk;

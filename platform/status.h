@@ -6,9 +6,15 @@
 // a Status carries); it never ends the run itself. Only the features and the door turn a
 // failed Status into a run-time error or a termination reason (EndRun in
 // platform/session_end.h), between operations, so that no exception from a log line or a
-// screen cuts an operation in half. Logs that fail (the debug log, the activity log)
-// remember the failure and the door reports it at its next safe point. An operation that
-// makes something returns a StatusOr: the thing, or the failed Status.
+// screen cuts an operation in half. A log's write (the debug log, the activity log) returns
+// its Status like any other; the log also remembers its first failure, which the door
+// reports at its next safe point. An operation that makes something returns a StatusOr: the
+// thing, or the failed Status.
+//
+// The one exception is the end of the run itself: a forced end the console finds at any
+// depth (carrier lost, time up, inactivity, output stalled, Ctrl-Break) is thrown from there
+// as a SessionEnd (platform/session_end.h) to the top of the run, unless a HeldEnds section
+// holds it until a group of writes that belong together is done.
 
 #include <cassert>
 #include <concepts>

@@ -8,6 +8,7 @@
 namespace vdx {
 
 IoError ActivityLog::Open(std::string_view path, std::string short_id) {
+  path_ = path;
   short_id_ = std::move(short_id);
   file_.reset();
   std::unique_ptr<OpenFile> file;
@@ -17,12 +18,13 @@ IoError ActivityLog::Open(std::string_view path, std::string short_id) {
   return kIoOk;
 }
 
-IoError ActivityLog::Marked(char mark, std::string_view text) {
-  if (!enabled_ || !file_) return kIoOk;
+Status ActivityLog::Marked(char mark, std::string_view text) {
+  if (!enabled_ || !file_) return Status::Ok();
   const IoError error =
       file_->Append(ActivityLogLine(mark, clock_.Now(), short_id_, text) + "\r\n");
-  if (error != kIoOk && failure_ == kIoOk) failure_ = error;
-  return error;
+  if (error == kIoOk) return Status::Ok();
+  if (failure_ == kIoOk) failure_ = error;
+  return Status::IoFailure(error, "Cannot write the activity log " + path_);
 }
 
 std::string ActivityLogLine(char mark, const DateTime& when, std::string_view short_id,

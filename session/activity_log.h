@@ -10,6 +10,7 @@
 
 #include "platform/clock.h"
 #include "platform/file_system.h"
+#include "platform/status.h"
 
 namespace vdx {
 
@@ -29,10 +30,11 @@ class ActivityLog {
   bool is_open() const { return file_ != nullptr; }
 
   // Writes one line with the mark ">" when enabled. Never ends the run: a line that cannot be
-  // written is lost, and its run-time error number is returned and kept for failure().
-  IoError Line(std::string_view text) { return Marked('>', text); }
+  // written is lost, and the failure, naming the log's file, is returned for the caller to act
+  // on and its run-time error number kept for failure().
+  Status Line(std::string_view text) { return Marked('>', text); }
   // Writes one line with the given mark ("!" for the version line, "$" for an order).
-  IoError Marked(char mark, std::string_view text);
+  Status Marked(char mark, std::string_view text);
   // The run-time error number of the first line that could not be written since the last
   // TakeFailure, or 0; the door reports it between operations.
   IoError failure() const { return failure_; }
@@ -45,6 +47,7 @@ class ActivityLog {
   Clock& clock_;
   FileSystem& files_;
   bool enabled_ = true;
+  std::string path_;
   std::string short_id_;
   std::unique_ptr<OpenFile> file_;
   IoError failure_ = kIoOk;

@@ -68,5 +68,22 @@ TEST(ActivityLog, OpenInMissingDirectoryFails) {
   EXPECT_FALSE(log.is_open());
 }
 
+TEST(ActivityLog, AFailedLineIsReturnedAndKeptTheNextIsWritten) {
+  testing::TempDir dir;
+  VirtualClock clock(DateTime{1995, 3, 4, 8, 9, 10});
+  testing::FaultyFileSystem files(testing::Disk());
+  ActivityLog log(clock, files);
+  ASSERT_EQ(log.Open(dir.File("A.LOG"), "VDXR"), kIoOk);
+  files.FailWrite(1, kIoWriteProtected);
+  const Status lost = log.Line("Performing Transaction");
+  EXPECT_EQ(lost.io_error(), kIoWriteProtected);
+  EXPECT_EQ(lost.message(), "Cannot write the activity log " + dir.File("A.LOG"));
+  EXPECT_TRUE(log.Line("Exiting Vendax!").ok());
+  EXPECT_EQ(log.TakeFailure(), kIoWriteProtected);
+  EXPECT_EQ(log.TakeFailure(), kIoOk);
+  log.Close();
+  EXPECT_EQ(dir.Read("A.LOG"), "\r\n> 04-Mar 08:09:10 VDXR Exiting Vendax!\r\n");
+}
+
 }  // namespace
 }  // namespace vdx
