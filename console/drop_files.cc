@@ -91,7 +91,7 @@ void ApplySessionToConsole(const SessionValues& values, Console& console) {
 }
 
 Status ReadSessionRecord(std::string_view path, ExitInfoRecord* record, DoorServices& services) {
-  const RecordStatus status = ReadExitInfo(services.files(), path, record);
+  const Status status = ReadExitInfo(services.files(), path, record);
   if (status.ok()) return Status::Ok();
   if (status.IsNotFound()) {
     services.Debug("Could not find " + std::string(path));

@@ -128,8 +128,8 @@ std::string Door::SysopAddress() const {
 
 std::string Door::Text(int number) {
   std::string text;
-  const RecordStatus status = language_.Read(number, &text);
-  if (!status.ok()) RunTimeError(status.io_error(), status.message());
+  const Status status = language_.Read(number, &text);
+  EndRun(status);
   return text;
 }
 
@@ -214,7 +214,7 @@ void Door::StartUp() {
   line_number_ = LineNumberFrom(args.size() > 1 ? std::string_view(args[1]) : "");
 
   // VENDAX.CFG and the main screen must be in the door's directory.
-  const RecordStatus config = LoadConfig(services_.files(), directory_ + kConfigFileName, &config_);
+  const Status config = LoadConfig(services_.files(), directory_ + kConfigFileName, &config_);
   if (config.IsNotFound()) {
     console.LocalPrintLn(kBlack, kWhite, false,
                          Cp437FromUtf8("■ VENDAX.CFG not found in current directory"));
@@ -224,7 +224,7 @@ void Door::StartUp() {
     StartUpNotice("VENDAX.CFG not found in current directory");
     EndNormally();
   }
-  if (!config.ok()) RunTimeError(config.io_error(), config.message());
+  EndRun(config);
   if (!HasScreen("VDXMAIN")) {
     console.LocalPrintLn(kBlack, kWhite, false,
                          Cp437FromUtf8("■ VDXMAIN.ANS/ASC not found in current directory"));
@@ -272,8 +272,8 @@ void Door::StartUp() {
   }
 
   // VENDAX.LAN stays open for the run; one with fewer than 30 texts is damaged.
-  const RecordStatus language = language_.Open(services_.files(), directory_ + kLanguageFileName);
-  if (language.IsDamaged()) RunTimeError(language.io_error(), language.message());
+  const Status language = language_.Open(services_.files(), directory_ + kLanguageFileName);
+  if (language.IsDamaged()) EndRun(language);
   if (!language.ok()) {
     console.LocalPrintLn(kBlack, kWhite, false, "");
     console.LocalPrintLn(kBlack, kWhite, false,
@@ -421,7 +421,7 @@ void Door::StartUpNotice(std::string_view text) {
 }
 
 bool Door::ConvertExitInfoBack() {
-  const RecordStatus back =
+  const Status back =
       ConvertBackIfConverted(services_.files(), bbs_path_, services_.debug_log(), flags_);
   if (!back.ok()) {
     conversion_back_failed_ = true;

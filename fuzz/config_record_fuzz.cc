@@ -18,10 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = vdx::fuzz::FuzzSession::Write(vdx::kConfigFileName, bytes);
   vdx::FileSystem& files = vdx::fuzz::FuzzSession::Files();
   vdx::ConfigRecord loaded;
-  const vdx::RecordStatus load = vdx::LoadConfig(files, path, &loaded);
+  const vdx::Status load = vdx::LoadConfig(files, path, &loaded);
   vdx::ConfigRecord created;
   bool was_created = true;
-  const vdx::RecordStatus open = vdx::LoadOrCreateConfig(files, path, &created, &was_created);
+  const vdx::Status open = vdx::LoadOrCreateConfig(files, path, &created, &was_created);
   if (load.ok() != open.ok() || was_created || (load.ok() && !(loaded == created))) {
     vdx::fuzz::Fail("the door and the configuration program read the file differently");
   }

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Fail("CountItems does not count the whole records");
   }
   std::vector<vdx::ItemRecord> items;
-  const vdx::RecordStatus all = vdx::ReadItems(files, path, vdx::ItemRecord::kMaxItems, &items);
+  const vdx::Status all = vdx::ReadItems(files, path, vdx::ItemRecord::kMaxItems, &items);
   if (all.ok() && items.size() > vdx::ItemRecord::kMaxItems) Fail("more items than allowed");
   for (int page = 1; page <= 2; ++page) {
     vdx::ItemPage loaded;
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   for (size_t index = 0; index <= count && index < vdx::ItemRecord::kMaxItems; ++index) {
     vdx::ItemRecord item;
-    const vdx::RecordStatus read = vdx::ReadItem(files, path, index, &item);
+    const vdx::Status read = vdx::ReadItem(files, path, index, &item);
     if (read.ok() != (index < count)) Fail("ReadItem disagrees with the file's size");
     if (read.ok()) {
       // The prices as the door shows and adds them.

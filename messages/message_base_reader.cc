@@ -10,24 +10,24 @@ namespace vdx {
 namespace {
 
 // The whole records of a file, each record_size bytes.
-RecordStatus ReadRecords(FileSystem& files, const std::string& path, size_t record_size,
+Status ReadRecords(FileSystem& files, const std::string& path, size_t record_size,
                          std::vector<std::string>* out) {
   std::string bytes;
   if (const IoError e = files.ReadWholeFile(path, &bytes); e != kIoOk) {
-    return RecordStatus::IoFailure(e, path);
+    return Status::IoFailure(e, path);
   }
   out->clear();
   for (size_t at = 0; at + record_size <= bytes.size(); at += record_size) {
     out->push_back(bytes.substr(at, record_size));
   }
-  return RecordStatus::Ok();
+  return Status::Ok();
 }
 
 std::string Num(uint64_t n) { return NumberText(static_cast<int64_t>(n)); }
 
 }  // namespace
 
-RecordStatus ReadMessageBase(FileSystem& files, std::string_view directory,
+Status ReadMessageBase(FileSystem& files, std::string_view directory,
                              MessageBaseContents* out) {
   const std::string dir(directory);
   std::vector<std::string> info, idx, hdr, txt, to_idx;
@@ -43,12 +43,12 @@ RecordStatus ReadMessageBase(FileSystem& files, std::string_view directory,
       {kMsgToIdxFileName, MsgToIdxRecord::kSize, &to_idx},
   };
   for (const auto& file : base_files) {
-    if (const RecordStatus s = ReadRecords(files, dir + file.name, file.size, file.records);
+    if (const Status s = ReadRecords(files, dir + file.name, file.size, file.records);
         !s.ok()) {
       return s;
     }
   }
-  if (info.empty()) return RecordStatus::Damaged(dir + kMsgInfoFileName + " is too short");
+  if (info.empty()) return Status::Damaged(dir + kMsgInfoFileName + " is too short");
 
   *out = MessageBaseContents{};
   out->info = MsgInfoRecord::Decode(info[0]);
@@ -62,7 +62,7 @@ RecordStatus ReadMessageBase(FileSystem& files, std::string_view directory,
     for (size_t b = message.header.StartBlock; b < end; ++b) message.text += DecodeTextBlock(txt[b]);
     out->messages.push_back(std::move(message));
   }
-  return RecordStatus::Ok();
+  return Status::Ok();
 }
 
 std::vector<std::string> MessageBaseFaults(const MessageBaseContents& base) {

@@ -10,7 +10,7 @@
 
 #include "messages/hudson_records.h"
 #include "platform/file_system.h"
-#include "records/record_status.h"
+#include "platform/status.h"
 
 namespace vdx {
 
@@ -30,7 +30,7 @@ struct MessageBaseContents {
 // Reads the five files in directory (the names appended as they stand). NotFound names the
 // first missing file; Damaged when MSGINFO.BBS is shorter than its record. Partial records at
 // a file's end are ignored; text blocks outside MSGTXT.BBS read as nothing.
-RecordStatus ReadMessageBase(FileSystem& files, std::string_view directory,
+Status ReadMessageBase(FileSystem& files, std::string_view directory,
                              MessageBaseContents* out);
 
 // What is not whole about the base, one sentence each; empty when it is whole: counters and

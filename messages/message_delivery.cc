@@ -30,7 +30,7 @@ bool PostWaiting(MessageBaseWriter& base, MessageSpool& spool, Delivery* refused
       continue;
     }
     SpooledMessage message;
-    if (const RecordStatus read = spool.Read(entry, &message); !read.ok()) {
+    if (const Status read = spool.Read(entry, &message); !read.ok()) {
       if (read.IsDamaged() && spool.SetAside(entry) == kIoOk) {
         log.push_back(kept + " is damaged: set aside as " + entry.id + ".BAD");
       } else {

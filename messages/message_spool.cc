@@ -142,23 +142,23 @@ std::vector<SpoolEntry> MessageSpool::Waiting() {
   return entries;
 }
 
-RecordStatus MessageSpool::Read(const SpoolEntry& entry, SpooledMessage* message) {
+Status MessageSpool::Read(const SpoolEntry& entry, SpooledMessage* message) {
   const std::string path = directory_ + entry.file_name;
   std::string bytes;
   if (const IoError e = files_.ReadWholeFile(path, &bytes); e != kIoOk) {
-    return RecordStatus::IoFailure(e, path);
+    return Status::IoFailure(e, path);
   }
   if (bytes.size() < kTextOffset || bytes.compare(0, kMagicSize, kMagic) != 0 ||
       bytes.size() - kTextOffset != GetU32(bytes, kLengthOffset)) {
-    return RecordStatus::Damaged(path + " is not a whole kept message");
+    return Status::Damaged(path + " is not a whole kept message");
   }
   message->header = MsgHdrRecord::Decode(std::string_view(bytes).substr(kHeaderOffset));
   message->text = bytes.substr(kTextOffset);
   if (message->header.Board < 1 || message->header.Board > kMessageBoards ||
       message->text.find(SpoolKludge(entry.id)) == std::string::npos) {
-    return RecordStatus::Damaged(path + " is not a whole kept message");
+    return Status::Damaged(path + " is not a whole kept message");
   }
-  return RecordStatus::Ok();
+  return Status::Ok();
 }
 
 IoError MessageSpool::RenameEntry(SpoolEntry& entry, std::string new_name) {

@@ -28,7 +28,7 @@
 #include "messages/hudson_records.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
-#include "records/record_status.h"
+#include "platform/status.h"
 
 namespace vdx {
 
@@ -66,7 +66,7 @@ class MessageSpool {
   // What waits (taken files too), oldest first; nothing when there is no spool.
   std::vector<SpoolEntry> Waiting();
   // The message of an entry; Damaged when the file is not a whole message.
-  RecordStatus Read(const SpoolEntry& entry, SpooledMessage* message);
+  Status Read(const SpoolEntry& entry, SpooledMessage* message);
 
   // Marks the entry taken for a post into slot as number (a rename).
   IoError Take(SpoolEntry& entry, uint64_t slot, uint32_t number);

@@ -64,7 +64,7 @@ Status DetectBbsVersion(FileSystem& files, std::string& bbs_path, const BbsEnvir
     return Status::End(5);
   }
   uint64_t size = 0;
-  if (RecordStatus s = RecordFileSize(files, path, &size); !s.ok()) {
+  if (Status s = RecordFileSize(files, path, &size); !s.ok()) {
     log.Log("Error " + std::to_string(s.io_error()) + " Trying To Open " + bbs_path +
             "EXITINFO.BBS");
     return Status::End(5);

@@ -35,7 +35,7 @@ ConfigRecord ConfigRecord::Defaults() {
   return c;
 }
 
-RecordStatus ConfigRecord::Decode(std::string_view bytes, ConfigRecord* out) {
+Status ConfigRecord::Decode(std::string_view bytes, ConfigRecord* out) {
   if (Status s = CheckRecordSize(bytes, kSize, "VENDAX.CFG"); !s.ok()) return s;
   ConfigRecord c;
   c.raw = std::string(bytes.substr(0, kSize));
@@ -54,7 +54,7 @@ RecordStatus ConfigRecord::Decode(std::string_view bytes, ConfigRecord* out) {
   }
   c.MinPagingLevel = GetU16(r, kMinPagingLevelAt);
   *out = std::move(c);
-  return RecordStatus::Ok();
+  return Status::Ok();
 }
 
 std::string ConfigRecord::Encode() const {
@@ -76,29 +76,29 @@ std::string ConfigRecord::Encode() const {
   return r;
 }
 
-RecordStatus LoadConfig(FileSystem& files, std::string_view path, ConfigRecord* out) {
+Status LoadConfig(FileSystem& files, std::string_view path, ConfigRecord* out) {
   std::string bytes;
-  if (RecordStatus s = ReadRecordAt(files, path, 0, ConfigRecord::kSize, &bytes); !s.ok()) return s;
+  if (Status s = ReadRecordAt(files, path, 0, ConfigRecord::kSize, &bytes); !s.ok()) return s;
   return ConfigRecord::Decode(bytes, out);
 }
 
-RecordStatus LoadOrCreateConfig(FileSystem& files, std::string_view path, ConfigRecord* out,
+Status LoadOrCreateConfig(FileSystem& files, std::string_view path, ConfigRecord* out,
                                 bool* created) {
   *created = false;
-  RecordStatus s = LoadConfig(files, path, out);
+  Status s = LoadConfig(files, path, out);
   if (!s.IsNotFound()) return s;
   ConfigRecord defaults = ConfigRecord::Defaults();
-  if (RecordStatus w = SaveConfig(files, path, defaults); !w.ok()) return w;
+  if (Status w = SaveConfig(files, path, defaults); !w.ok()) return w;
   *out = std::move(defaults);
   *created = true;
-  return RecordStatus::Ok();
+  return Status::Ok();
 }
 
-RecordStatus SaveConfig(FileSystem& files, std::string_view path, const ConfigRecord& record) {
+Status SaveConfig(FileSystem& files, std::string_view path, const ConfigRecord& record) {
   if (IoError e = files.ReplaceFile(path, record.Encode()); e != kIoOk) {
-    return RecordStatus::IoFailure(e, "Cannot write " + std::string(path));
+    return Status::IoFailure(e, "Cannot write " + std::string(path));
   }
-  return RecordStatus::Ok();
+  return Status::Ok();
 }
 
 std::string ExpandedLogPath(std::string_view log_file, std::string_view line_number) {

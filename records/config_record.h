@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "platform/file_system.h"
-#include "records/record_status.h"
+#include "platform/status.h"
 
 namespace vdx {
 
@@ -43,7 +43,7 @@ struct ConfigRecord {
   // The record of a new file: the defaults, reserved bytes zero.
   static ConfigRecord Defaults();
   // Decodes one record; Damaged when bytes is shorter than kSize (extra bytes are ignored).
-  static RecordStatus Decode(std::string_view bytes, ConfigRecord* out);
+  static Status Decode(std::string_view bytes, ConfigRecord* out);
   // The 1024 bytes to store.
   std::string Encode() const;
 
@@ -51,15 +51,15 @@ struct ConfigRecord {
 };
 
 // Reads record 0 of the file. NotFound when it is missing, Damaged when shorter than 1024.
-RecordStatus LoadConfig(FileSystem& files, std::string_view path, ConfigRecord* out);
+Status LoadConfig(FileSystem& files, std::string_view path, ConfigRecord* out);
 
 // The configuration program's open: loads the file, or when it is missing writes a new one
 // with the defaults and returns them (*created says which). A damaged file is not replaced.
-RecordStatus LoadOrCreateConfig(FileSystem& files, std::string_view path, ConfigRecord* out,
+Status LoadOrCreateConfig(FileSystem& files, std::string_view path, ConfigRecord* out,
                                 bool* created);
 
 // Replaces the file whole with the record (never left half-written).
-RecordStatus SaveConfig(FileSystem& files, std::string_view path, const ConfigRecord& record);
+Status SaveConfig(FileSystem& files, std::string_view path, const ConfigRecord& record);
 
 // The activity log's path: log_file upper-cased, its first "*N" replaced by the line number
 // with every space removed ("c:\logs\door*n.log", "3" -> "C:\LOGS\DOOR3.LOG").

@@ -93,7 +93,7 @@ TEST(ConfigRecord, ShortOrMissingFiles) {
     ASSERT_TRUE(ConfigRecord::Decode(std::string_view(full).substr(0, size), &c).IsDamaged());
   }
   dir.Write(kConfigFileName, full.substr(0, 1023));
-  const RecordStatus s = LoadConfig(testing::Disk(), dir.File(kConfigFileName), &c);
+  const Status s = LoadConfig(testing::Disk(), dir.File(kConfigFileName), &c);
   EXPECT_TRUE(s.IsDamaged());
   EXPECT_EQ(s.io_error(), kIoReadPastEnd);
   // The configuration program does not replace a damaged file with the defaults.

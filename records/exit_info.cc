@@ -9,10 +9,10 @@ namespace vdx {
 
 ExitInfoRecord::ExitInfoRecord() : bytes_(kSize, '\0') {}
 
-RecordStatus ExitInfoRecord::FromBytes(std::string_view bytes, ExitInfoRecord* out) {
+Status ExitInfoRecord::FromBytes(std::string_view bytes, ExitInfoRecord* out) {
   if (Status s = CheckRecordSize(bytes, kSize, "EXITINFO.BBS"); !s.ok()) return s;
   out->bytes_ = std::string(bytes.substr(0, kSize));
-  return RecordStatus::Ok();
+  return Status::Ok();
 }
 
 uint16_t ExitInfoRecord::BaudRate() const { return GetU16(bytes_, Offset::kBaudRate); }
@@ -160,18 +160,18 @@ std::string ExitInfoPathFor(std::string_view bbs_path) {
   return WithTrailingSeparator(bbs_path) + "exitinfo.bbs";
 }
 
-RecordStatus ReadExitInfo(FileSystem& files, std::string_view path, ExitInfoRecord* out) {
+Status ReadExitInfo(FileSystem& files, std::string_view path, ExitInfoRecord* out) {
   std::string bytes;
-  if (RecordStatus s = ReadRecordAt(files, path, 0, ExitInfoRecord::kSize, &bytes); !s.ok())
+  if (Status s = ReadRecordAt(files, path, 0, ExitInfoRecord::kSize, &bytes); !s.ok())
     return s;
   return ExitInfoRecord::FromBytes(bytes, out);
 }
 
-RecordStatus WriteExitInfo(FileSystem& files, std::string_view path, const ExitInfoRecord& record) {
+Status WriteExitInfo(FileSystem& files, std::string_view path, const ExitInfoRecord& record) {
   if (IoError e = files.ReplaceFile(path, record.bytes()); e != kIoOk) {
-    return RecordStatus::IoFailure(e, "Cannot write " + std::string(path));
+    return Status::IoFailure(e, "Cannot write " + std::string(path));
   }
-  return RecordStatus::Ok();
+  return Status::Ok();
 }
 
 std::optional<std::string> RecordFieldText(const ExitInfoRecord& r, char letter) {

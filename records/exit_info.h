@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "platform/file_system.h"
-#include "records/record_status.h"
+#include "platform/status.h"
 
 namespace vdx {
 
@@ -69,7 +69,7 @@ class ExitInfoRecord {
   ExitInfoRecord();  // 2363 zero bytes
 
   // The record from the first 2363 bytes; Damaged when bytes is shorter.
-  static RecordStatus FromBytes(std::string_view bytes, ExitInfoRecord* out);
+  static Status FromBytes(std::string_view bytes, ExitInfoRecord* out);
   // All 2363 bytes as they are now.
   const std::string& bytes() const { return bytes_; }
 
@@ -172,10 +172,10 @@ std::string ExitInfoPathFor(std::string_view bbs_path);
 
 // Reads record 0 of the file (opened deny-none). NotFound when missing, Damaged when shorter
 // than 2363 bytes; the door ends with exit code 5 or the run-time error respectively.
-RecordStatus ReadExitInfo(FileSystem& files, std::string_view path, ExitInfoRecord* out);
+Status ReadExitInfo(FileSystem& files, std::string_view path, ExitInfoRecord* out);
 
 // Writes the record back, replacing the file whole (a reader never sees half a record).
-RecordStatus WriteExitInfo(FileSystem& files, std::string_view path, const ExitInfoRecord& record);
+Status WriteExitInfo(FileSystem& files, std::string_view path, const ExitInfoRecord& record);
 
 // The record's fields that screen macros and message templates show under the same letter:
 // D data phone, E voice phone, F last date, G last time, M to V the counters (messages

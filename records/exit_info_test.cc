@@ -154,7 +154,7 @@ TEST(ExitInfoRecord, EveryTruncationIsDamage) {
   const std::string bytes = DistinctRecord();
   for (size_t size = 0; size < ExitInfoRecord::kSize; ++size) {
     ExitInfoRecord r;
-    const RecordStatus s = ExitInfoRecord::FromBytes(std::string_view(bytes).substr(0, size), &r);
+    const Status s = ExitInfoRecord::FromBytes(std::string_view(bytes).substr(0, size), &r);
     ASSERT_TRUE(s.IsDamaged()) << size;
     EXPECT_EQ(s.io_error(), kIoReadPastEnd);
   }
@@ -200,7 +200,7 @@ TEST(ExitInfoFile, AFailedReplaceLeavesTheOldRecordWhole) {
     SCOPED_TRACE(c.what);
     testing::FaultyFileSystem files(testing::Disk());
     c.arm(files);
-    const RecordStatus s = WriteExitInfo(files, dir.File("exitinfo.bbs"), changed);
+    const Status s = WriteExitInfo(files, dir.File("exitinfo.bbs"), changed);
     EXPECT_EQ(s.io_error(), c.error);
     EXPECT_EQ(dir.Read("EXITINFO.BBS"), old_bytes);
     EXPECT_EQ(FindFiles(dir.path(), "*.*"), std::vector<std::string>{"EXITINFO.BBS"});
@@ -214,7 +214,7 @@ TEST(ExitInfoFile, AFailedReplaceLeavesTheOldRecordWhole) {
 TEST(ExitInfoFile, MissingAndShortFiles) {
   testing::TempDir dir;
   ExitInfoRecord r;
-  RecordStatus s = ReadExitInfo(testing::Disk(), dir.File("exitinfo.bbs"), &r);
+  Status s = ReadExitInfo(testing::Disk(), dir.File("exitinfo.bbs"), &r);
   EXPECT_TRUE(s.IsNotFound());
   EXPECT_EQ(s.io_error(), kIoFileNotFound);
   for (const size_t size : {size_t{0}, size_t{1}, size_t{1493}, ExitInfoRecord::kSize - 1}) {

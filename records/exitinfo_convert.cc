@@ -290,22 +290,22 @@ std::string ErrorLine(IoError error, std::string_view action, std::string_view b
   return line;
 }
 
-RecordStatus ConvertBackOne(FileSystem& files, const ExitInfoLayoutInfo& info,
+Status ConvertBackOne(FileSystem& files, const ExitInfoLayoutInfo& info,
                             std::string_view bbs_path, DebugLog& log) {
   const std::string name = info.log_name;
   const std::string ext = info.extension;
   const std::string backup = std::string(bbs_path) + "EXITINFO." + ext;
   const std::string path = std::string(bbs_path) + "EXITINFO.BBS";
-  auto fail = [&](const RecordStatus& s, std::string_view action, std::string_view file_text) {
+  auto fail = [&](const Status& s, std::string_view action, std::string_view file_text) {
     log.Log(ErrorLine(s.io_error(), action, bbs_path, file_text));
-    return RecordStatus::IoFailure(s.io_error(), "EXITINFO.BBS not converted back to " + name +
+    return Status::IoFailure(s.io_error(), "EXITINFO.BBS not converted back to " + name +
                                                      ", backup " + backup +
                                                      " kept: " + s.message());
   };
 
   log.Log("Opening " + name + " ExitInfo." + ext);
   std::string old_record;
-  RecordStatus s = ReadRecordAt(files, backup, 0, info.record_size, &old_record);
+  Status s = ReadRecordAt(files, backup, 0, info.record_size, &old_record);
   if (!s.ok()) {
     return fail(s, s.IsDamaged() ? " Trying To Read " : " Trying To Open ", "ExitInfo." + ext);
   }
@@ -327,18 +327,18 @@ RecordStatus ConvertBackOne(FileSystem& files, const ExitInfoLayoutInfo& info,
   log.Log("Creating " + path);
   log.Log("Writing");
   if (IoError e = files.ReplaceFile(path, converted); e != kIoOk) {
-    return fail(RecordStatus::IoFailure(e, "cannot write " + path), " Trying To Open ",
+    return fail(Status::IoFailure(e, "cannot write " + path), " Trying To Open ",
                 "EXITINFO.BBS  (" + name + ")");
   }
 
   log.Log("Deleting " + std::string(bbs_path) + "Exitinfo." + ext);
   if (IoError e = files.Remove(backup); e != kIoOk) {
     log.Log(ErrorLine(e, " Trying To Delete ", bbs_path, "Exitinfo." + ext));
-    return RecordStatus::IoFailure(e, "EXITINFO.BBS converted back to " + name +
+    return Status::IoFailure(e, "EXITINFO.BBS converted back to " + name +
                                           ", but the backup " + backup + " cannot be deleted");
   }
   log.Log("Finished");
-  return RecordStatus::Ok();
+  return Status::Ok();
 }
 
 }  // namespace
@@ -378,7 +378,7 @@ Status ConvertForward(FileSystem& files, ExitInfoLayout layout, std::string_view
 
   log.Log("Opening " + name + " ExitInfo.Bbs");
   std::string old_record;
-  if (RecordStatus s = ReadRecordAt(files, path, 0, info.record_size, &old_record); !s.ok()) {
+  if (Status s = ReadRecordAt(files, path, 0, info.record_size, &old_record); !s.ok()) {
     return fail(s.io_error(), s.IsDamaged() ? " Trying To Read " : " Trying To Open ",
                 "EXITINFO.BBS");
   }
@@ -401,7 +401,7 @@ Status ConvertForward(FileSystem& files, ExitInfoLayout layout, std::string_view
   return Status::Ok();
 }
 
-RecordStatus ConvertBack(FileSystem& files, std::string_view bbs_path, DebugLog& log,
+Status ConvertBack(FileSystem& files, std::string_view bbs_path, DebugLog& log,
                          BbsVersionFlags& flags) {
   log.Log("ExitInfo.BBS Conversion Routines");
   std::vector<ExitInfoLayout> order;
@@ -409,11 +409,11 @@ RecordStatus ConvertBack(FileSystem& files, std::string_view bbs_path, DebugLog&
   for (const ExitInfoLayoutInfo& info : kLayouts) {
     if (info.layout != flags.converted_from) order.push_back(info.layout);
   }
-  RecordStatus result;
+  Status result;
   for (const ExitInfoLayout layout : order) {
     const ExitInfoLayoutInfo& info = LayoutInfo(layout);
     if (!files.FileExists(std::string(bbs_path) + "EXITINFO." + info.extension)) continue;
-    const RecordStatus s = ConvertBackOne(files, info, bbs_path, log);
+    const Status s = ConvertBackOne(files, info, bbs_path, log);
     if (!s.ok() && result.ok()) result = s;
   }
   flags.ConvertedFlag = false;
@@ -422,9 +422,9 @@ RecordStatus ConvertBack(FileSystem& files, std::string_view bbs_path, DebugLog&
   return result;
 }
 
-RecordStatus ConvertBackIfConverted(FileSystem& files, std::string_view bbs_path, DebugLog& log,
+Status ConvertBackIfConverted(FileSystem& files, std::string_view bbs_path, DebugLog& log,
                                     BbsVersionFlags& flags) {
-  if (!flags.ConvertedFlag) return RecordStatus::Ok();
+  if (!flags.ConvertedFlag) return Status::Ok();
   return ConvertBack(files, bbs_path, log, flags);
 }
 

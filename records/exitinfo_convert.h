@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "records/record_status.h"
+#include "platform/status.h"
 
 namespace vdx {
 
@@ -52,11 +52,11 @@ Status ConvertForward(FileSystem& files, ExitInfoLayout layout, std::string_view
 // know it, first), deleting each backup once its layout is back; then clears ConvertedFlag.
 // Never ends the run: a failure leaves that backup (and the 2.00 record) in place, and the
 // status carries the message for the error log. Safe to call from every end of the run.
-RecordStatus ConvertBack(FileSystem& files, std::string_view bbs_path, DebugLog& log,
+Status ConvertBack(FileSystem& files, std::string_view bbs_path, DebugLog& log,
                          BbsVersionFlags& flags);
 
 // The exit procedure's step: ConvertBack when ConvertedFlag is set, otherwise nothing (ok).
-RecordStatus ConvertBackIfConverted(FileSystem& files, std::string_view bbs_path, DebugLog& log,
+Status ConvertBackIfConverted(FileSystem& files, std::string_view bbs_path, DebugLog& log,
                                     BbsVersionFlags& flags);
 
 }  // namespace vdx

@@ -410,7 +410,7 @@ TEST_F(ConvertFilesTest, FailedBackConversionKeepsTheBackupAndReports) {
   ASSERT_EQ(RemoveFile(dir_.File("EXITINFO.BBS")), kIoOk);
   flags_.ConvertedFlag = true;
 
-  const RecordStatus s = ConvertBack(testing::Disk(), dir_.path(), log_, flags_);
+  const Status s = ConvertBack(testing::Disk(), dir_.path(), log_, flags_);
   EXPECT_FALSE(s.ok());
   EXPECT_NE(s.message().find("EXITINFO.117"), std::string::npos) << s.message();
   EXPECT_EQ(dir_.Read("EXITINFO.117"), old);
@@ -436,7 +436,7 @@ TEST_F(ConvertFilesTest, LeftoverBackupsGoBackInOrderWithoutOverwritingEachOther
   flags_.ConvertedFlag = true;
 
   // .110 comes first; .275 then finds no 2.00 record to convert and is kept and reported.
-  const RecordStatus s = ConvertBack(testing::Disk(), dir_.path(), log_, flags_);
+  const Status s = ConvertBack(testing::Disk(), dir_.path(), log_, flags_);
   EXPECT_EQ(dir_.Read("EXITINFO.BBS"), ra110);
   EXPECT_FALSE(FileExists(dir_.File("EXITINFO.110")));
   EXPECT_EQ(dir_.Read("EXITINFO.275"), q275);

@@ -50,7 +50,7 @@ ItemRecord ItemRecord::Blank() {
   return item;
 }
 
-RecordStatus ItemRecord::Decode(std::string_view bytes, ItemRecord* out) {
+Status ItemRecord::Decode(std::string_view bytes, ItemRecord* out) {
   if (Status s = CheckRecordSize(bytes, kSize, "An item record of VENDAX.DAT"); !s.ok()) {
     return s;
   }
@@ -80,7 +80,7 @@ RecordStatus ItemRecord::Decode(std::string_view bytes, ItemRecord* out) {
   i.ReceiptMsg = GetBool(r, kReceiptMsgAt);
   i.NetCredits = GetI32(r, kNetCreditsAt);
   *out = std::move(i);
-  return RecordStatus::Ok();
+  return Status::Ok();
 }
 
 std::string ItemRecord::Encode() const {
@@ -139,71 +139,71 @@ void ItemRecord::CycleFlagAction(int set, int flag) {
   }
 }
 
-RecordStatus CountItems(FileSystem& files, std::string_view path, size_t* count) {
+Status CountItems(FileSystem& files, std::string_view path, size_t* count) {
   uint64_t size = 0;
-  if (RecordStatus s = RecordFileSize(files, path, &size); !s.ok()) return s;
+  if (Status s = RecordFileSize(files, path, &size); !s.ok()) return s;
   *count = static_cast<size_t>(size / ItemRecord::kSize);
-  return RecordStatus::Ok();
+  return Status::Ok();
 }
 
-RecordStatus ReadItem(FileSystem& files, std::string_view path, size_t index, ItemRecord* out) {
+Status ReadItem(FileSystem& files, std::string_view path, size_t index, ItemRecord* out) {
   std::string bytes;
-  if (RecordStatus s = ReadRecordAt(files, path, index, ItemRecord::kSize, &bytes); !s.ok())
+  if (Status s = ReadRecordAt(files, path, index, ItemRecord::kSize, &bytes); !s.ok())
     return s;
   return ItemRecord::Decode(bytes, out);
 }
 
-RecordStatus WriteItem(FileSystem& files, std::string_view path, size_t index,
+Status WriteItem(FileSystem& files, std::string_view path, size_t index,
                        const ItemRecord& item) {
   return WriteRecordAt(files, path, index, item.Encode());
 }
 
-RecordStatus ReadItems(FileSystem& files, std::string_view path, size_t max_items,
+Status ReadItems(FileSystem& files, std::string_view path, size_t max_items,
                        std::vector<ItemRecord>* out) {
   out->clear();
   std::string bytes;
   uint64_t file_size = 0;
-  if (RecordStatus s =
+  if (Status s =
           ReadRecordRange(files, path, 0, max_items, ItemRecord::kSize, &bytes, &file_size);
       !s.ok()) {
     return s;
   }
   if (bytes.size() % ItemRecord::kSize != 0) {
-    return RecordStatus::Damaged("Item " + std::to_string(bytes.size() / ItemRecord::kSize + 1) +
+    return Status::Damaged("Item " + std::to_string(bytes.size() / ItemRecord::kSize + 1) +
                                  " of " + std::string(path) + " is cut off");
   }
   for (size_t at = 0; at < bytes.size(); at += ItemRecord::kSize) {
     ItemRecord item;
-    const RecordStatus s =
+    const Status s =
         ItemRecord::Decode(std::string_view(bytes).substr(at, ItemRecord::kSize), &item);
     if (!s.ok()) return s;
     out->push_back(std::move(item));
   }
-  return RecordStatus::Ok();
+  return Status::Ok();
 }
 
-RecordStatus RewriteItems(FileSystem& files, std::string_view path,
+Status RewriteItems(FileSystem& files, std::string_view path,
                           const std::vector<ItemRecord>& items) {
   std::string contents;
   contents.reserve(items.size() * ItemRecord::kSize);
   for (const ItemRecord& item : items) contents += item.Encode();
   if (IoError e = files.ReplaceFile(path, contents); e != kIoOk) {
-    return RecordStatus::IoFailure(e, "Cannot write " + std::string(path));
+    return Status::IoFailure(e, "Cannot write " + std::string(path));
   }
-  return RecordStatus::Ok();
+  return Status::Ok();
 }
 
-RecordStatus LoadItemPage(FileSystem& files, std::string_view path, int page, ItemPage* out) {
+Status LoadItemPage(FileSystem& files, std::string_view path, int page, ItemPage* out) {
   *out = ItemPage{};
   if (page != 1 && page != 2) {
-    return RecordStatus::IoFailure(kIoFileNotOpen, "There is no item page " + std::to_string(page));
+    return Status::IoFailure(kIoFileNotOpen, "There is no item page " + std::to_string(page));
   }
   const size_t first = static_cast<size_t>(page - 1) * ItemRecord::kPageSize;
   std::string bytes;
   uint64_t file_size = 0;
-  RecordStatus s = ReadRecordRange(files, path, first, ItemRecord::kPageSize, ItemRecord::kSize,
+  Status s = ReadRecordRange(files, path, first, ItemRecord::kPageSize, ItemRecord::kSize,
                                    &bytes, &file_size);
-  if (s.IsNotFound()) return RecordStatus::Ok();
+  if (s.IsNotFound()) return Status::Ok();
   if (!s.ok()) return s;
   // The file holds size div 512 records: a record cut off at the end is not one, and reading
   // stops before it.
@@ -215,7 +215,7 @@ RecordStatus LoadItemPage(FileSystem& files, std::string_view path, int page, It
         &out->slots[slot]);
     if (!s.ok()) return s;
   }
-  return RecordStatus::Ok();
+  return Status::Ok();
 }
 
 }  // namespace vdx

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/status.h"
 #include "records/real48.h"
-#include "records/record_status.h"
 
 namespace vdx {
 
@@ -62,7 +62,7 @@ struct ItemRecord {
   // (FlagsFirst all 0, FlagsSecond all 255).
   static ItemRecord Blank();
   // Decodes one record; Damaged when bytes is shorter than kSize.
-  static RecordStatus Decode(std::string_view bytes, ItemRecord* out);
+  static Status Decode(std::string_view bytes, ItemRecord* out);
   std::string Encode() const;
 
   // The action on flag (1..8) of set (0 = A .. 3 = D): both bits set on, both clear off,
@@ -75,22 +75,22 @@ struct ItemRecord {
 };
 
 // The number of whole records in the file (its size / 512). NotFound when missing.
-RecordStatus CountItems(FileSystem& files, std::string_view path, size_t* count);
+Status CountItems(FileSystem& files, std::string_view path, size_t* count);
 
 // Reads record index (item index + 1). Damaged when the file ends before its last byte.
-RecordStatus ReadItem(FileSystem& files, std::string_view path, size_t index, ItemRecord* out);
+Status ReadItem(FileSystem& files, std::string_view path, size_t index, ItemRecord* out);
 
 // Writes record index in place, creating the file when missing; the other records stay.
-RecordStatus WriteItem(FileSystem& files, std::string_view path, size_t index,
+Status WriteItem(FileSystem& files, std::string_view path, size_t index,
                        const ItemRecord& item);
 
 // Reads records from the start until the end of the file, at most max_items of them.
 // NotFound when missing; Damaged when the file ends inside a record that is read.
-RecordStatus ReadItems(FileSystem& files, std::string_view path, size_t max_items,
+Status ReadItems(FileSystem& files, std::string_view path, size_t max_items,
                        std::vector<ItemRecord>* out);
 
 // Replaces the file whole with these records (a delete rewrites the catalogue this way).
-RecordStatus RewriteItems(FileSystem& files, std::string_view path,
+Status RewriteItems(FileSystem& files, std::string_view path,
                           const std::vector<ItemRecord>& items);
 
 // The door's page of up to ten items.
@@ -104,6 +104,6 @@ struct ItemPage {
 // Loads page 1 (items 1..10) or 2 (items 11..20): every slot cleared, then the records read
 // in order until the end of the file. A missing file is an empty page (ok, no names). The
 // file holds size div 512 records: a cut-off record at its end is ignored.
-RecordStatus LoadItemPage(FileSystem& files, std::string_view path, int page, ItemPage* out);
+Status LoadItemPage(FileSystem& files, std::string_view path, int page, ItemPage* out);
 
 }  // namespace vdx

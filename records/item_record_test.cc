@@ -210,7 +210,7 @@ TEST(ItemFile, TruncatedRecordsAreDamageAndAPageStopsBeforeACutOffTail) {
       EXPECT_EQ(page.slots[c.shown_slots - 1].Name, "Item " + std::to_string(first + c.shown_slots));
     }
     std::vector<ItemRecord> all;
-    const RecordStatus s = ReadItems(testing::Disk(), path, 20, &all);
+    const Status s = ReadItems(testing::Disk(), path, 20, &all);
     EXPECT_TRUE(s.IsDamaged());
     EXPECT_EQ(s.io_error(), kIoReadPastEnd);
   }

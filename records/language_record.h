@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "platform/file_system.h"
-#include "records/record_status.h"
+#include "platform/status.h"
 
 namespace vdx {
 
@@ -26,7 +26,7 @@ struct LanguageRecord {
   std::string raw = std::string(kSize, '\0');
 
   // Decodes one record; Damaged when bytes is shorter than kSize.
-  static RecordStatus Decode(std::string_view bytes, LanguageRecord* out);
+  static Status Decode(std::string_view bytes, LanguageRecord* out);
   // The 100 bytes to store: the text (at most 80), then 19 zero bytes.
   std::string Encode() const;
 };
@@ -37,13 +37,13 @@ class LanguageText {
   // Opens the file for the run. NotFound (or another failure) when it cannot be opened:
   // the door shows "Unable to Open VENDAX.LAN" and ends with 0. Damaged when it holds fewer
   // than 30 records: the door ends with the run-time error (100).
-  RecordStatus Open(FileSystem& files, std::string_view path);
+  Status Open(FileSystem& files, std::string_view path);
   bool IsOpen() const { return file_ != nullptr; }
   void Close() { file_.reset(); }
 
   // Text number (1..30), read from the open file. A number outside 1..30, a closed file or a
   // record that cannot be read give a failure status (the door ends with its io_error()).
-  RecordStatus Read(int number, std::string* text);
+  Status Read(int number, std::string* text);
 
  private:
   std::unique_ptr<OpenFile> file_;
@@ -51,12 +51,12 @@ class LanguageText {
 
 // The configuration program's load: texts 1..30 into texts[0..29]. NotFound when missing,
 // Damaged when the file holds fewer than 30 records.
-RecordStatus LoadLanguageTexts(FileSystem& files, std::string_view path,
+Status LoadLanguageTexts(FileSystem& files, std::string_view path,
                                std::array<std::string, LanguageRecord::kTextCount>* texts);
 
 // The configuration program's save of text number (1..30) in place: at most 80 characters,
 // then 19 zero bytes; the other records stay. NotFound when the file is missing.
-RecordStatus SaveLanguageText(FileSystem& files, std::string_view path, int number,
+Status SaveLanguageText(FileSystem& files, std::string_view path, int number,
                               std::string_view text);
 
 }  // namespace vdx

@@ -42,7 +42,7 @@ TEST(LanguageText, ReadsTextsFromTheOpenFile) {
   EXPECT_FALSE(lan.Read(0, &text).ok());
   EXPECT_FALSE(lan.Read(31, &text).ok());
   lan.Close();
-  const RecordStatus closed = lan.Read(1, &text);
+  const Status closed = lan.Read(1, &text);
   EXPECT_FALSE(closed.ok());
   EXPECT_EQ(closed.io_error(), kIoFileNotOpen);
 }
@@ -60,7 +60,7 @@ TEST(LanguageText, MissingOrShortFiles) {
   for (const size_t size : {size_t{0}, size_t{100}, size_t{2999}}) {
     SCOPED_TRACE(size);
     dir.Write(kLanguageFileName, full.substr(0, size));
-    const RecordStatus s = lan.Open(testing::Disk(), dir.File(kLanguageFileName));
+    const Status s = lan.Open(testing::Disk(), dir.File(kLanguageFileName));
     EXPECT_TRUE(s.IsDamaged());
     EXPECT_EQ(s.io_error(), kIoReadPastEnd);
     EXPECT_FALSE(lan.IsOpen());

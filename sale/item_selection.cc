@@ -34,10 +34,10 @@ class ItemList {
     listed_ = 0;
     Order& order = door_.order();
     order.page_number = page - 1;
-    const RecordStatus status =
+    const Status status =
         vdx::LoadItemPage(door_.services().files(), door_.directory() + kItemFileName, page,
                           &order.page);
-    if (!status.ok()) RunTimeError(status.io_error(), status.message());
+    EndRun(status);
   }
 
   // Mode kDraw draws the list and waits for a key; kWaitOnly only waits, the list being on

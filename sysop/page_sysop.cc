@@ -110,7 +110,7 @@ PagingCheck InPagingHours(DoorContext& door) {
   PagingCheck check;
   EndRun(GetSysDir(door.services(), door.flags(), &check.sys_dir));
   PagingRules rules;
-  const RecordStatus status =
+  const Status status =
       ReadPagingRules(door.services().files(), check.sys_dir + kConfigRaName, &rules);
   if (!status.ok()) {
     door.services().Debug(status.message());
@@ -192,9 +192,9 @@ void PageSysop(DoorContext& door) {
 
   record.SetWantChat(true);
   if (!session.writes_bbs_record()) return;
-  const RecordStatus written =
+  const Status written =
       WriteExitInfo(door.services().files(), session.exit_info_path, record);
-  if (!written.ok()) RunTimeError(written.io_error(), written.message());
+  EndRun(written);
 }
 
 }  // namespace vdx

@@ -42,20 +42,20 @@ PagingRules PagingRulesFrom(std::string_view record) {
   return rules;
 }
 
-RecordStatus ReadPagingRules(FileSystem& files, std::string_view path, PagingRules* rules) {
+Status ReadPagingRules(FileSystem& files, std::string_view path, PagingRules* rules) {
   std::unique_ptr<OpenFile> file;
   const std::string name(path);
   if (const IoError error = files.Open(path, OpenMode::kRead, &file); error != kIoOk) {
-    return RecordStatus::IoFailure(error, name + " cannot be opened");
+    return Status::IoFailure(error, name + " cannot be opened");
   }
   std::string record(kConfigRaSize, '\0');
   if (const IoError error = file->ReadExactAt(0, record.data(), record.size()); error != kIoOk) {
     // A file shorter than its record reads past its end: damaged.
-    return RecordStatus::IoFailure(
+    return Status::IoFailure(
         error, name + " is not a CONFIG.RA record of " + std::to_string(kConfigRaSize) + " bytes");
   }
   *rules = PagingRulesFrom(record);
-  return RecordStatus::Ok();
+  return Status::Ok();
 }
 
 int ClockValue(std::string_view time) {

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "platform/clock.h"
-#include "records/record_status.h"
+#include "platform/status.h"
 
 namespace vdx {
 
@@ -27,7 +27,7 @@ struct PagingRules {
 };
 
 // The rules from a CONFIG.RA record. A file shorter than the record is damaged.
-RecordStatus ReadPagingRules(FileSystem& files, std::string_view path, PagingRules* rules);
+Status ReadPagingRules(FileSystem& files, std::string_view path, PagingRules* rules);
 // The rules from the record's bytes (at least kConfigRaSize of them).
 PagingRules PagingRulesFrom(std::string_view record);
 

@@ -87,7 +87,7 @@ int ShowWaiting(vdx::FileSystem& files, std::string door_directory) {
   for (const vdx::SpoolEntry& entry : waiting) {
     Out("Kept message " + entry.id + (entry.taken ? " (a post of it was cut off)" : ""));
     vdx::SpooledMessage message;
-    if (const vdx::RecordStatus read = spool.Read(entry, &message); !read.ok()) {
+    if (const vdx::Status read = spool.Read(entry, &message); !read.ok()) {
       Out("  cannot be read: " + read.message());
       Out("");
       continue;
@@ -222,7 +222,7 @@ int main(int argc, char** argv) {
   if (directory.back() != '/' && directory.back() != '\\') directory += '/';
   if (waiting) return ShowWaiting(files, directory);
   vdx::MessageBaseContents base;
-  const vdx::RecordStatus status = vdx::ReadMessageBase(files, directory, &base);
+  const vdx::Status status = vdx::ReadMessageBase(files, directory, &base);
   if (!status.ok()) {
     std::fprintf(stderr, "list_messages: %s (error %d)\n", status.message().c_str(),
                  status.io_error());

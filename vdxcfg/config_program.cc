@@ -17,29 +17,22 @@ namespace {
 
 enum class Step { kContinue, kEnd };
 
-ProgramEnd Fatal(const RecordStatus& s) {
+ProgramEnd Fatal(const Status& s) {
   return ProgramEnd{s.io_error() != 0 ? s.io_error() : kIoFileNotOpen, s.message()};
 }
-
-ProgramEnd Fatal(IoError e, std::string what) { return ProgramEnd{e, std::move(what)}; }
 
 // Runs the operation of one menu pick. kEnd when the program is to end (*end says how).
 Step Dispatch(ConfigContext& ctx, const ConfigProgramOptions& options, int main_pick, int sub_pick,
               ProgramEnd* end) {
   tui::Toolkit& tk = ctx.tk;
-  RecordStatus status;
+  Status status;
   switch (main_pick) {
     case kFileMenu:
       switch (sub_pick) {
         case kInfoPick:
           ShowInfo(tk, ReadSealingKey(ctx.files, ctx.data_dir).state, options.desqview);
           break;
-        case kDosShellPick:
-          if (IoError e = DosShell(tk, options.shell); e != kIoOk) {
-            *end = Fatal(e, "Cannot change back to the program's directory");
-            return Step::kEnd;
-          }
-          break;
+        case kDosShellPick: status = DosShell(tk, options.shell); break;
         case kExitPick:
           status = SaveOnExit(ctx);
           *end = status.ok() ? ProgramEnd{} : Fatal(status);
@@ -88,7 +81,7 @@ ProgramEnd RunConfigProgram(tui::Toolkit& tk, const ConfigProgramOptions& option
   SetUpToolkit(tk);
 
   bool created = false;
-  if (RecordStatus st =
+  if (Status st =
           LoadOrCreateConfig(ctx.files, ctx.DataPath(kConfigFileName), &ctx.working, &created);
       !st.ok()) {
     return Fatal(st);
@@ -117,7 +110,7 @@ ProgramEnd RunConfigProgram(tui::Toolkit& tk, const ConfigProgramOptions& option
     if (!tui::PullMenu(tk, menu, layout, main_pick, sub_pick)) main_pick = sub_pick = 0;
     tui::ShowCursor(s);
     if (main_pick == 0) {
-      const RecordStatus st = SaveOnExit(ctx);
+      const Status st = SaveOnExit(ctx);
       return st.ok() ? ProgramEnd{} : Fatal(st);
     }
   }

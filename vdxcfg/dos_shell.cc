@@ -100,7 +100,7 @@ void RunSysopShell(FileSystem& files, std::string_view banner) {
   ExecWithSwap(files, "", "", 1, 65535);
 }
 
-IoError DosShell(tui::Toolkit& tk, const ShellRunner& run) {
+Status DosShell(tui::Toolkit& tk, const ShellRunner& run) {
   char here[PATH_MAX];
   const bool have_dir = getcwd(here, sizeof here) != nullptr;
   CellScreen& s = tk.cells();
@@ -115,8 +115,11 @@ IoError DosShell(tui::Toolkit& tk, const ShellRunner& run) {
   tk.screen().Resume();
   s.Clear(Attr(15, 0));
   s.SetCursor(1, 1);
-  if (have_dir && chdir(here) != 0) return IoErrorFromErrno(errno);
-  return kIoOk;
+  if (have_dir && chdir(here) != 0) {
+    return Status::IoFailure(IoErrorFromErrno(errno),
+                             "Cannot change back to the program's directory");
+  }
+  return Status::Ok();
 }
 
 }  // namespace vdx

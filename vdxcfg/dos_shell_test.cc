@@ -1,11 +1,17 @@
 #include "vdxcfg/dos_shell.h"
 
 #include <gtest/gtest.h>
+#include <limits.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 
 #include "tests/testkit/command_output.h"
 #include "tests/testkit/temp_dir.h"
+#include "tui/headless_screen.h"
+#include "tui/toolkit.h"
 
 namespace vdx {
 namespace {
@@ -55,6 +61,48 @@ TEST(ExitAliasScriptTest, TheSysopsOwnStartUpFileIsReadFirst) {
         RunShell(dir, ExitAliasScript(c.env), "echo \"[$OWN]\"\nEXIT 3\n", &code);
     EXPECT_EQ(code, 3);
     EXPECT_NE(out.find(c.read ? "[own-file-read]" : "[]"), std::string::npos) << out;
+  }
+}
+
+// The directory the shell was started from is entered again afterwards; when it is gone the
+// shell fails with the run-time error and says which directory, for the program to end with.
+TEST(DosShellTest, ComesBackToItsDirectoryOrSaysItCannot) {
+  struct Case {
+    const char* name;
+    std::function<void(const TempDir&)> in_the_shell;  // the sysop's doing, in the start dir
+    bool ok;
+  };
+  const Case cases[] = {
+      {"wanders off", [](const TempDir& d) { ASSERT_EQ(chdir(d.path().c_str()), 0); }, true},
+      {"removes it",
+       [](const TempDir& d) {
+         ASSERT_EQ(chdir(d.path().c_str()), 0);
+         std::filesystem::remove(d.File("start"));
+       },
+       false},
+  };
+  char before[PATH_MAX];
+  ASSERT_NE(getcwd(before, sizeof before), nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::filesystem::create_directory(dir.File("start"));
+    ASSERT_EQ(chdir(dir.File("start").c_str()), 0);
+    tui::HeadlessScreen screen;
+    tui::Toolkit tk(screen);
+    const Status s = DosShell(tk, [&](std::string_view) { c.in_the_shell(dir); });
+    char after[PATH_MAX];
+    const bool here = getcwd(after, sizeof after) != nullptr;
+    ASSERT_EQ(chdir(before), 0);
+    EXPECT_EQ(s.ok(), c.ok) << s.message();
+    EXPECT_EQ(screen.Resumes(), 1);
+    if (c.ok) {
+      ASSERT_TRUE(here);
+      EXPECT_EQ(std::filesystem::path(after), std::filesystem::canonical(dir.File("start")));
+    } else {
+      EXPECT_EQ(s.io_error(), kIoFileNotFound);
+      EXPECT_EQ(s.message(), "Cannot change back to the program's directory");
+    }
   }
 }
 

@@ -19,29 +19,29 @@ namespace vdx {
 
 using tui::Attr;
 
-RecordStatus LoadItems(FileSystem& files, std::string_view path, ItemList* list) {
+Status LoadItems(FileSystem& files, std::string_view path, ItemList* list) {
   list->items.clear();
   list->records_in_file = 0;
   list->short_file_bytes = 0;
   uint64_t size = 0;
-  RecordStatus s = RecordFileSize(files, path, &size);
+  Status s = RecordFileSize(files, path, &size);
   if (!s.ok() && !s.IsNotFound()) return s;
   const size_t count = static_cast<size_t>(size / ItemRecord::kSize);
   if (s.ok() && size > 0 && count == 0) {
     // Damaged: whatever it holds stays until the sysop saves an item over it.
     list->items.push_back(ItemRecord::Blank());
     list->short_file_bytes = size;
-    return RecordStatus::Ok();
+    return Status::Ok();
   }
   if (s.IsNotFound() || count == 0) {
     // A new catalogue (or an empty file, which holds no item to show) starts with one blank
     // item, written at once.
     const ItemRecord blank = ItemRecord::Blank();
-    if (RecordStatus w = CheckWritable(files, path); !w.ok()) return w;
-    if (RecordStatus w = RewriteItems(files, path, {blank}); !w.ok()) return w;
+    if (Status w = CheckWritable(files, path); !w.ok()) return w;
+    if (Status w = RewriteItems(files, path, {blank}); !w.ok()) return w;
     list->items.push_back(blank);
     list->records_in_file = 1;
-    return RecordStatus::Ok();
+    return Status::Ok();
   }
   list->records_in_file = count;
   // Only whole records are read, so a cut-off tail is never taken for an item.
@@ -111,12 +111,12 @@ bool IsListKey(PcKey key) {
 
 }  // namespace
 
-RecordStatus ItemManager(ConfigContext& ctx) {
+Status ItemManager(ConfigContext& ctx) {
   tui::Toolkit& tk = ctx.tk;
   CellScreen& s = tk.cells();
   const std::string path = ctx.DataPath(kItemFileName);
   ItemList list;
-  if (RecordStatus st = LoadItems(ctx.files, path, &list); !st.ok()) return st;
+  if (Status st = LoadItems(ctx.files, path, &list); !st.ok()) return st;
   DrawItemWindow(s);
   int current = 1;
   ShowItemLegend(s);
@@ -157,7 +157,7 @@ RecordStatus ItemManager(ConfigContext& ctx) {
       ItemRecord& item = list.items[current - 1];
       if (EditItemForm(tk, &item)) {
         // Over a file too short for one item, the whole of it is replaced.
-        if (RecordStatus st = WriteItem(ctx.files, path, current - 1, item); !st.ok()) return st;
+        if (Status st = WriteItem(ctx.files, path, current - 1, item); !st.ok()) return st;
         list.short_file_bytes = 0;
       }
       tui::WriteAt(s, 6, 4, std::string(18, Glyph("═")), kFrameAttr);
@@ -171,7 +171,7 @@ RecordStatus ItemManager(ConfigContext& ctx) {
         list.items.push_back(ItemRecord::Blank());
         // Over a file too short for one item, the list is written whole: the item on display
         // is not in the file yet.
-        const RecordStatus st = list.short_file_bytes > 0
+        const Status st = list.short_file_bytes > 0
                                     ? RewriteItems(ctx.files, path, list.items)
                                     : WriteItem(ctx.files, path, count, list.items.back());
         if (!st.ok()) return st;
@@ -184,12 +184,12 @@ RecordStatus ItemManager(ConfigContext& ctx) {
       } else if (AskDelete(tk)) {
         std::vector<ItemRecord> kept = list.items;
         kept.erase(kept.begin() + (current - 1));
-        if (RecordStatus st = CheckWritable(ctx.files, path); !st.ok()) return st;
-        if (RecordStatus st = RewriteItems(ctx.files, path, kept); !st.ok()) return st;
+        if (Status st = CheckWritable(ctx.files, path); !st.ok()) return st;
+        if (Status st = RewriteItems(ctx.files, path, kept); !st.ok()) return st;
         if (current != 1) --current;
         deleted = true;
       }
-      if (RecordStatus st = LoadItems(ctx.files, path, &list); !st.ok()) return st;
+      if (Status st = LoadItems(ctx.files, path, &list); !st.ok()) return st;
       current = std::min(current, static_cast<int>(list.items.size()));
       if (deleted) {
         // The view behind the message shows the catalogue as it now is.
@@ -200,7 +200,7 @@ RecordStatus ItemManager(ConfigContext& ctx) {
   }
   s.SetAttr(Attr(15, 0));
   tui::ClearRow(s, 25, Attr(15, 0));
-  return RecordStatus::Ok();
+  return Status::Ok();
 }
 
 }  // namespace vdx

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/status.h"
 #include "records/item_record.h"
-#include "records/record_status.h"
 #include "vdxcfg/config_context.h"
 
 namespace vdx {
@@ -26,10 +26,10 @@ struct ItemList {
 // Reads VENDAX.DAT (whole records from the start, at most 20). A missing or empty file is
 // created with one blank item; a file too short for one item is not touched (see
 // ItemList::short_file_bytes). A failure to read or create it is returned.
-RecordStatus LoadItems(std::string_view path, ItemList* list);
+Status LoadItems(std::string_view path, ItemList* list);
 
 // Runs the item manager until Esc. An I/O error on VENDAX.DAT ends it at once and is
 // returned (what was written before stays written).
-RecordStatus ItemManager(ConfigContext& ctx);
+Status ItemManager(ConfigContext& ctx);
 
 }  // namespace vdx

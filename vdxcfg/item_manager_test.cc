@@ -60,7 +60,7 @@ class ItemManagerTest : public ::testing::Test, public CfgHarness {
   }
 
   void Run() {
-    const RecordStatus st = ItemManager(ctx);
+    const Status st = ItemManager(ctx);
     EXPECT_TRUE(st.ok()) << st.message();
     EXPECT_EQ(screen.Pending(), 0u) << "the script was not used up";
   }
@@ -447,7 +447,7 @@ TEST_F(ItemEditTest, FailedWriteEndsTheManagerWithTheError) {
     std::filesystem::create_directory(DatPath());
   });
   Keys({CharKey('Y')});
-  const RecordStatus st = ItemManager(ctx);
+  const Status st = ItemManager(ctx);
   EXPECT_FALSE(st.ok());
   EXPECT_EQ(st.io_error(), kIoAccessDenied);
   EXPECT_EQ(screen.Pending(), 0u);

@@ -39,7 +39,7 @@ void ShowLegend(CellScreen& s) {
 // Says in a box that VENDAX.LAN is missing or damaged, and where the shipped one is; waits for
 // a key and clears the screen.
 void ReportUnusableFile(tui::Toolkit& tk, FileSystem& files, const std::string& path,
-                        const RecordStatus& status, const std::string& shipped_dir) {
+                        const Status& status, const std::string& shipped_dir) {
   CellScreen& s = tk.cells();
   tui::ShadowBox(s, 10, 10, 70, 16, 11, 0, 4);
   tui::WriteAt(s, 61, 10, " Message ", Attr(14, 1));
@@ -67,7 +67,7 @@ void ReportUnusableFile(tui::Toolkit& tk, FileSystem& files, const std::string& 
 
 }  // namespace
 
-RecordStatus LanguageEditor(ConfigContext& ctx) {
+Status LanguageEditor(ConfigContext& ctx) {
   tui::Toolkit& tk = ctx.tk;
   CellScreen& s = tk.cells();
   tui::SetFieldStyle(tk.fields());
@@ -76,11 +76,11 @@ RecordStatus LanguageEditor(ConfigContext& ctx) {
 
   const std::string path = ctx.DataPath(kLanguageFileName);
   std::array<std::string, LanguageRecord::kTextCount> texts;
-  RecordStatus loaded = LoadLanguageTexts(ctx.files, path, &texts);
+  Status loaded = LoadLanguageTexts(ctx.files, path, &texts);
   if (loaded.IsNotFound() || loaded.IsDamaged()) {
     ReportUnusableFile(tk, ctx.files, path, loaded, ctx.shipped_dir);
     tk.slots().DisposeScreen(1);
-    return RecordStatus::Ok();
+    return Status::Ok();
   }
   if (!loaded.ok()) {
     tk.slots().DisposeScreen(1);
@@ -89,7 +89,7 @@ RecordStatus LanguageEditor(ConfigContext& ctx) {
 
   std::vector<std::string> lines(texts.begin(), texts.end());
   ShowLegend(s);
-  RecordStatus written;
+  Status written;
   const tui::ListKeyHook on_key = [&](int line, PcKey& key) {
     if (key != tui::kEnterKey) return;
     std::string& text = lines[line - 1];

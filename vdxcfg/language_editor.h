@@ -3,7 +3,7 @@
 // screen; Enter edits the highlighted text on the bottom row and writes that record back at
 // once. The editor never creates VENDAX.LAN.
 
-#include "records/record_status.h"
+#include "platform/status.h"
 #include "vdxcfg/config_context.h"
 
 namespace vdx {
@@ -12,6 +12,6 @@ namespace vdx {
 // reported in a box (naming where the shipped one is) and is no error: the editor returns to
 // the menu, the file left as it is. A failure to read or write it otherwise is returned (the
 // program ends with its run-time error).
-RecordStatus LanguageEditor(ConfigContext& ctx);
+Status LanguageEditor(ConfigContext& ctx);
 
 }  // namespace vdx

@@ -61,7 +61,7 @@ class LanguageEditorTest : public ::testing::Test, public CfgHarness {
     return 0;
   }
   void Run() {
-    const RecordStatus st = LanguageEditor(ctx);
+    const Status st = LanguageEditor(ctx);
     EXPECT_TRUE(st.ok()) << st.message();
     EXPECT_EQ(screen.Pending(), 0u) << "the script was not used up";
   }
@@ -209,7 +209,7 @@ TEST_F(LanguageEditorTest, FailedWriteEndsTheEditorWithTheError) {
     std::filesystem::create_directory(dir.File("VENDAX.LAN"));
   });
   Keys({kEnterKey});
-  const RecordStatus st = LanguageEditor(ctx);
+  const Status st = LanguageEditor(ctx);
   EXPECT_FALSE(st.ok());
   EXPECT_EQ(st.io_error(), kIoFileNotFound) << "only a directory of its name is left";
   EXPECT_EQ(screen.Pending(), 0u);

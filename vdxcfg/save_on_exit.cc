@@ -23,12 +23,12 @@ bool UnsavedChanges(const ConfigContext& ctx) {
 
 std::string ClosingLine() { return Cp437FromUtf8("■ Thanks for using the Vendax (Config) v1.10"); }
 
-RecordStatus SaveOnExit(ConfigContext& ctx) {
+Status SaveOnExit(ConfigContext& ctx) {
   tui::Toolkit& tk = ctx.tk;
   CellScreen& s = tk.cells();
   tk.slots().SaveScreen(2);
   if (UnsavedChanges(ctx)) ctx.changes_made = true;
-  RecordStatus saved;
+  Status saved;
   if (ctx.changes_made) {
     tui::WriteCentred(s, 25, "Changes have been made, press 'Y' to make permanent", Attr(14, 0));
     tui::ShadowBox(s, 15, 9, 40, 13, 0, 7, 4);

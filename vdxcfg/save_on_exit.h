@@ -1,7 +1,7 @@
 #pragma once
 // The way out of the configuration program: offers to make changed settings permanent.
 
-#include "records/record_status.h"
+#include "platform/status.h"
 #include "vdxcfg/config_context.h"
 
 namespace vdx {
@@ -18,7 +18,7 @@ bool UnsavedChanges(const ConfigContext& ctx);
 // replaces VENDAX.CFG whole with the working copy. Leaves the closing line on the cleared
 // screen. A failed write (a read-only VENDAX.CFG included) is returned at once, the screen
 // left as it was; the program then ends with its run-time error.
-RecordStatus SaveOnExit(ConfigContext& ctx);
+Status SaveOnExit(ConfigContext& ctx);
 
 // The line the program leaves on the screen (CP437).
 std::string ClosingLine();

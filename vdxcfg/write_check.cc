@@ -4,13 +4,13 @@
 
 namespace vdx {
 
-RecordStatus CheckWritable(FileSystem& files, std::string_view path) {
-  if (!files.ResolveExisting(path)) return RecordStatus::Ok();
+Status CheckWritable(FileSystem& files, std::string_view path) {
+  if (!files.ResolveExisting(path)) return Status::Ok();
   std::unique_ptr<OpenFile> file;
   if (IoError e = files.Open(path, OpenMode::kReadWrite, &file); e != kIoOk) {
-    return RecordStatus::IoFailure(e, "Cannot write " + std::string(path));
+    return Status::IoFailure(e, "Cannot write " + std::string(path));
   }
-  return RecordStatus::Ok();
+  return Status::Ok();
 }
 
 }  // namespace vdx

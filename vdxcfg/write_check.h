@@ -7,12 +7,12 @@
 #include <string_view>
 
 #include "platform/file_system.h"
-#include "records/record_status.h"
+#include "platform/status.h"
 
 namespace vdx {
 
 // Ok when no file is at path (it will be created) or the file there can be opened for
 // writing; otherwise the failure (access denied for a read-only file).
-RecordStatus CheckWritable(FileSystem& files, std::string_view path);
+Status CheckWritable(FileSystem& files, std::string_view path);
 
 }  // namespace vdx
