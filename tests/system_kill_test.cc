@@ -2,6 +2,9 @@
 // node: whatever moment it dies in, VENDAX.TRA holds whole blocks only, EXITINFO.BBS is a
 // whole RemoteAccess 2.00 record, and the message base is whole once the next post is done.
 // VDX_SOAK_RUNS sets the number of kills (CI: 20; scripts/soak: 100), VDX_SOAK_SEED the seed.
+// The kills are dealt out to kShards tests that ctest runs side by side, each on its own node
+// and door directory; every kill draws its moment from the seed and its own number, so a
+// failing kill repeats from the two numbers its trace names, whatever shard it ran in.
 
 #include <gtest/gtest.h>
 
@@ -47,10 +50,13 @@ std::string FilesAfterKill(const testing::TempDir& dir, size_t* orders) {
   return "";
 }
 
-TEST(SystemKill, KilledAnywhereInAnOrderLeavesOnlyWholeRecords) {
+constexpr int kShards = 4;
+
+class SystemKill : public ::testing::TestWithParam<int> {};
+
+TEST_P(SystemKill, KilledAnywhereInAnOrderLeavesOnlyWholeRecords) {
   const int64_t runs = testing::SoakSetting("VDX_SOAK_RUNS", 20);
   const auto seed = static_cast<uint32_t>(testing::SoakSetting("VDX_SOAK_SEED", 13));
-  std::mt19937 random(seed);
   testing::TempDir dir;
   std::string failed;
   ASSERT_TRUE(testing::MakeRemoteSampleNode(dir, &failed)) << failed;
@@ -58,8 +64,10 @@ TEST(SystemKill, KilledAnywhereInAnOrderLeavesOnlyWholeRecords) {
 
   size_t orders = 0;
   size_t confirmed = 0;  // kills after the order's "Y" had gone out
-  for (int64_t run = 0; run < runs; ++run) {
+  for (int64_t run = GetParam(); run < runs; run += kShards) {
     SCOPED_TRACE("seed " + std::to_string(seed) + ", run " + std::to_string(run));
+    std::seed_seq kill_seed{seed, static_cast<uint32_t>(run)};
+    std::mt19937 random(kill_seed);
     testing::DoorProcess door(dir, /*tcp=*/false);
     // Half the kills land in the moments after the order is confirmed, where the files are
     // written; the rest anywhere from the opening screen on.
@@ -93,6 +101,8 @@ TEST(SystemKill, KilledAnywhereInAnOrderLeavesOnlyWholeRecords) {
   ASSERT_TRUE(ReadMessageBase(testing::Disk(), dir.File("node/MSGBASE/"), &base).ok());
   EXPECT_EQ(MessageBaseFaults(base), std::vector<std::string>{});
 }
+
+INSTANTIATE_TEST_SUITE_P(Shard, SystemKill, ::testing::Range(0, kShards));
 
 }  // namespace
 }  // namespace vdx
