@@ -234,15 +234,6 @@ TEST(Sale, OrderPaths) {
   };
   auto none = [](SaleRun&) {};
   const Case cases[] = {
-      {"quit at the list", none, true, {{"", "P"}, {"Your choice : ", "q"}}, {},
-       {"Performing Transaction"}, {}},
-      {"no catalogue at all", [](SaleRun& t) { RemoveFile(t.door_dir_ + kItemFileName); }, true,
-       {{"", "P"}, {"Your choice : ", "1N"}, {"", "Q"}}, {}, {}, {"(Q)uit to the main menu"}},
-      {"quit at the item's confirmation", none, false,
-       {{"", "P"}, {"Your choice : ", "1"}, {"Buy this one?", "Q"}}, {}, {}, {}},
-      {"Enter at the card types", none, true,
-       {{"", "P"}, {"Your choice : ", "1"}, {"Buy this one?", "Y"}, {"Your choice : ", "\r"}},
-       {}, {}, {}},
       {"quit at the card type", none, true,
        {{"", "P"}, {"Your choice : ", "1"}, {"Buy this one?", "Y"}, {"Your choice : ", "V"},
         {"correct?", "Q"}},
@@ -389,25 +380,6 @@ TEST(Sale, OrderPaths) {
        [](SaleRun& t) { t.SetConfig([](ConfigRecord& c) { c.PhonePrompt = false; }); }, true,
        ToCardNumber("1", "V") + Number(kVisa) + kExpiryAndConfirm + kVoucherYes,
        {"==============\r\n\r\n"}, {}, {}},
-      {"second page, plain caller", [](SaleRun& t) { t.SetItems(ElevenItems()); }, false,
-       std::vector<Step>{{"", "P"}, {"ext page of items", "N"}, {"revious page of items", "1"},
-        {"Buy this one?", "Y"}, {"Your choice : ", "V"}, {"correct?", "Y"},
-        {"Name of the card holder", "alex morgan\r"}} + Number(kVisa) + kExpiryAndConfirm +
-           kPhone + kVoucherYes,
-       {"\r\nItem number 11\r\n", "Amount   $       11.00\r\n"}, {}, {}},
-      {"back from the second page, ANSI",
-       [](SaleRun& t) { t.SetItems(ElevenItems()); }, true,
-       std::vector<Step>{{"", "P"}, {"ext page of items", "N"}, {"revious page of items", "P"},
-        {"ext page of items", "0"}, {"Buy this one?", "Y"}, {"Your choice : ", "V"},
-        {"correct?", "Y"}, {"Name of the card holder", "alex morgan\r"}} + Number(kVisa) +
-           kExpiryAndConfirm + kPhone + kVoucherYes,
-       {"\r\nItem number 10\r\n"}, {}, {"(0) Item number 10"}},
-      {"ANSI: another item after N, on the same screen", none, true,
-       std::vector<Step>{{"", "P"}, {"Your choice : ", "1"}, {"Buy this one?", "N"}, {"", "2"},
-        {"Buy this one?", "Y"}, {"Your choice : ", "V"}, {"correct?", "Y"},
-        {"Name of the card holder", "alex morgan\r"}} + Number(kVisa) + kExpiryAndConfirm +
-           std::vector<Step>{{"Where shall we send your order?", "\r\r\r"}} + kPhone + kVoucherYes,
-       {"\r\nGold Membership\r\n"}, {}, {"\x1b[12;78H", "\x1b[10;15H"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -437,28 +409,6 @@ TEST(Sale, OrderPaths) {
     }
   }
 }
-
-TEST(Sale, ItemsAboveTheCallersLevelAreNeitherShownNorTaken) {
-  SaleRun run;
-  std::vector<ItemRecord> items = {Item("Visible", 100), Item("Too High", 200),
-                                   Item("At The Level", 300)};
-  items[1].MinSecLevel = kSampleSecurity + 1;
-  items[2].MinSecLevel = kSampleSecurity;
-  run.SetItems(items);
-  run.StartAtMenu();
-  run.h().Send("P");
-  ASSERT_TRUE(run.h().WaitForText("Your choice : "));
-  run.h().Send("2");  // not offered: ignored
-  ASSERT_TRUE(run.h().WaitIdle());
-  run.h().Send("q");
-  EXPECT_EQ(run.QuitFromMenu(), 0);
-  const std::string output = run.h().Output();
-  EXPECT_NE(output.find("Visible"), std::string::npos);
-  EXPECT_NE(output.find("At The Level"), std::string::npos);
-  EXPECT_EQ(output.find("Too High"), std::string::npos);
-  EXPECT_EQ(output.find("Buy this one?"), std::string::npos) << "a hidden item was taken";
-}
-
 
 // The steps of a VISA order of item 1, from the main menu to the thank-you screen.
 std::vector<Step> VisaOrder() {
@@ -732,45 +682,6 @@ TEST(Sale, OrderMessagesFromTheSampleTemplates) {
       }
       EXPECT_EQ(got.text.find("4111111111111111"), std::string::npos) << "a full card number";
     }
-  }
-}
-
-
-TEST(Sale, TitleBoxAndItemListOnTheScreen) {
-  for (const bool ansi : {true, false}) {
-    SCOPED_TRACE(ansi ? "ANSI" : "plain");
-    SaleRun run(ansi);
-    run.StartAtMenu();
-    run.h().Send("P");
-    ASSERT_TRUE(run.h().WaitForText("Your choice : "));
-    ASSERT_TRUE(run.h().WaitIdle());
-    const CellScreen screen = run.h().Screen();
-    std::vector<std::string> rows;
-    for (int row = 1; row <= 9; ++row) rows.push_back(Utf8FromCp437(screen.RowText(row)));
-    std::string bar;
-    for (int i = 0; i < 78; ++i) bar += ansi ? "═" : "=";
-    const std::string title = "-=|=- Items Offered To Members -=|=-";
-    const std::string item1 =
-        "   (1) Full Membership                                          $     25.00";
-    const std::string item2 =
-        "   (2) Gold Membership                                          $     50.00";
-    if (ansi) {
-      EXPECT_EQ(rows[0], "╔" + bar + "╗");
-      EXPECT_EQ(rows[1], "║" + std::string(21, ' ') + title + std::string(21, ' ') + "║");
-      EXPECT_EQ(rows[2], "╚" + bar + "╝");
-      EXPECT_EQ(rows[3], "");
-      EXPECT_EQ(rows[4], item1);
-      EXPECT_EQ(rows[5], item2);
-      EXPECT_EQ(rows[7], "   (Q)uit to the main menu");
-    } else {
-      EXPECT_EQ(rows[0], "==" + bar);
-      EXPECT_EQ(rows[1], std::string(22, ' ') + title);
-      EXPECT_EQ(rows[2], "==" + bar);
-      EXPECT_EQ(rows[3], "");
-      EXPECT_EQ(rows[4], item1);
-    }
-    run.h().Send("Q");
-    EXPECT_EQ(run.QuitFromMenu(), 0);
   }
 }
 

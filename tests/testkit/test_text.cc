@@ -41,4 +41,19 @@ std::string WithoutSequences(std::string_view text) {
   return out;
 }
 
+std::vector<std::string> ActivityLogTexts(std::string_view log) {
+  std::vector<std::string> texts;
+  size_t at = 0;
+  while (at < log.size()) {
+    size_t end = log.find("\r\n", at);
+    if (end == std::string_view::npos) end = log.size();
+    const std::string_view line = log.substr(at, end - at);
+    if (const size_t id = line.find(" VDXR "); id != std::string_view::npos) {
+      texts.emplace_back(line.substr(id + 6));
+    }
+    at = end + 2;
+  }
+  return texts;
+}
+
 }  // namespace vdx::testing

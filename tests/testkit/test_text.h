@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vdx::testing {
 
@@ -25,5 +26,9 @@ std::string Printable(std::string_view bytes);
 
 // The text without its escape sequences (ESC up to the letter that ends the sequence).
 std::string WithoutSequences(std::string_view text);
+
+// The texts of an activity log's lines (after the mark, date, time and the id "VDXR"), one
+// per line, in order.
+std::vector<std::string> ActivityLogTexts(std::string_view log);
 
 }  // namespace vdx::testing

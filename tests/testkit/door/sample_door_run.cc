@@ -6,6 +6,7 @@
 #include "tests/testkit/door/caller_script.h"
 #include "tests/testkit/door/door_process.h"
 #include "tests/testkit/faulty_file_system.h"
+#include "tests/testkit/test_text.h"
 
 namespace vdx::testing {
 
@@ -69,19 +70,7 @@ int SampleDoorRun::ConfirmAndQuit() {
 }
 
 std::vector<std::string> SampleDoorRun::LogTexts() const {
-  std::vector<std::string> texts;
-  const std::string log = files.Read("door/VENDAX.LOG");
-  size_t at = 0;
-  while (at < log.size()) {
-    size_t end = log.find("\r\n", at);
-    if (end == std::string::npos) end = log.size();
-    const std::string line = log.substr(at, end - at);
-    if (const size_t id = line.find(" VDXR "); id != std::string::npos) {
-      texts.push_back(line.substr(id + 6));
-    }
-    at = end + 2;
-  }
-  return texts;
+  return ActivityLogTexts(files.Read("door/VENDAX.LOG"));
 }
 
 bool SampleDoorRun::Logged(std::string_view text) const {
