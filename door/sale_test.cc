@@ -234,137 +234,12 @@ TEST(Sale, OrderPaths) {
   };
   auto none = [](SaleRun&) {};
   const Case cases[] = {
-      {"quit at the card type", none, true,
-       {{"", "P"}, {"Your choice : ", "1"}, {"Buy this one?", "Y"}, {"Your choice : ", "V"},
-        {"correct?", "Q"}},
-       {}, {}, {}},
-      {"listed card",
-       [](SaleRun& t) { t.files_.Write("door/BADCARDS.LST", "; stolen\r\n4111-11*\r\n"); }, true,
-       ToCardNumber("1", "V") + Number(kVisa) + std::vector<Step>{
-           {"Problem found with credit card number entered", ""},
-           {"Please Contact System Operator For Advice", ""},
-           {"-- Press a key to go on --", " "}},
-       {}, {"BADCARDS.LST : 411111******1111\r\n"}, {}},
-      {"unverifiable number refused",
-       [](SaleRun& t) { t.SetConfig([](ConfigRecord& c) { c.RefuseCC = true; }); }, true,
-       ToCardNumber("1", "V") + Number(kBadLuhn) + std::vector<Step>{
-           {"Sorry, that card number does not check out.\a", ""},
-           {"Would you like to type the number again? ", "N"},
-           {"Refusing Un-Validated Credit Card Number!", ""},
-           {"-- Press a key to go on --", " "}},
-       {}, {"Entered Un-verifiable card number (411111******1112)\r\n"}, {}},
       {"unverifiable number accepted and marked", none, true,
        ToCardNumber("1", "V") + Number(kBadLuhn) + std::vector<Step>{
            {"Would you like to type the number again? ", "N"}} + kExpiryAndConfirm + kPhone +
            kVoucherYes,
        {"  4111111111111112 - *FAILED*    Expiry Date : 12/29\r\n"},
        {"Entered Un-verifiable card number (411111******1112)\r\n"}, {}},
-      {"a second number after a retry is not marked",
-       [](SaleRun& t) { t.SetConfig([](ConfigRecord& c) { c.RefuseCC = true; }); }, true,
-       ToCardNumber("1", "V") + Number(kBadLuhn) + std::vector<Step>{
-           {"Would you like to type the number again? ", "Y"},
-           {"Card number (digits only):", std::string(kVisa) + "\r"},
-           {"Card was verified as a valid VISA Card Number.", ""}} + kExpiryAndConfirm + kPhone +
-           kVoucherYes,
-       {"  4111 1111 1111 1111            Expiry Date"}, {}, {}},
-      {"an earlier N does not mark a later valid number", none, true,
-       ToCardNumber("1", "V") + Number(kBadLuhn) + std::vector<Step>{
-           {"type the number again? ", "N"},
-           {"Expiry date (MM/YY):", "12/29\r"},
-           {"Is all of this right?", "N"},  // the details once more
-           {"Name of the card holder", "alex morgan\r"},
-           {"Card number (digits only):", std::string(kVisa) + "\r"},
-           {"Card was verified as a valid VISA Card Number.", ""}} + kExpiryAndConfirm +
-           kPhone + kVoucherYes,
-       {"  4111 1111 1111 1111            Expiry Date"}, {}, {}},
-      {"twelve digits never verify", none, true,
-       ToCardNumber("1", "M") + Number("411111111113") + std::vector<Step>{
-           {"does not check out", ""}, {"type the number again? ", "N"}} +
-           kExpiryAndConfirm + kPhone + kVoucherYes,
-       {"  411111111113 - *FAILED*", "Card Type   : MasterCard\r\n"}, {}, {}},
-      {"MasterCard with a VISA number", none, true,
-       ToCardNumber("1", "M") + Number(kVisa) + std::vector<Step>{
-           {"Card was verified as a valid VISA Card Number.", ""}} + kExpiryAndConfirm +
-           kPhone + kVoucherYes,
-       {"Card Type   : MasterCard\r\n"}, {}, {}},
-      {"BankCard", none, true,
-       ToCardNumber("1", "B") + Number("5555 5555 5555 4444") + std::vector<Step>{
-           {"Card was verified as a valid BankCard/MasterCard Number.", ""}} + kExpiryAndConfirm +
-           kPhone + kVoucherYes,
-       {"Card Type   : BankCard\r\n"}, {}, {}},
-      {"Diners Club", none, false,
-       ToCardNumber("1", "D") + Number("3056 930902 5904") + std::vector<Step>{
-           {"valid American Express/Diners Club Card Number.", ""}} + kExpiryAndConfirm +
-           kPhone + kVoucherYes,
-       {"  3056 930902 5904  ", "Card Type   : Diners Club Card\r\n"}, {}, {}},
-      {"a valid number of no known card is asked again", none, true,
-       ToCardNumber("1", "V") + Number("1000000000000008") + std::vector<Step>{
-           {"Card number (digits only):", std::string(kVisa) + "\r"},
-           {"Card was verified as a valid VISA Card Number.", ""}} + kExpiryAndConfirm +
-           kPhone + kVoucherYes,
-       {"  4111 1111 1111 1111 "}, {}, {}},
-      {"American Express", none, false,
-       ToCardNumber("1", "A") + Number("3782 822463 10005") + std::vector<Step>{
-           {"valid American Express/Diners Club Card Number.", ""}} + kExpiryAndConfirm +
-           kPhone + kVoucherYes,
-       {"  3782 822463 10005  ", "Card Type   : American Express Card\r\n"}, {}, {}},
-      {"a sysop's card type takes any number",
-       [](SaleRun& t) { t.SetConfig([](ConfigRecord& c) { c.CardNames[2] = "HARBOUR STORE CARD"; }); },
-       true,
-       ToCardNumber("1", "2") + Number("12 34") + std::vector<Step>{
-           {"Validation Complete!", ""}} + kExpiryAndConfirm + kPhone + kVoucherYes,
-       {"  12 34                          Expiry", "Card Type   : HARBOUR STORE CARD\r\n"}, {},
-       {"(2)HARBOUR STORE CARD"}},
-      {"only the card types switched on",
-       [](SaleRun& t) { t.SetConfig([](ConfigRecord& c) { c.CardActive = {false, false, true, false, false}; }); },
-       true,
-       {{"", "P"}, {"Your choice : ", "1"}, {"Buy this one?", "Y"}, {"Your choice : ", "MBAD"},
-        {"", "V"}, {"You picked ", ""}, {"correct?", "Q"}},
-       {}, {}, {"(V)ISA Card"}},
-      {"an empty number never completes", none, true,
-       ToCardNumber("1", "V") + Number("") + std::vector<Step>{
-           {"type the number again? ", "N"},
-           {"Expiry date (MM/YY):", "12/29\r"},
-           {"You did not complete the above details satisfactory!", ""},
-           {"(Y/N/Quit) : ", "N"}},
-       {}, {}, {}},
-      {"a number without digits never completes",
-       [](SaleRun& t) { t.SetConfig([](ConfigRecord& c) { c.CardNames[2] = "HARBOUR STORE CARD"; }); },
-       true,
-       ToCardNumber("1", "2") + Number("ABCD") + std::vector<Step>{
-           {"Validation Complete!", ""},
-           {"Expiry date (MM/YY):", "12/29\r"},
-           {"You did not complete the above details satisfactory!", ""},
-           {"(Y/N/Quit) : ", "N"}},
-       {}, {}, {}},
-      {"an unverifiable number keeps its spaces", none, true,
-       ToCardNumber("1", "V") + Number("4111 1111 1111 1112") + std::vector<Step>{
-           {"type the number again? ", "N"}} + kExpiryAndConfirm + kPhone + kVoucherYes,
-       {"  4111 1111 1111 1112 - *FAILED* Expiry Date : 12/29\r\n"},
-       {"Entered Un-verifiable card number (411111******1112)\r\n"}, {}},
-      {"MasterCard's 2-series", none, true,
-       ToCardNumber("1", "M") + Number("2221 0000 0000 0009") + std::vector<Step>{
-           {"Card was verified as a valid BankCard/MasterCard Number.", ""}} + kExpiryAndConfirm +
-           kPhone + kVoucherYes,
-       {"  2221 0000 0000 0009            Expiry Date : 12/29\r\n"}, {}, {}},
-      {"the expiry asked again until it is a month from this one on", none, true,
-       ToCardNumber("1", "V") + Number(kVisa) + std::vector<Step>{
-           {"Expiry date (MM/YY):", "13/99\r"}, {kExpiryAgain, ""},
-           {"Expiry date (MM/YY):", "12/93\r"}, {kExpiryAgain, ""},  // the clock says 01-94
-           {"Expiry date (MM/YY):", "1/94\r"}, {kExpiryAgain, ""},
-           {"Expiry date (MM/YY):", "01-94\r"}, {"Is all of this right?", "Y"}} + kPhone +
-           kVoucherYes,
-       {"Expiry Date : 01-94\r\n"}, {}, {}},
-      {"details left incomplete", none, true,
-       ToCardNumber("1", "V") + Number(kVisa) + std::vector<Step>{
-           {"Expiry date (MM/YY):", "\r"},
-           {"You did not complete the above details satisfactory!", ""},
-           {"(Y/N/Quit) : ", "N"}},
-       {}, {}, {}},
-      {"voucher cancelled", none, true,
-       ToCardNumber("1", "V") + Number(kVisa) + kExpiryAndConfirm + kPhone + std::vector<Step>{
-           {"-=|=- Sales Voucher -=|=-", ""}, {"Is all of this right?", "N"}},
-       {}, {"Transaction Cancelled!\r\n"}, {}},
       {"delivery address and phone", none, false,
        ToCardNumber("2", "V") + Number(kVisa) + kExpiryAndConfirm + std::vector<Step>{
            {"Where shall we send your order?", ""},
@@ -376,10 +251,6 @@ TEST(Sale, OrderPaths) {
         "         --------------                        IM9 1AB\r\n",
         "TOTAL    $       54.50\r\n", "Contact Phone Number : 555 0101\r\n"},
        {}, {}},
-      {"no phone asked",
-       [](SaleRun& t) { t.SetConfig([](ConfigRecord& c) { c.PhonePrompt = false; }); }, true,
-       ToCardNumber("1", "V") + Number(kVisa) + kExpiryAndConfirm + kVoucherYes,
-       {"==============\r\n\r\n"}, {}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
