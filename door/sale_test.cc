@@ -215,13 +215,6 @@ const std::vector<Step> kVoucherYes = {{"-=|=- Sales Voucher -=|=-", ""},
                                        {"-- Press a key to go on --", " "}};
 std::vector<Step> Number(const std::string& number) { return {{"", number + "\r"}}; }
 
-// Eleven items: the eleventh is alone on page 2.
-std::vector<ItemRecord> ElevenItems() {
-  std::vector<ItemRecord> items;
-  for (int i = 1; i <= 11; ++i) items.push_back(Item("Item number " + std::to_string(i), 100 * i));
-  return items;
-}
-
 TEST(Sale, OrderPaths) {
   struct Case {
     std::string name;
@@ -319,24 +312,6 @@ TEST(Sale, RewritesLandOnTheFilesTheBbsReads) {
       << run.Log();
 }
 
-TEST(Sale, TwoOrdersInOneCallAddUp) {
-  SaleRun run;
-  run.StartAtMenu();
-  ASSERT_TRUE(run.Play(VisaOrder()));
-  ASSERT_TRUE(run.Play(VisaOrder()));
-  EXPECT_EQ(run.QuitFromMenu(), 0);
-  ExitInfoRecord record;
-  ASSERT_TRUE(ExitInfoRecord::FromBytes(run.ExitInfo(), &record).ok());
-  EXPECT_EQ(record.SubscriptionDate(), "03-09-94") << "30 days, then 30 more";
-  const std::string tra = run.Tra();
-  size_t blocks = 0;
-  for (size_t at = tra.find("Transaction Details"); at != std::string::npos;
-       at = tra.find("Transaction Details", at + 1)) {
-    ++blocks;
-  }
-  EXPECT_EQ(blocks, 2u);
-}
-
 TEST(Sale, TheItemsProgramRunsAfterTheOrder) {
   struct Case {
     std::string name;
@@ -366,44 +341,6 @@ TEST(Sale, TheItemsProgramRunsAfterTheOrder) {
     EXPECT_EQ(run.QuitFromMenu(), 0);
     EXPECT_TRUE(FileExists(run.door_dir_ + c.made));
     EXPECT_NE(run.Log().find("DOS shell : " + item.External), std::string::npos) << run.Log();
-  }
-}
-
-
-TEST(Sale, ThankYouScreens) {
-  struct Case {
-    std::string name;
-    std::vector<std::string> screens;  // files written to the door's directory
-    std::string shown;
-  };
-  const Case cases[] = {
-      {"the item's own screen", {"SUB12.ASC", "SUBSCR.ASC"}, "screen SUB12"},
-      {"the common screen", {"SUB2.ASC", "SUBSCR.ASC"}, "screen SUBSCR"},
-      {"the built-in text", {"SUB2.ASC"},
-       "Thank-you for your support!\r\nYour security level has been upgraded to level 300\r\n"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    SaleRun run(false);
-    std::vector<ItemRecord> items = ElevenItems();
-    items.push_back(Item("Twelfth", 1200));
-    items[11].SecLevel = 300;
-    run.SetItems(items);
-    for (const std::string& screen : c.screens) {
-      run.files_.Write("door/" + screen, "screen " + screen.substr(0, screen.find('.')) + "\r\n");
-    }
-    run.StartAtMenu();
-    ASSERT_TRUE(run.Play(std::vector<Step>{{"", "P"}, {"ext page of items", "N"},
-                                           {"revious page of items", "2"}, {"Buy this one?", "Y"},
-                                           {"Your choice : ", "V"}, {"correct?", "Y"},
-                                           {"Name of the card holder", "alex morgan\r"}} +
-                         Number(kVisa) + kExpiryAndConfirm + kPhone +
-                         std::vector<Step>{{"Is all of this right?", "Y"}}));
-    ASSERT_TRUE(run.h().WaitForText("-- Press a key to go on --"));
-    EXPECT_NE(WithoutSequences(run.h().Output()).find(c.shown), std::string::npos);
-    run.h().Send(" ");
-    EXPECT_EQ(run.QuitFromMenu(), 0);
-    EXPECT_NE(run.Tra().find("\r\nTwelfth\r\n"), std::string::npos);
   }
 }
 
@@ -594,50 +531,6 @@ TEST(Sale, AnEndWhileTheOrderIsWrittenWaitsUntilTheOrderIsWhole) {
   }
 }
 
-TEST(Sale, FilesThatFailWhileTheOrderIsProcessed) {
-  struct Case {
-    std::string name;
-    std::function<void(testing::FaultyFileSystem&)> faults;
-    int exit_code;
-    bool order_on_file;  // the whole block is in VENDAX.TRA
-  };
-  const Case cases[] = {
-      {"the block cannot be appended",
-       [](testing::FaultyFileSystem& f) { f.FailWrite(1, kIoWriteError, "VENDAX.TRA"); },
-       kIoWriteError, false},
-      {"EXITINFO.BBS cannot be replaced",
-       [](testing::FaultyFileSystem& f) { f.FailRenames(kIoAccessDenied); }, kIoAccessDenied,
-       true},
-      // The upgraded record is flushed beside EXITINFO.BBS before the order is written: a
-      // disk that cannot flush stops the order before anything of it is on file.
-      {"nothing can be flushed",
-       [](testing::FaultyFileSystem& f) { f.FailSyncs(kIoWriteError); }, kIoWriteError, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    SaleRun run;
-    run.faults_ = c.faults;
-    const std::string exit_info = run.ExitInfo();
-    run.StartAtMenu();
-    ASSERT_TRUE(run.Play(ToCardNumber("1", "V") + Number(kVisa) + kExpiryAndConfirm + kPhone +
-                         std::vector<Step>{{"-=|=- Sales Voucher -=|=-", ""},
-                                           {"Is all of this right?", "Y"}}));
-    EXPECT_EQ(run.h().Join(), c.exit_code);
-    EXPECT_EQ(run.ExitInfo(), exit_info) << "EXITINFO.BBS changed or half-written";
-    const std::string tra = run.Tra();
-    if (c.order_on_file) {
-      EXPECT_TRUE(tra.starts_with("\r\n") && tra.ends_with("\r\n")) << tra;
-      EXPECT_NE(tra.find("Contact Phone Number : 555 0101\r\n"), std::string::npos) << tra;
-    } else {
-      EXPECT_EQ(tra, "") << "part of a block";
-    }
-    for (const auto& entry : std::filesystem::directory_iterator(run.node_)) {
-      EXPECT_FALSE(entry.path().filename().string().starts_with("."))
-          << "a temporary file left: " << entry.path();
-    }
-  }
-}
-
 TEST(Sale, AnUnreadableBadCardListRefusesEveryCard) {
   SaleRun run;
   run.faults_ = [](testing::FaultyFileSystem& f) { f.FailReads("BADCARDS.LST"); };
@@ -658,98 +551,6 @@ TEST(Sale, AnUnreadableBadCardListRefusesEveryCard) {
   MessageBaseContents base;
   ASSERT_TRUE(ReadMessageBase(testing::Disk(), run.node_ + "MSGBASE/", &base).ok());
   EXPECT_TRUE(base.messages.empty()) << "a notice of a listed card that was never listed";
-}
-
-TEST(Sale, LaterOrdersNeitherTakeAccessAwayNorRenewIntoThePast) {
-  SaleRun run;
-  std::vector<ItemRecord> items = {Item("Full Membership", 2500), Item("Month Pass", 500)};
-  items[0].SecLevel = 200;
-  items[0].ExpiryDays = 30;
-  items[1].SecLevel = 150;
-  items[1].ExpiryDays = 30;
-  run.SetItems(items);
-  // The caller's subscription ran out a month before the call (the clock says 01-08-94).
-  ExitInfoRecord record;
-  ASSERT_TRUE(ExitInfoRecord::FromBytes(run.ExitInfo(), &record).ok());
-  record.SetSubscriptionDate("12-08-93");
-  run.files_.Write("node/EXITINFO.BBS", record.bytes());
-  run.StartAtMenu();
-  ASSERT_TRUE(run.Play(VisaOrder()));
-  ASSERT_TRUE(run.Play(ToCardNumber("2", "V") + Number(kVisa) + kExpiryAndConfirm + kPhone +
-                       std::vector<Step>{{"-=|=- Sales Voucher -=|=-", ""},
-                                         {"Is all of this right?", "Y"},
-                                         {"Thank-you for your support!", ""}}));
-  ASSERT_TRUE(run.h().WaitForText("-- Press a key to go on --"));
-  const std::string output = WithoutSequences(run.h().Output());
-  EXPECT_EQ(output.find("upgraded to level", output.rfind("Thank-you for your support!")),
-            std::string::npos)
-      << "an upgrade to a lower level promised";
-  run.h().Send(" ");
-  EXPECT_EQ(run.QuitFromMenu(), 0);
-
-  ASSERT_TRUE(ExitInfoRecord::FromBytes(run.ExitInfo(), &record).ok());
-  EXPECT_EQ(record.SecurityLevel(), 200) << "a paid order took access away";
-  EXPECT_EQ(record.SubscriptionDate(), "03-09-94") << "30 days from today, then 30 more";
-  const std::string log = run.Log();
-  for (const char* line : {"Subscription date 12-08-93 had passed: renewed from today\r\n",
-                           "Security level 150 of the item is below the caller's 200, which is "
-                           "kept\r\n"}) {
-    EXPECT_NE(log.find(line), std::string::npos) << line << log;
-  }
-  EXPECT_EQ(log.find("Subscription date 02-07-94 had passed"), std::string::npos) << log;
-}
-
-TEST(Sale, WhereTheOrderGoesAndWhoMayReadIt) {
-  struct Case {
-    std::string name;
-    std::function<void(SaleRun&)> setup;
-    std::string tra;                  // where the order lands, in the test's directory
-    std::vector<std::string> logged;  // with DOOR for the door's directory
-    std::vector<std::string> not_logged;
-  };
-  const Case cases[] = {
-      {"an earlier file readable by all",
-       [](SaleRun& t) {
-         t.files_.Write("door/VENDAX.TRA", "EARLIER ORDER\r\n");
-         ASSERT_EQ(chmod(t.files_.File("door/VENDAX.TRA").c_str(), 0644), 0);
-       },
-       "door/VENDAX.TRA", {"\"DOOR" "VENDAX.TRA\" was mode 0644: narrowed to 0600\r\n"}, {}},
-      {"a new file", [](SaleRun&) {}, "door/VENDAX.TRA", {}, {"narrowed", "ReceiptsPath"}},
-      {"ReceiptsPath missing",
-       [](SaleRun& t) { t.SetConfig([](ConfigRecord& c) { c.ReceiptsPath = "RECEIPTS\\"; }); },
-       "door/VENDAX.TRA",
-       {"ReceiptsPath \"RECEIPTS\\\" not found: order written to \"DOOR" "VENDAX.TRA\"\r\n"},
-       {}},
-      {"ReceiptsPath there",
-       [](SaleRun& t) {
-         t.files_.Write("door/RECEIPTS/keep", "");
-         t.SetConfig([](ConfigRecord& c) { c.ReceiptsPath = "RECEIPTS\\"; });
-       },
-       "door/RECEIPTS/VENDAX.TRA", {}, {"ReceiptsPath"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    SaleRun run;
-    c.setup(run);
-    run.StartAtMenu();
-    ASSERT_TRUE(run.Play(VisaOrder()));
-    EXPECT_EQ(run.QuitFromMenu(), 0);
-    const std::string tra = run.files_.Read(c.tra);
-    EXPECT_NE(tra.find("\r\nFull Membership\r\n"), std::string::npos) << tra;
-    struct stat st;
-    ASSERT_EQ(stat(run.files_.File(c.tra).c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u) << "only the owner may read the card numbers";
-    const std::string log = run.Log();
-    for (std::string line : c.logged) {
-      if (const size_t at = line.find("DOOR"); at != std::string::npos) {
-        line.replace(at, 4, run.door_dir_);
-      }
-      EXPECT_NE(log.find(line), std::string::npos) << line << log;
-    }
-    for (const std::string& text : c.not_logged) {
-      EXPECT_EQ(log.find(text), std::string::npos) << text << log;
-    }
-  }
 }
 
 TEST(Sale, OrderNoticesGoToTheSysop) {

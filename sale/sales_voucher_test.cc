@@ -20,12 +20,7 @@ struct VoucherRun {
   explicit VoucherRun(bool ansi) : door(Options(ansi)) {
     door.order().page.slots[0] = testing::TwoMemberships()[0];
     door.order().selected_slot = 1;
-    CardDetails& card = door.order().card;
-    card.holder = "ALEX MORGAN";
-    card.number = "4111 1111 1111 1111";
-    card.type_name = "VISA Card";
-    card.expiry = "12/29";
-    card.phone = "555 0101";
+    door.order().card = testing::VisaCard();
   }
   static testing::SessionOptions Options(bool ansi) {
     testing::SessionOptions options;

@@ -20,6 +20,16 @@ std::vector<ItemRecord> TwoMemberships() {
   return items;
 }
 
+CardDetails VisaCard() {
+  CardDetails card;
+  card.holder = "ALEX MORGAN";
+  card.number = "4111 1111 1111 1111";
+  card.type_name = "VISA Card";
+  card.expiry = "12/29";
+  card.phone = "555 0101";
+  return card;
+}
+
 std::vector<ItemRecord> ElevenItems() {
   std::vector<ItemRecord> items;
   for (int i = 1; i <= 11; ++i) items.push_back(ShopItem("Item number " + std::to_string(i), 100 * i));
