@@ -13,7 +13,7 @@
 #include "platform/files.h"
 #include "platform/pc_key.h"
 #include "records/config_record.h"
-#include "tests/testkit/door/door_process.h"
+#include "tests/testkit/door/sample_door_run.h"
 #include "tests/testkit/faulty_file_system.h"
 #include "tests/testkit/session/session_harness.h"
 #include "tests/testkit/test_text.h"
@@ -73,126 +73,71 @@ std::string ScreenText(const CellScreen& screen) {
   return Utf8FromCp437(text);
 }
 
-// The whole door on the sample node (a remote caller on COM1): the node and door directories
-// in files_, the program directory (error log) in the harness's own.
-struct DoorRun {
-  DoorRun() {
-    node_ = files_.path() + "node/";
-    door_dir_ = files_.path() + "door/";
-    std::string failed;
-    EXPECT_TRUE(testing::MakeRemoteSampleNode(files_, &failed)) << failed;
-    options_.connect = false;
-    options_.args = {node_, "1"};
-    options_.env = {{"RA", node_}};
-  }
-
-  void SetConfig(const std::function<void(ConfigRecord&)>& change) {
-    ConfigRecord config;
-    ASSERT_TRUE(LoadConfig(testing::Disk(), door_dir_ + "VENDAX.CFG", &config).ok());
-    change(config);
-    ASSERT_TRUE(SaveConfig(testing::Disk(), door_dir_ + "VENDAX.CFG", config).ok());
-  }
-
-  void StartDoor() {
-    harness_ = std::make_unique<SessionHarness>(options_);
-    harness_->Start([this](DoorServices& s) {
-      door_.emplace(s, actions_, door_dir_);
-      door_->Main();
-    });
-  }
-
-  // Starts the door and gets past the opening screen to the main menu.
-  void StartAtMenu() {
-    StartDoor();
-    ASSERT_TRUE(harness_->WaitForText("< Press any key to continue >"));
-    harness_->Send(" ");
-    ASSERT_TRUE(harness_->WaitForText("Your choice: "));
-    ASSERT_TRUE(harness_->WaitIdle());
-  }
-
-  // What the caller got since the output was `mark` long.
-  std::string OutputSince(size_t mark) { return harness_->Output().substr(mark); }
-
-  int Join() { return harness_->Join(); }
-  SessionHarness& h() { return *harness_; }
-  std::string ErrorLog() { return harness_->dir().Read("VDX-001.ERR"); }
-  std::string ActivityLog() { return files_.Read("door/VENDAX.LOG"); }
-  std::string LocalScreen() { return ScreenText(harness_->Screen()); }
-
-  testing::TempDir files_;
-  std::string node_;
-  std::string door_dir_;
-  SessionOptions options_;
-  std::unique_ptr<SessionHarness> harness_;
-  RecordingActions actions_;
-  std::optional<Door> door_;
-};
-
 TEST(Door, StartUpFailures) {
   struct Case {
     std::string name;
-    std::function<void(DoorRun&)> damage;
+    std::function<void(testing::SampleDoorRun&)> damage;
     int exit_code;
     std::string screen_text;  // on the local screen at the end
     std::string error_log;    // part of the error log; empty: no error log at all
   };
   const Case cases[] = {
-      {"no DORINFO1.DEF", [](DoorRun& t) { RemoveFile(t.node_ + "DORINFO1.DEF"); }, 4,
+      {"no DORINFO1.DEF", [](testing::SampleDoorRun& t) { RemoveFile(t.node + "DORINFO1.DEF"); }, 4,
        "■ Dorinfo1.Def file not found", "Cannot Find Dorinfo1.Def"},
-      {"no EXITINFO.BBS", [](DoorRun& t) { RemoveFile(t.node_ + "EXITINFO.BBS"); }, 5,
+      {"no EXITINFO.BBS", [](testing::SampleDoorRun& t) { RemoveFile(t.node + "EXITINFO.BBS"); }, 5,
        "■ Exitinfo.Bbs file not found", "Cannot Find ExitInfo.Bbs"},
       {"drop-file directory missing",
-       [](DoorRun& t) { t.options_.args = {t.node_ + "gone", "1"}; }, 5,
+       [](testing::SampleDoorRun& t) { t.options.args = {t.node + "gone", "1"}; }, 5,
        "■ Exitinfo.Bbs file not found", "Cannot Find ExitInfo.Bbs"},
-      {"RA names no directory", [](DoorRun& t) { t.options_.env["RA"] = "/no/such/ra"; }, 6,
+      {"RA names no directory", [](testing::SampleDoorRun& t) { t.options.env["RA"] = "/no/such/ra"; }, 6,
        "■ Directory read/change error", "Directory Change/Read Error"},
       {"backup of an old EXITINFO.BBS cannot be made",
-       [](DoorRun& t) {
-         t.files_.Write("node/EXITINFO.BBS", std::string(1493, '\0'));
-         std::filesystem::create_directory(t.node_ + "EXITINFO.110");
+       [](testing::SampleDoorRun& t) {
+         t.files.Write("node/EXITINFO.BBS", std::string(1493, '\0'));
+         std::filesystem::create_directory(t.node + "EXITINFO.110");
        },
        5, "■ Exitinfo.Bbs file not found", "Trying To Create "},
-      {"no line", [](DoorRun& t) { t.options_.line_available = false; }, 0,
+      {"no line", [](testing::SampleDoorRun& t) { t.options.line_available = false; }, 0,
        "■ Fossil Not Found",
        "Fossil Not Found: the caller's line cannot be opened: no line in this test"},
-      {"no VENDAX.CFG", [](DoorRun& t) { RemoveFile(t.door_dir_ + "VENDAX.CFG"); }, 0,
+      {"no VENDAX.CFG", [](testing::SampleDoorRun& t) { RemoveFile(t.door_dir + "VENDAX.CFG"); }, 0,
        "■ Use the Vendax Config program to create!", "VENDAX.CFG not found in current directory"},
       {"no main screen",
-       [](DoorRun& t) {
-         RemoveFile(t.door_dir_ + "VDXMAIN.ANS");
-         RemoveFile(t.door_dir_ + "VDXMAIN.ASC");
+       [](testing::SampleDoorRun& t) {
+         RemoveFile(t.door_dir + "VDXMAIN.ANS");
+         RemoveFile(t.door_dir + "VDXMAIN.ASC");
        },
        0, "■ Please place this screen in the current directory",
        "VDXMAIN.ANS/ASC not found in current directory"},
       {"a VENDAX.PUB that is no public key",
-       [](DoorRun& t) { t.files_.Write("door/VENDAX.PUB", "my key\r\n"); }, 0,
+       [](testing::SampleDoorRun& t) { t.files.Write("door/VENDAX.PUB", "my key\r\n"); }, 0,
        "■ Mend or remove it: no order is taken until then",
        "VENDAX.PUB cannot seal card numbers: it is not a public key made by vendax-orders "
        "keygen"},
       {"log path unusable",
-       [](DoorRun& t) { t.SetConfig([](ConfigRecord& c) { c.LogFile = "NOWHERE/X.LOG"; }); }, 0,
+       [](testing::SampleDoorRun& t) { t.SetConfig([](ConfigRecord& c) { c.LogFile = "NOWHERE/X.LOG"; }); }, 0,
        "■ Unable to read/write to : ", "Log File Path specified is invalid! Unable to read/write"},
-      {"no VENDAX.LAN", [](DoorRun& t) { RemoveFile(t.door_dir_ + "VENDAX.LAN"); }, 0,
+      {"no VENDAX.LAN", [](testing::SampleDoorRun& t) { RemoveFile(t.door_dir + "VENDAX.LAN"); }, 0,
        "■ Unable to Open VENDAX.LAN, Language File.", "Unable to Open VENDAX.LAN, Language File."},
       {"short VENDAX.CFG",
-       [](DoorRun& t) { t.files_.Write("door/VENDAX.CFG", std::string(700, '\0')); }, 100,
+       [](testing::SampleDoorRun& t) { t.files.Write("door/VENDAX.CFG", std::string(700, '\0')); }, 100,
        "I/O ERROR : Disk read error, read past eof on Typed File", "VENDAX.CFG is too short"},
       {"short VENDAX.LAN",
-       [](DoorRun& t) {
-         t.files_.Write("door/VENDAX.LAN", t.files_.Read("door/VENDAX.LAN").substr(0, 2900));
+       [](testing::SampleDoorRun& t) {
+         t.files.Write("door/VENDAX.LAN", t.files.Read("door/VENDAX.LAN").substr(0, 2900));
        },
        100, "Error : 100", "I/O ERROR : Disk read error"},
       {"short EXITINFO.BBS",
-       [](DoorRun& t) { t.files_.Write("node/EXITINFO.BBS", std::string(2000, '\0')); }, 100,
+       [](testing::SampleDoorRun& t) { t.files.Write("node/EXITINFO.BBS", std::string(2000, '\0')); }, 100,
        "Error : 100", "I/O ERROR : Disk read error"},
       {"DORINFO1.DEF cut short",
-       [](DoorRun& t) { t.files_.Write("node/DORINFO1.DEF", "ONE\r\nTWO\r\n"); }, 100,
+       [](testing::SampleDoorRun& t) { t.files.Write("node/DORINFO1.DEF", "ONE\r\nTWO\r\n"); }, 100,
        "Error : 100", "holds 2 of its 12 lines"},
       {"security not a number",
-       [](DoorRun& t) {
+       [](testing::SampleDoorRun& t) {
          std::string d = SampleDorinfo(true);
          d.replace(d.find("\r\n100\r\n"), 7, "\r\nabc\r\n");
-         t.files_.Write("node/DORINFO1.DEF", d);
+         t.files.Write("node/DORINFO1.DEF", d);
        },
        106, "I/O ERROR : Bad numeric format", "(security level): \"abc\" is not a number"},
   };
@@ -201,12 +146,13 @@ TEST(Door, StartUpFailures) {
   for (const Case& c : cases) {
     for (const bool headless : {false, true}) {
       SCOPED_TRACE(c.name + (headless ? " headless" : ""));
-      DoorRun run;
-      run.options_.headless = headless;
+      RecordingActions actions;
+      testing::SampleDoorRun run(actions);
+      run.options.headless = headless;
       c.damage(run);
       run.StartDoor();
       EXPECT_EQ(run.Join(), c.exit_code);
-      EXPECT_NE(run.LocalScreen().find(c.screen_text), std::string::npos) << run.LocalScreen();
+      EXPECT_NE(ScreenText(run.h().Screen()).find(c.screen_text), std::string::npos) << ScreenText(run.h().Screen());
       EXPECT_NE(run.ErrorLog().find(c.error_log), std::string::npos) << run.ErrorLog();
       EXPECT_EQ(WithoutSequences(run.h().Output()), "") << "the caller saw something";
       std::string notices;
@@ -220,9 +166,10 @@ TEST(Door, StartUpFailures) {
 }
 
 TEST(Door, ALocalSessionWithoutATerminalEndsAtOnce) {
-  DoorRun run;
-  run.files_.Write("node/DORINFO1.DEF", SampleDorinfo(false));  // COM0
-  run.options_.headless = true;
+  RecordingActions actions;
+  testing::SampleDoorRun run(actions);
+  run.files.Write("node/DORINFO1.DEF", SampleDorinfo(false));  // COM0
+  run.options.headless = true;
   run.StartDoor();
   EXPECT_EQ(run.Join(), reason::kNoTerminal);
   EXPECT_NE(run.ErrorLog().find("Local Session Without A Terminal"), std::string::npos)
@@ -230,12 +177,13 @@ TEST(Door, ALocalSessionWithoutATerminalEndsAtOnce) {
   const std::vector<std::string> notices = run.h().local().Notices();
   ASSERT_FALSE(notices.empty());
   EXPECT_EQ(Utf8FromCp437(notices[0]), "■ Local session without a terminal: nobody can use it");
-  EXPECT_EQ(run.ActivityLog(), "") << "the door went on";
+  EXPECT_EQ(run.Log(), "") << "the door went on";
 }
 
 TEST(Door, OpeningScreenMenuAndQuit) {
-  DoorRun run;
-  const std::string exit_info = run.files_.Read("node/EXITINFO.BBS");
+  RecordingActions actions;
+  testing::SampleDoorRun run(actions);
+  const std::string exit_info = run.files.Read("node/EXITINFO.BBS");
   run.StartAtMenu();
   const std::string opening = WithoutSequences(run.h().Output());
   EXPECT_NE(opening.find("\r\n\r\n\r\n\r\n\r\n" + std::string(30, ' ') + "VENDAX; Version 1.10\r\n" +
@@ -247,25 +195,26 @@ TEST(Door, OpeningScreenMenuAndQuit) {
   ASSERT_EQ(run.Join(), 0);
   EXPECT_NE(run.h().Output().find("Returning to \x1b[0;1;32;40mTHE HARBOUR LIGHT BBS"),
             std::string::npos);
-  EXPECT_EQ(run.files_.Read("node/EXITINFO.BBS"), exit_info) << "EXITINFO.BBS changed";
+  EXPECT_EQ(run.files.Read("node/EXITINFO.BBS"), exit_info) << "EXITINFO.BBS changed";
   EXPECT_FALSE(FileExists(run.h().dir().File("VDX-001.ERR")));
-  const std::string log = run.ActivityLog();
+  const std::string log = run.Log();
   EXPECT_NE(log.find("\r\n! 08-Jan 12:0"), std::string::npos) << log;
   EXPECT_NE(log.find(" VDXR Vendax (Ver 1.10)\r\n> "), std::string::npos) << log;
   EXPECT_NE(log.find(" VDXR Alex Morgan entering door\r\n"), std::string::npos) << log;
   EXPECT_NE(log.find(" VDXR Exiting Vendax!\r\n"), std::string::npos) << log;
   EXPECT_EQ(log.find("Hangup"), std::string::npos);
-  EXPECT_NE(run.LocalScreen().find("■ Normal Termination"), std::string::npos);
+  EXPECT_NE(ScreenText(run.h().Screen()).find("■ Normal Termination"), std::string::npos);
   EXPECT_TRUE(run.h().line().released());
   EXPECT_FALSE(run.h().line().disconnected());
 }
 
 TEST(Door, HangUpWithL) {
-  DoorRun run;
+  RecordingActions actions;
+  testing::SampleDoorRun run(actions);
   run.StartAtMenu();
   run.h().Send("L");
   ASSERT_EQ(run.Join(), 10);
-  const std::string log = run.ActivityLog();
+  const std::string log = run.Log();
   const size_t exiting = log.find("Exiting Vendax!");
   ASSERT_NE(exiting, std::string::npos) << log;
   EXPECT_NE(log.find("User wished to Hangup!", exiting), std::string::npos) << log;
@@ -279,57 +228,58 @@ TEST(Door, HangUpWithL) {
 TEST(Door, MenuKeySet) {
   struct Case {
     std::string name;
-    std::function<void(DoorRun&)> setup;
+    std::function<void(testing::SampleDoorRun&)> setup;
     std::string key;
     std::string calls;     // actions that ran
     bool help_shown;       // a help screen followed the key
   };
   const Case cases[] = {
-      {"P always", [](DoorRun&) {}, "p", "rS", false},
-      {"M with a message area", [](DoorRun&) {}, "m", "E", false},
+      {"P always", [](testing::SampleDoorRun&) {}, "p", "rS", false},
+      {"M with a message area", [](testing::SampleDoorRun&) {}, "m", "E", false},
       {"M without one",
-       [](DoorRun& t) { t.SetConfig([](ConfigRecord& c) { c.MsgArea = 0; }); }, "M", "", false},
+       [](testing::SampleDoorRun& t) { t.SetConfig([](ConfigRecord& c) { c.MsgArea = 0; }); }, "M", "", false},
       {"Y at the paging level",
-       [](DoorRun& t) { t.SetConfig([](ConfigRecord& c) { c.MinPagingLevel = 100; }); }, "Y",
+       [](testing::SampleDoorRun& t) { t.SetConfig([](ConfigRecord& c) { c.MinPagingLevel = 100; }); }, "Y",
        "Y", false},
       {"Y one level short",
-       [](DoorRun& t) { t.SetConfig([](ConfigRecord& c) { c.MinPagingLevel = 101; }); }, "y", "",
+       [](testing::SampleDoorRun& t) { t.SetConfig([](ConfigRecord& c) { c.MinPagingLevel = 101; }); }, "y", "",
        false},
-      {"1 with VDXHELP1", [](DoorRun&) {}, "1", "", true},
+      {"1 with VDXHELP1", [](testing::SampleDoorRun&) {}, "1", "", true},
       {"1 without it",
-       [](DoorRun& t) {
-         RemoveFile(t.door_dir_ + "VDXHELP1.ANS");
-         RemoveFile(t.door_dir_ + "VDXHELP1.ASC");
+       [](testing::SampleDoorRun& t) {
+         RemoveFile(t.door_dir + "VDXHELP1.ANS");
+         RemoveFile(t.door_dir + "VDXHELP1.ASC");
        },
        "1", "", false},
       {"W without VDXWARN",
-       [](DoorRun& t) {
-         RemoveFile(t.door_dir_ + "VDXWARN.ANS");
-         RemoveFile(t.door_dir_ + "VDXWARN.ASC");
+       [](testing::SampleDoorRun& t) {
+         RemoveFile(t.door_dir + "VDXWARN.ANS");
+         RemoveFile(t.door_dir + "VDXWARN.ASC");
        },
        "w", "", false},
-      {"a key of no use", [](DoorRun&) {}, "Z", "", false},
+      {"a key of no use", [](testing::SampleDoorRun&) {}, "Z", "", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    DoorRun run;
+    RecordingActions actions;
+    testing::SampleDoorRun run(actions);
     c.setup(run);
     run.StartAtMenu();
-    const int passes = run.actions_.passes;
+    const int passes = actions.passes;
     const size_t mark = run.h().Output().size();
     run.h().Send(c.key);
     ASSERT_TRUE(run.h().WaitIdle());
-    const std::string after_key = run.OutputSince(mark);
+    const std::string after_key = run.h().Output().substr(mark);
     if (c.help_shown) {
       EXPECT_NE(after_key.find("-- Press a key to go on --"), std::string::npos) << after_key;
     } else if (c.calls.empty()) {
       EXPECT_EQ(after_key, "") << "an ignored key echoed or did something";
-      EXPECT_EQ(run.actions_.passes, passes);
+      EXPECT_EQ(actions.passes, passes);
     }
     if (c.help_shown) run.h().Send(" ");
     run.h().Send("Q");
     EXPECT_EQ(run.Join(), 0);
-    EXPECT_EQ(run.actions_.calls, c.calls);
+    EXPECT_EQ(actions.calls, c.calls);
   }
 }
 
@@ -346,18 +296,19 @@ TEST(Door, PurchaseGoesOnWhileThePurchaseFlagIsSet) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.calls);
-    DoorRun run;
-    run.actions_.order_selected = c.selected;
-    run.actions_.voucher_confirmed = c.confirmed;
+    RecordingActions actions;
+    testing::SampleDoorRun run(actions);
+    actions.order_selected = c.selected;
+    actions.voucher_confirmed = c.confirmed;
     run.StartAtMenu();
     run.h().Send("P");
     ASSERT_TRUE(run.h().WaitForText("Your choice: "));
     run.h().Send("Q");
     EXPECT_EQ(run.Join(), 0);
-    EXPECT_EQ(run.actions_.calls, c.calls);
-    EXPECT_EQ(run.actions_.flag_at_voucher, c.selected);
-    EXPECT_EQ(run.actions_.flag_at_processing, c.selected && c.confirmed);
-    EXPECT_NE(run.ActivityLog().find(" VDXR Performing Transaction\r\n"), std::string::npos);
+    EXPECT_EQ(actions.calls, c.calls);
+    EXPECT_EQ(actions.flag_at_voucher, c.selected);
+    EXPECT_EQ(actions.flag_at_processing, c.selected && c.confirmed);
+    EXPECT_NE(run.Log().find(" VDXR Performing Transaction\r\n"), std::string::npos);
   }
 }
 
@@ -374,32 +325,34 @@ TEST(Door, QueryMessageIsPostedWhenSavedWithASubject) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    DoorRun run;
+    RecordingActions actions;
+    testing::SampleDoorRun run(actions);
     run.SetConfig([](ConfigRecord& config) { config.AddressTo = "Orla Penwick"; });
-    run.actions_.query = c.query;
+    actions.query = c.query;
     run.StartAtMenu();
     run.h().Send("M");
     ASSERT_TRUE(run.h().WaitForText("Your choice: "));
     run.h().Send("Q");
     EXPECT_EQ(run.Join(), 0);
-    EXPECT_EQ(run.actions_.calls, c.posted.empty() ? "E" : "EM");
-    EXPECT_EQ(run.actions_.posted, c.posted);
-    EXPECT_EQ(run.ActivityLog().find("Posting Query Message") != std::string::npos,
+    EXPECT_EQ(actions.calls, c.posted.empty() ? "E" : "EM");
+    EXPECT_EQ(actions.posted, c.posted);
+    EXPECT_EQ(run.Log().find("Posting Query Message") != std::string::npos,
               !c.posted.empty());
   }
 }
 
 TEST(Door, MenuKeysFollowScreensAddedDuringTheCall) {
-  DoorRun run;
-  RemoveFile(run.door_dir_ + "VDXHELP2.ANS");
-  RemoveFile(run.door_dir_ + "VDXHELP2.ASC");
+  RecordingActions actions;
+  testing::SampleDoorRun run(actions);
+  RemoveFile(run.door_dir + "VDXHELP2.ANS");
+  RemoveFile(run.door_dir + "VDXHELP2.ASC");
   run.StartAtMenu();
   const size_t mark = run.h().Output().size();
   run.h().Send("2");
   ASSERT_TRUE(run.h().WaitIdle());
-  EXPECT_EQ(run.OutputSince(mark), "");
-  run.files_.Write("door/VDXHELP2.ASC", "Second help\r\n");
-  run.files_.Write("door/VDXHELP2.ANS", "Second help in colour\r\n");
+  EXPECT_EQ(run.h().Output().substr(mark), "");
+  run.files.Write("door/VDXHELP2.ASC", "Second help\r\n");
+  run.files.Write("door/VDXHELP2.ANS", "Second help in colour\r\n");
   run.h().Send("\r");  // Enter: the menu again, with the key set built afresh
   ASSERT_TRUE(run.h().WaitForText("Your choice: "));
   run.h().Send("2");
@@ -409,7 +362,8 @@ TEST(Door, MenuKeysFollowScreensAddedDuringTheCall) {
 }
 
 TEST(Door, HelpScreenPagesAndEndsWithThePrompt) {
-  DoorRun run;
+  RecordingActions actions;
+  testing::SampleDoorRun run(actions);
   run.StartAtMenu();
   run.h().Send("H");
   ASSERT_TRUE(run.h().WaitForText("More? (Y,n) "));
@@ -424,7 +378,7 @@ TEST(Door, HelpScreenPagesAndEndsWithThePrompt) {
   ASSERT_TRUE(run.h().WaitForText("-- Press a key to go on --"));
   run.h().Send("xQ");
   EXPECT_EQ(run.Join(), 0);
-  EXPECT_EQ(run.actions_.calls, "");
+  EXPECT_EQ(actions.calls, "");
 }
 
 TEST(Door, ADebugLogThatCannotBeWrittenEndsTheRunOnlyBetweenSteps) {
@@ -435,18 +389,17 @@ TEST(Door, ADebugLogThatCannotBeWrittenEndsTheRunOnlyBetweenSteps) {
   old_record[0] = 5;
   for (int nth = 1; nth <= 24; ++nth) {
     SCOPED_TRACE("debug line " + std::to_string(nth));
-    DoorRun run;
-    run.files_.Write("node/EXITINFO.BBS", old_record);
-    run.options_.args.push_back("/DEBUG");
-    run.harness_ = std::make_unique<SessionHarness>(run.options_);
-    run.h().files().FailWritesFrom(nth, kIoWriteError, "DEBUG001.TKD");
-    run.h().Start([&run](DoorServices& s) {
-      run.door_.emplace(s, run.actions_, run.door_dir_);
-      run.door_->Main();
-    });
+    RecordingActions actions;
+    testing::SampleDoorRun run(actions);
+    run.files.Write("node/EXITINFO.BBS", old_record);
+    run.options.args.push_back("/DEBUG");
+    run.faults = [nth](testing::FaultyFileSystem& f) {
+      f.FailWritesFrom(nth, kIoWriteError, "DEBUG001.TKD");
+    };
+    run.StartDoor();
     EXPECT_EQ(run.Join(), kIoWriteError);
-    EXPECT_EQ(run.files_.Read("node/EXITINFO.BBS"), old_record);
-    EXPECT_EQ(FindFiles(run.node_, "EXITINFO.*"), std::vector<std::string>{"EXITINFO.BBS"});
+    EXPECT_EQ(run.files.Read("node/EXITINFO.BBS"), old_record);
+    EXPECT_EQ(FindFiles(run.node, "EXITINFO.*"), std::vector<std::string>{"EXITINFO.BBS"});
     EXPECT_NE(run.ErrorLog().find("I/O ERROR : Disk write error"), std::string::npos)
         << run.ErrorLog();
   }
@@ -457,12 +410,13 @@ TEST(Door, ConvertedExitInfoGoesBackOnEveryEnd) {
   // the end, whether the caller quits or hangs up or the carrier drops.
   for (const char* end : {"Q", "L", "carrier"}) {
     SCOPED_TRACE(end);
-    DoorRun run;
+    RecordingActions actions;
+    testing::SampleDoorRun run(actions);
     std::string old_record(1493, '\0');
     old_record[0] = 5;
-    run.files_.Write("node/EXITINFO.BBS", old_record);
+    run.files.Write("node/EXITINFO.BBS", old_record);
     run.StartAtMenu();
-    EXPECT_EQ(run.files_.Read("node/EXITINFO.BBS").size(), 2363u);
+    EXPECT_EQ(run.files.Read("node/EXITINFO.BBS").size(), 2363u);
     if (std::string(end) == "carrier") {
       run.h().DropCarrier();
     } else {
@@ -470,40 +424,41 @@ TEST(Door, ConvertedExitInfoGoesBackOnEveryEnd) {
     }
     const int code = run.Join();
     EXPECT_EQ(code, std::string(end) == "Q" ? 0 : std::string(end) == "L" ? 10 : 1);
-    EXPECT_EQ(run.files_.Read("node/EXITINFO.BBS"), old_record);
-    EXPECT_FALSE(FileExists(run.node_ + "EXITINFO.110"));
+    EXPECT_EQ(run.files.Read("node/EXITINFO.BBS"), old_record);
+    EXPECT_FALSE(FileExists(run.node + "EXITINFO.110"));
   }
 }
 
 TEST(Door, ProblemsDuringTheCallReachTheErrorLog) {
   struct Case {
     std::string name;
-    std::function<void(DoorRun&)> at_menu;  // done while the caller is at the menu
+    std::function<void(testing::SampleDoorRun&)> at_menu;  // done while the caller is at the menu
     std::string keys;
     int exit_code;
     std::string error_log;
   };
   const Case cases[] = {
       {"a main screen that cannot be read",
-       [](DoorRun& t) {
+       [](testing::SampleDoorRun& t) {
          // The process's own memory opens for reading, and its first page gives a read error.
-         RemoveFile(t.door_dir_ + "VDXMAIN.ANS");
-         ASSERT_EQ(symlink("/proc/self/mem", (t.door_dir_ + "VDXMAIN.ANS").c_str()), 0);
+         RemoveFile(t.door_dir + "VDXMAIN.ANS");
+         ASSERT_EQ(symlink("/proc/self/mem", (t.door_dir + "VDXMAIN.ANS").c_str()), 0);
        },
        "\r", 100, "I/O ERROR : Disk read error, read past eof on Typed File"},
       {"EXITINFO.BBS gone before the next screen",
-       [](DoorRun& t) { RemoveFile(t.node_ + "EXITINFO.BBS"); }, "\r", 5,
+       [](testing::SampleDoorRun& t) { RemoveFile(t.node + "EXITINFO.BBS"); }, "\r", 5,
        "Cannot Find ExitInfo.Bbs"},
       {"VENDAX.LAN cut short while the door holds it open",
-       [](DoorRun& t) { std::filesystem::resize_file(t.door_dir_ + "VENDAX.LAN", 2950); }, "H Y",
+       [](testing::SampleDoorRun& t) { std::filesystem::resize_file(t.door_dir + "VENDAX.LAN", 2950); }, "H Y",
        100, "Cannot read text 30 of VENDAX.LAN"},
       {"the activity log cannot be written",
-       [](DoorRun& t) { t.h().files().FailWrite(1, kIoWriteError, "VENDAX.LOG"); }, "Q",
+       [](testing::SampleDoorRun& t) { t.h().files().FailWrite(1, kIoWriteError, "VENDAX.LOG"); }, "Q",
        kIoWriteError, "I/O ERROR : Disk write error"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    DoorRun run;
+    RecordingActions actions;
+    testing::SampleDoorRun run(actions);
     run.StartAtMenu();
     c.at_menu(run);
     run.h().Send(c.keys);
@@ -517,14 +472,15 @@ TEST(Door, FailedConversionBackEndsWithFiveKeepsTheBackupAndIsLogged) {
   // the caller quits or hangs up.
   for (const char* key : {"Q", "L"}) {
     SCOPED_TRACE(key);
-    DoorRun run;
+    RecordingActions actions;
+    testing::SampleDoorRun run(actions);
     std::string old_record(1493, '\0');
-    run.files_.Write("node/EXITINFO.BBS", old_record);
+    run.files.Write("node/EXITINFO.BBS", old_record);
     run.StartAtMenu();
-    RemoveFile(run.node_ + "EXITINFO.BBS");  // the 2.00 record the door would convert back
+    RemoveFile(run.node + "EXITINFO.BBS");  // the 2.00 record the door would convert back
     run.h().Send(key);
     EXPECT_EQ(run.Join(), reason::kExitInfoMissing);
-    EXPECT_EQ(run.files_.Read("node/EXITINFO.110"), old_record);
+    EXPECT_EQ(run.files.Read("node/EXITINFO.110"), old_record);
     EXPECT_NE(run.ErrorLog().find("EXITINFO.BBS not converted back"), std::string::npos)
         << run.ErrorLog();
     EXPECT_NE(run.ErrorLog().find("Cannot Find ExitInfo.Bbs"), std::string::npos)
@@ -534,14 +490,15 @@ TEST(Door, FailedConversionBackEndsWithFiveKeepsTheBackupAndIsLogged) {
 }
 
 TEST(Door, TemporaryFilesOfAKilledRunAreRemovedAtStart) {
-  DoorRun run;
+  RecordingActions actions;
+  testing::SampleDoorRun run(actions);
   const char* stale[] = {".EXITINFO.BBS.tmp0123456789abcdef", ".exitinfo.110.tmpfedcba9876543210",
                          ".EXITINFO.117.tmp00000000000000ff"};
-  for (const char* name : stale) run.files_.Write(std::string("node/") + name, "half");
-  run.files_.Write("node/.DORINFO1.DEF.tmp0123456789abcdef", "not one the door makes");
+  for (const char* name : stale) run.files.Write(std::string("node/") + name, "half");
+  run.files.Write("node/.DORINFO1.DEF.tmp0123456789abcdef", "not one the door makes");
   run.StartAtMenu();
-  for (const char* name : stale) EXPECT_FALSE(FileExists(run.node_ + name)) << name;
-  EXPECT_TRUE(FileExists(run.node_ + ".DORINFO1.DEF.tmp0123456789abcdef"));
+  for (const char* name : stale) EXPECT_FALSE(FileExists(run.node + name)) << name;
+  EXPECT_TRUE(FileExists(run.node + ".DORINFO1.DEF.tmp0123456789abcdef"));
   run.h().Send("Q");
   EXPECT_EQ(run.Join(), 0);
 }
@@ -549,13 +506,14 @@ TEST(Door, TemporaryFilesOfAKilledRunAreRemovedAtStart) {
 TEST(Door, ALineOnTheCommandLineWinsOverComZero) {
   // DORINFO1.DEF says COM0, but the BBS handed the caller's line over with /H: the caller
   // gets the session.
-  DoorRun run;
-  run.files_.Write("node/DORINFO1.DEF", [] {
+  RecordingActions actions;
+  testing::SampleDoorRun run(actions);
+  run.files.Write("node/DORINFO1.DEF", [] {
     std::string d = SampleDorinfo(true);
     d.replace(d.find("COM1"), 4, "COM0");
     return d;
   }());
-  run.options_.args = {run.node_, "1", "/H5"};
+  run.options.args = {run.node, "1", "/H5"};
   run.StartAtMenu();
   EXPECT_NE(run.h().Output().find("< Press any key to continue >"), std::string::npos);
   run.h().Send("Q");
@@ -576,19 +534,20 @@ TEST(Door, LogFileSetting) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.log_file);
-    DoorRun run;
-    RemoveFile(run.door_dir_ + "VENDAX.LOG");
+    RecordingActions actions;
+    testing::SampleDoorRun run(actions);
+    RemoveFile(run.door_dir + "VENDAX.LOG");
     run.SetConfig([&](ConfigRecord& config) { config.LogFile = c.log_file; });
-    run.options_.args = {run.node_, c.line};
+    run.options.args = {run.node, c.line};
     run.StartAtMenu();
     run.h().Send("Q");
     EXPECT_EQ(run.Join(), 0);
-    const std::vector<std::string> logs = FindFiles(run.door_dir_, "*.LOG");
+    const std::vector<std::string> logs = FindFiles(run.door_dir, "*.LOG");
     if (c.written.empty()) {
       EXPECT_TRUE(logs.empty());
     } else {
       ASSERT_EQ(logs, std::vector<std::string>{c.written});
-      EXPECT_NE(run.files_.Read("door/" + c.written).find("Exiting Vendax!"),
+      EXPECT_NE(run.files.Read("door/" + c.written).find("Exiting Vendax!"),
                 std::string::npos);
     }
   }
@@ -597,7 +556,8 @@ TEST(Door, LogFileSetting) {
 TEST(Door, SysopKeysChangeTheCallersTime) {
   // Minutes left after the same call with and without the sysop's keys.
   auto minutes_after = [](const std::vector<PcKey>& keys, std::string* calls) {
-    DoorRun run;
+    RecordingActions actions;
+    testing::SampleDoorRun run(actions);
     run.StartAtMenu();
     for (const PcKey& key : keys) {
       run.h().Press(key);
@@ -605,7 +565,7 @@ TEST(Door, SysopKeysChangeTheCallersTime) {
     }
     run.h().Send("Q");
     EXPECT_EQ(run.Join(), 0);
-    *calls = run.actions_.calls;
+    *calls = actions.calls;
     return run.h().services().console().minutes_left();
   };
   std::string calls;

@@ -19,8 +19,9 @@
 #include "records/exit_info.h"
 #include "records/item_record.h"
 #include "sale/transaction.h"
-#include "tests/testkit/door/door_process.h"
+#include "tests/testkit/door/sample_door_run.h"
 #include "tests/testkit/faulty_file_system.h"
+#include "tests/testkit/sale/test_shop.h"
 #include "tests/testkit/session/session_harness.h"
 #include "tests/testkit/test_text.h"
 #include "tools/builders/sample_node.h"
@@ -35,103 +36,16 @@ using testing::WithoutSequences;
 constexpr char kVisa[] = "4111 1111 1111 1111";
 constexpr char kBadLuhn[] = "4111111111111112";
 
-ItemRecord Item(std::string name, int64_t cents) {
-  ItemRecord item = ItemRecord::Blank();
-  item.Name = std::move(name);
-  item.Amount = Real48::FromCents(cents);
-  return item;
+using Step = testing::CallerStep;
+
+// The whole door on the sample node selling the test shop, each test writing the thank-you
+// screens it shows.
+void SellTheTestShop(testing::SampleDoorRun& run) {
+  for (const std::string& screen : FindFiles(run.door_dir, "SUB*.*")) {
+    RemoveFile(run.door_dir + screen);
+  }
+  run.SetItems(testing::TwoMemberships());
 }
-
-// One step of the caller: wait for a text, then type.
-struct Step {
-  std::string wait;
-  std::string send;
-};
-
-// The door on the sample node with the program's own menu actions.
-class SaleRun {
- public:
-  explicit SaleRun(bool ansi = true) {
-    node_ = files_.path() + "node/";
-    door_dir_ = files_.path() + "door/";
-    std::string failed;
-    EXPECT_TRUE(testing::MakeRemoteSampleNode(files_, &failed)) << failed;
-    if (!ansi) {
-      std::string dorinfo = SampleDorinfo(true);
-      dorinfo.replace(dorinfo.find("PORT SAINT MARY\r\n1\r\n"), 20, "PORT SAINT MARY\r\n0\r\n");
-      files_.Write("node/DORINFO1.DEF", dorinfo);
-    }
-    // The sample shop's thank-you screens go: each test sets up the screens it shows.
-    for (const std::string& screen : FindFiles(door_dir_, "SUB*.*")) RemoveFile(door_dir_ + screen);
-    options_.connect = false;
-    options_.args = {node_, "1"};
-    options_.env = {{"RA", node_}};
-    std::vector<ItemRecord> items = {Item("Full Membership", 2500), Item("Gold Membership", 5000)};
-    items[0].SecLevel = 200;
-    items[0].ExpiryDays = 30;
-    items[0].MarkUp = Real48::FromCents(1000);
-    items[1].ShipTo = true;
-    items[1].Shipping = Real48::FromCents(450);
-    SetItems(items);
-  }
-
-  void SetItems(const std::vector<ItemRecord>& items) {
-    ASSERT_TRUE(RewriteItems(testing::Disk(), door_dir_ + kItemFileName, items).ok());
-  }
-
-  void SetConfig(const std::function<void(ConfigRecord&)>& change) {
-    ConfigRecord config;
-    ASSERT_TRUE(LoadConfig(testing::Disk(), door_dir_ + "VENDAX.CFG", &config).ok());
-    change(config);
-    ASSERT_TRUE(SaveConfig(testing::Disk(), door_dir_ + "VENDAX.CFG", config).ok());
-  }
-
-  // Starts the door and goes to the main menu.
-  void StartAtMenu() {
-    harness_ = std::make_unique<SessionHarness>(options_);
-    if (faults_) faults_(harness_->files());
-    harness_->Start([this](DoorServices& s) {
-      door_.emplace(s, *menu_actions_, door_dir_);
-      door_->Main();
-    });
-    ASSERT_TRUE(harness_->WaitForText("< Press any key to continue >"));
-    harness_->Send(" ");
-    ASSERT_TRUE(harness_->WaitForText("Your choice: "));
-  }
-
-  // Runs the steps; false at the first text that does not come.
-  bool Play(const std::vector<Step>& steps) {
-    for (const Step& step : steps) {
-      if (!harness_->WaitForText(step.wait)) return false;
-      harness_->Send(step.send);
-    }
-    return true;
-  }
-
-  // Back at the main menu, quits; the exit code.
-  int QuitFromMenu() {
-    EXPECT_TRUE(harness_->WaitForText("Your choice: "));
-    harness_->Send("Q");
-    return harness_->Join();
-  }
-
-  std::string Tra() const { return files_.Read("door/VENDAX.TRA"); }
-  std::string Log() const { return files_.Read("door/VENDAX.LOG"); }
-  std::string ExitInfo() const { return files_.Read("node/EXITINFO.BBS"); }
-  SessionHarness& h() { return *harness_; }
-
-  testing::TempDir files_;
-  std::string node_;
-  std::string door_dir_;
-  SessionOptions options_;
-  std::unique_ptr<SessionHarness> harness_;
-  VendaxActions actions_;
-  // The actions the door runs (the program's own unless a test puts others in).
-  MenuActions* menu_actions_ = &actions_;
-  std::optional<Door> door_;
-  // Faults of the door's file system, set before the door starts.
-  std::function<void(testing::FaultyFileSystem&)> faults_;
-};
 
 // From the main menu to the card number prompt for item key and card key.
 std::vector<Step> ToCardNumber(const std::string& item_key, const std::string& card_key) {
@@ -150,7 +64,8 @@ std::vector<Step> operator+(std::vector<Step> a, const std::vector<Step>& b) {
 }
 
 TEST(Sale, AnsiCallerBuysWithVisa) {
-  SaleRun run;
+  testing::SampleDoorRun run;
+  SellTheTestShop(run);
   const std::string before = run.ExitInfo();
   run.StartAtMenu();
   ASSERT_TRUE(run.Play(ToCardNumber("1", "V") +
@@ -185,7 +100,7 @@ TEST(Sale, AnsiCallerBuysWithVisa) {
                 "Contact Phone Number : 555 0101\r\n" +
                 footer + "\r\n");
   struct stat st;
-  ASSERT_EQ(stat(run.files_.File("door/VENDAX.TRA").c_str(), &st), 0);
+  ASSERT_EQ(stat(run.files.File("door/VENDAX.TRA").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u) << "only the owner may read the card numbers";
 
   ExitInfoRecord expected;
@@ -200,7 +115,7 @@ TEST(Sale, AnsiCallerBuysWithVisa) {
                            "$ 08-Jan 12:00:30 VDXR Processing Transaction / Order !\r\n"}) {
     EXPECT_NE(log.find(line), std::string::npos) << line << log;
   }
-  EXPECT_NE(log.find("VDXR Rewriting \"" + run.node_), std::string::npos) << log;
+  EXPECT_NE(log.find("VDXR Rewriting \"" + run.node), std::string::npos) << log;
   EXPECT_EQ(log.find("4111"), std::string::npos) << "a card number in the activity log";
 }
 
@@ -218,14 +133,14 @@ std::vector<Step> Number(const std::string& number) { return {{"", number + "\r"
 TEST(Sale, OrderPaths) {
   struct Case {
     std::string name;
-    std::function<void(SaleRun&)> setup;
+    std::function<void(testing::SampleDoorRun&)> setup;
     bool ansi;
     std::vector<Step> steps;
     std::vector<std::string> in_tra;   // empty: no order at all
     std::vector<std::string> in_log;
     std::vector<std::string> in_output;
   };
-  auto none = [](SaleRun&) {};
+  auto none = [](testing::SampleDoorRun&) {};
   const Case cases[] = {
       {"unverifiable number accepted and marked", none, true,
        ToCardNumber("1", "V") + Number(kBadLuhn) + std::vector<Step>{
@@ -247,7 +162,9 @@ TEST(Sale, OrderPaths) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SaleRun run(c.ansi);
+    testing::SampleDoorRun run;
+    SellTheTestShop(run);
+    if (!c.ansi) run.UsePlainCaller();
     c.setup(run);
     const std::string exit_info = run.ExitInfo();
     run.StartAtMenu();
@@ -255,7 +172,7 @@ TEST(Sale, OrderPaths) {
     EXPECT_EQ(run.QuitFromMenu(), 0);
     const std::string tra = run.Tra();
     if (c.in_tra.empty()) {
-      EXPECT_FALSE(FileExists(run.door_dir_ + "VENDAX.TRA")) << tra;
+      EXPECT_FALSE(FileExists(run.door_dir + "VENDAX.TRA")) << tra;
       EXPECT_EQ(run.ExitInfo(), exit_info) << "upgrades without an order";
     }
     for (const std::string& text : c.in_tra) {
@@ -280,13 +197,14 @@ std::vector<Step> VisaOrder() {
 }
 
 TEST(Sale, RewritesLandOnTheFilesTheBbsReads) {
-  SaleRun run;
+  testing::SampleDoorRun run;
+  SellTheTestShop(run);
   // A BBS that wrote its names in small letters, and receipts kept in a directory of their
   // own that holds an earlier order.
-  std::filesystem::rename(run.node_ + "EXITINFO.BBS", run.node_ + "exitinfo.bbs");
-  run.files_.Write("door/receipts/vendax.tra", "EARLIER ORDER\r\n");
+  std::filesystem::rename(run.node + "EXITINFO.BBS", run.node + "exitinfo.bbs");
+  run.files.Write("door/receipts/vendax.tra", "EARLIER ORDER\r\n");
   run.SetConfig([](ConfigRecord& c) { c.ReceiptsPath = "RECEIPTS"; });
-  ItemRecord item = Item("Credit Pack", 1000);
+  ItemRecord item = testing::ShopItem("Credit Pack", 1000);
   item.NetCredits = 100;
   item.FlagsFirst[0] = 0x02;   // A2 on
   item.FlagsSecond[0] = 0xFF;  // the others left
@@ -296,19 +214,19 @@ TEST(Sale, RewritesLandOnTheFilesTheBbsReads) {
   ASSERT_TRUE(run.Play(VisaOrder()));
   EXPECT_EQ(run.QuitFromMenu(), 0);
 
-  EXPECT_FALSE(FileExists(run.files_.path() + "door/VENDAX.TRA"));
-  const std::string tra = run.files_.Read("door/receipts/vendax.tra");
+  EXPECT_FALSE(FileExists(run.files.path() + "door/VENDAX.TRA"));
+  const std::string tra = run.files.Read("door/receipts/vendax.tra");
   EXPECT_TRUE(tra.starts_with("EARLIER ORDER\r\n\r\n")) << tra;
   EXPECT_NE(tra.find("\r\nCredit Pack\r\n"), std::string::npos) << tra;
 
-  const std::string written = run.files_.Read("node/exitinfo.bbs");
+  const std::string written = run.files.Read("node/exitinfo.bbs");
   ExitInfoRecord record;
   ASSERT_TRUE(ExitInfoRecord::FromBytes(written, &record).ok());
   EXPECT_EQ(record.NetmailCredit(), 125);
   EXPECT_EQ(record.FlagsA(), 0x07);  // the sample's A1 and A3, with A2 switched on
   EXPECT_EQ(record.Attribute1() & ExitInfoRecord::kNoKillBit, ExitInfoRecord::kNoKillBit);
-  EXPECT_EQ(FindFiles(run.node_, "EXITINFO.BBS"), std::vector<std::string>{"exitinfo.bbs"});
-  EXPECT_NE(run.Log().find("Rewriting \"" + run.node_ + "exitinfo.bbs\""), std::string::npos)
+  EXPECT_EQ(FindFiles(run.node, "EXITINFO.BBS"), std::vector<std::string>{"exitinfo.bbs"});
+  EXPECT_NE(run.Log().find("Rewriting \"" + run.node + "exitinfo.bbs\""), std::string::npos)
       << run.Log();
 }
 
@@ -324,13 +242,14 @@ TEST(Sale, TheItemsProgramRunsAfterTheOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SaleRun run;
-    const std::string script = run.files_.Write(
+    testing::SampleDoorRun run;
+    SellTheTestShop(run);
+    const std::string script = run.files.Write(
         "door/UPDATE", "#!/bin/sh\necho \"$#\" > \"$(dirname \"$0\")/ran-update\"\n");
     ASSERT_EQ(chmod(script.c_str(), 0755), 0);
-    ItemRecord item = Item("Program Item", 100);
+    ItemRecord item = testing::ShopItem("Program Item", 100);
     item.External = c.external;
-    item.External.replace(item.External.find("DIR"), 3, run.door_dir_);
+    item.External.replace(item.External.find("DIR"), 3, run.door_dir);
     run.SetItems({item});
     run.StartAtMenu();
     ASSERT_TRUE(run.Play(ToCardNumber("1", "V") + Number(kVisa) + kExpiryAndConfirm + kPhone +
@@ -339,16 +258,17 @@ TEST(Sale, TheItemsProgramRunsAfterTheOrder) {
                                            {"-- Press a key to go on --", " "},
                                            {"Loading external program... Please Wait...", ""}}));
     EXPECT_EQ(run.QuitFromMenu(), 0);
-    EXPECT_TRUE(FileExists(run.door_dir_ + c.made));
+    EXPECT_TRUE(FileExists(run.door_dir + c.made));
     EXPECT_NE(run.Log().find("DOS shell : " + item.External), std::string::npos) << run.Log();
   }
 }
 
 
 TEST(Sale, AnOrderThatCannotBeWrittenEndsTheRunAndUpgradesNothing) {
-  SaleRun run;
+  testing::SampleDoorRun run;
+  SellTheTestShop(run);
   // Something in the way of VENDAX.TRA: the block cannot be appended.
-  ASSERT_TRUE(std::filesystem::create_directory(run.door_dir_ + "VENDAX.TRA"));
+  ASSERT_TRUE(std::filesystem::create_directory(run.door_dir + "VENDAX.TRA"));
   const std::string exit_info = run.ExitInfo();
   run.StartAtMenu();
   ASSERT_TRUE(run.Play(ToCardNumber("1", "V") + Number(kVisa) + kExpiryAndConfirm + kPhone +
@@ -395,9 +315,10 @@ TEST(Sale, OrderMessagesFromTheSampleTemplates) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SaleRun run;
+    testing::SampleDoorRun run;
+    SellTheTestShop(run);
     run.SetConfig([&](ConfigRecord& config) { config.MsgArea = c.msg_area; });
-    ItemRecord item = Item("Full Membership", 2500);
+    ItemRecord item = testing::ShopItem("Full Membership", 2500);
     item.MarkUp = Real48::FromCents(1000);
     item.SecLevel = 200;
     item.ExpiryDays = 30;
@@ -407,7 +328,7 @@ TEST(Sale, OrderMessagesFromTheSampleTemplates) {
     ASSERT_TRUE(run.Play(c.steps));
     EXPECT_EQ(run.QuitFromMenu(), 0);
     MessageBaseContents base;
-    ASSERT_TRUE(ReadMessageBase(testing::Disk(), run.node_ + "MSGBASE/", &base).ok());
+    ASSERT_TRUE(ReadMessageBase(testing::Disk(), run.node + "MSGBASE/", &base).ok());
     EXPECT_TRUE(MessageBaseFaults(base).empty());
     ASSERT_EQ(base.messages.size(), c.posted.size());
     for (size_t i = 0; i < c.posted.size(); ++i) {
@@ -438,14 +359,15 @@ TEST(Sale, ACallerWhoHangsUpMidwayLeavesNoOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SaleRun run;
+    testing::SampleDoorRun run;
+    SellTheTestShop(run);
     const std::string exit_info = run.ExitInfo();
     run.StartAtMenu();
     ASSERT_TRUE(run.Play(c.steps));
     ASSERT_TRUE(run.h().WaitIdle());
     run.h().DropCarrier();
     EXPECT_EQ(run.h().Join(), 1);
-    EXPECT_FALSE(FileExists(run.door_dir_ + "VENDAX.TRA"));
+    EXPECT_FALSE(FileExists(run.door_dir + "VENDAX.TRA"));
     EXPECT_EQ(run.ExitInfo(), exit_info);
   }
 }
@@ -492,9 +414,10 @@ TEST(Sale, AnEndWhileTheOrderIsWrittenWaitsUntilTheOrderIsWhole) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SaleRun run;
+    testing::SampleDoorRun run;
+    SellTheTestShop(run);
     run.SetConfig([](ConfigRecord& config) { config.MsgArea = 1; });
-    ItemRecord item = Item("Full Membership", 2500);
+    ItemRecord item = testing::ShopItem("Full Membership", 2500);
     item.SecLevel = 200;
     item.ExpiryDays = 30;
     item.ThankMsg = item.SysopMsg = item.ReceiptMsg = true;
@@ -502,7 +425,7 @@ TEST(Sale, AnEndWhileTheOrderIsWrittenWaitsUntilTheOrderIsWhole) {
     const std::string before = run.ExitInfo();
     ActionsWithAnEventAfterTheFirstMessage actions(
         [&run, &c](DoorContext& door) { c.event(run.h(), door); });
-    run.menu_actions_ = &actions;
+    run.SetActions(actions);
     run.StartAtMenu();
     ASSERT_TRUE(run.Play(ToCardNumber("1", "V") + Number(kVisa) + kExpiryAndConfirm + kPhone +
                          std::vector<Step>{{"-=|=- Sales Voucher -=|=-", ""},
@@ -523,7 +446,7 @@ TEST(Sale, AnEndWhileTheOrderIsWrittenWaitsUntilTheOrderIsWhole) {
     EXPECT_EQ(run.ExitInfo(), expected.bytes()) << "the upgrades are not on file";
 
     MessageBaseContents base;
-    ASSERT_TRUE(ReadMessageBase(testing::Disk(), run.node_ + "MSGBASE/", &base).ok());
+    ASSERT_TRUE(ReadMessageBase(testing::Disk(), run.node + "MSGBASE/", &base).ok());
     EXPECT_TRUE(MessageBaseFaults(base).empty());
     ASSERT_EQ(base.messages.size(), 3u) << "the order's messages were cut off";
     EXPECT_EQ(base.messages[1].header.WhoFrom, "Vendax");
@@ -532,8 +455,9 @@ TEST(Sale, AnEndWhileTheOrderIsWrittenWaitsUntilTheOrderIsWhole) {
 }
 
 TEST(Sale, AnUnreadableBadCardListRefusesEveryCard) {
-  SaleRun run;
-  run.faults_ = [](testing::FaultyFileSystem& f) { f.FailReads("BADCARDS.LST"); };
+  testing::SampleDoorRun run;
+  SellTheTestShop(run);
+  run.faults = [](testing::FaultyFileSystem& f) { f.FailReads("BADCARDS.LST"); };
   const std::string exit_info = run.ExitInfo();
   run.StartAtMenu();
   ASSERT_TRUE(run.Play(ToCardNumber("1", "V") + Number(kVisa) +
@@ -541,7 +465,7 @@ TEST(Sale, AnUnreadableBadCardListRefusesEveryCard) {
                                          {"Please Contact System Operator For Advice", ""},
                                          {"-- Press a key to go on --", " "}}));
   EXPECT_EQ(run.QuitFromMenu(), 0);
-  EXPECT_FALSE(FileExists(run.door_dir_ + "VENDAX.TRA"));
+  EXPECT_FALSE(FileExists(run.door_dir + "VENDAX.TRA"));
   EXPECT_EQ(run.ExitInfo(), exit_info);
   const std::string why = "BADCARDS.LST cannot be read (";
   EXPECT_NE(run.Log().find(why), std::string::npos) << run.Log();
@@ -549,7 +473,7 @@ TEST(Sale, AnUnreadableBadCardListRefusesEveryCard) {
   EXPECT_NE(run.h().dir().Read("VDX-001.ERR").find(why), std::string::npos)
       << run.h().dir().Read("VDX-001.ERR");
   MessageBaseContents base;
-  ASSERT_TRUE(ReadMessageBase(testing::Disk(), run.node_ + "MSGBASE/", &base).ok());
+  ASSERT_TRUE(ReadMessageBase(testing::Disk(), run.node + "MSGBASE/", &base).ok());
   EXPECT_TRUE(base.messages.empty()) << "a notice of a listed card that was never listed";
 }
 
@@ -564,22 +488,23 @@ TEST(Sale, OrderNoticesGoToTheSysop) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sysop);
-    SaleRun run;
+    testing::SampleDoorRun run;
+    SellTheTestShop(run);
     std::string dorinfo = SampleDorinfo(true);
     dorinfo.replace(dorinfo.find("ORLA\r\nPENWICK\r\n"), 15, "MARA\r\nQUILL\r\n");
-    run.files_.Write("node/DORINFO1.DEF", dorinfo);
+    run.files.Write("node/DORINFO1.DEF", dorinfo);
     run.SetConfig([&](ConfigRecord& config) {
       config.MsgArea = 1;
       config.AddressTo = c.address_to;
     });
-    ItemRecord item = Item("Full Membership", 2500);
+    ItemRecord item = testing::ShopItem("Full Membership", 2500);
     item.ThankMsg = item.SysopMsg = true;
     run.SetItems({item});
     run.StartAtMenu();
     ASSERT_TRUE(run.Play(VisaOrder()));
     EXPECT_EQ(run.QuitFromMenu(), 0);
     MessageBaseContents base;
-    ASSERT_TRUE(ReadMessageBase(testing::Disk(), run.node_ + "MSGBASE/", &base).ok());
+    ASSERT_TRUE(ReadMessageBase(testing::Disk(), run.node + "MSGBASE/", &base).ok());
     ASSERT_EQ(base.messages.size(), 2u);
     EXPECT_EQ(base.messages[0].header.WhoTo, "Alex Morgan");
     EXPECT_EQ(base.messages[0].header.WhoFrom, c.sysop);

@@ -3,14 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "console/door_services.h"
-#include "tests/testkit/door/caller_script.h"
 #include "tests/testkit/door/door_process.h"
-#include "tests/testkit/faulty_file_system.h"
 #include "tests/testkit/test_text.h"
+#include "tools/builders/sample_node.h"
 
 namespace vdx::testing {
 
-SampleDoorRun::SampleDoorRun(MenuActions& actions) : actions_(actions) {
+SampleDoorRun::SampleDoorRun() : SampleDoorRun(own_actions_) {}
+
+SampleDoorRun::SampleDoorRun(MenuActions& actions) : actions_(&actions) {
   node = files.path() + "node/";
   door_dir = files.path() + "door/";
   message_base = node + "MSGBASE/";
@@ -28,19 +29,43 @@ void SampleDoorRun::SetConfig(const std::function<void(ConfigRecord&)>& change) 
   ASSERT_TRUE(SaveConfig(testing::Disk(), door_dir + "VENDAX.CFG", config).ok());
 }
 
+void SampleDoorRun::SetItems(const std::vector<ItemRecord>& items) {
+  ASSERT_TRUE(RewriteItems(testing::Disk(), door_dir + kItemFileName, items).ok());
+}
+
+void SampleDoorRun::UsePlainCaller() {
+  std::string dorinfo = SampleDorinfo(true);
+  dorinfo.replace(dorinfo.find("PORT SAINT MARY\r\n1\r\n"), 20, "PORT SAINT MARY\r\n0\r\n");
+  files.Write("node/DORINFO1.DEF", dorinfo);
+}
+
 void SampleDoorRun::WriteDoorFile(const std::string& name, std::string_view bytes) {
   files.Write("door/" + name, bytes);
 }
 
-void SampleDoorRun::StartAtMenu() {
+void SampleDoorRun::StartDoor() {
   harness_ = std::make_unique<SessionHarness>(options);
+  if (faults) faults(harness_->files());
   harness_->Start([this](DoorServices& s) {
-    door_.emplace(s, actions_, door_dir);
+    door_.emplace(s, *actions_, door_dir);
     door_->Main();
   });
+}
+
+void SampleDoorRun::StartAtMenu() {
+  StartDoor();
   ASSERT_TRUE(harness_->WaitForText("< Press any key to continue >"));
   harness_->Send(" ");
   ASSERT_TRUE(harness_->WaitForText("Your choice: "));
+  ASSERT_TRUE(harness_->WaitIdle());
+}
+
+bool SampleDoorRun::Play(const std::vector<CallerStep>& steps) {
+  for (const CallerStep& step : steps) {
+    if (!step.prompt.empty() && !harness_->WaitForText(step.prompt)) return false;
+    harness_->Send(step.keys);
+  }
+  return true;
 }
 
 int SampleDoorRun::QuitFromMenu() {
