@@ -62,19 +62,23 @@ int64_t SystemFileTime() {
 
 // The listings of the directories looked in lately, by the path they were reached by, and
 // what walks found lately, by the host path asked for, so that a path asked for again (a
-// screen shown at every menu) costs a stat instead of a walk. An answer is used only while
-// it can still be the walk's answer:
+// screen shown at every menu) costs a stat instead of a walk, and a wildcard search of a
+// directory searched before (the help screens, at every menu) one stat instead of a listing.
+// An answer is used only while it can still be the walk's answer:
 // - when its last name is the one asked for, while it exists: an exact name wins over any
 //   other, so no new entry in its directory could change the answer;
 // - when its last name was found without regard to case, while its directory is the same
 //   and unchanged (and had settled when it was remembered): then the same entry is there
-//   and no other can have come to win over it.
+//   and no other can have come to win over it. When the path differs from the one asked
+//   for in that last name only (a session record asked for as "exitinfo.bbs"), the
+//   unchanged directory also shows that the name as asked has not come to be there, and
+//   the stat of the directory is the only one.
 // What this cannot see is a new entry, in a directory on the way, that differs from the one
 // found there only in case and comes first in byte order: a fresh walk would take it. That
 // is a bargain worth making, since a tree made for DOS never holds two names that differ
-// only in case; a name that exists as asked is still seen at once (it is looked for first),
-// and so is every rename or removal of what was found. Missing paths are not remembered: a
-// file must be found the moment it appears.
+// only in case; a name that exists as asked is still seen at once (it is looked for first,
+// or its directory shows it), and so is every rename or removal of what was found. Missing
+// paths are not remembered: a file must be found the moment it appears.
 class CachingFileSystem::Memory : public LookupMemory {
  public:
   explicit Memory(FileTimeClock now) : now_(std::move(now)) {}
@@ -88,26 +92,34 @@ class CachingFileSystem::Memory : public LookupMemory {
     return Settled(std::max<int64_t>(st.st_mtim.tv_sec, st.st_ctim.tv_sec));
   }
 
-  // A listing is kept while the directory is the same one and unchanged, and only when it had
-  // settled when it was read.
   std::optional<std::string> FoldedEntry(const std::string& dir, std::string_view name) override {
-    const std::string path = dir.empty() ? "." : dir;
     std::lock_guard<std::mutex> lock(mutex_);
-    struct stat st;
-    const Listing* listing = nullptr;
-    const auto it = listings_.find(path);
-    if (it != listings_.end()) {
-      if (stat(path.c_str(), &st) == 0 && SameDirectory(it->second.stamp, st)) {
-        listing = &it->second;
-      } else {
-        listings_.erase(it);
-      }
-    }
-    if (!listing) listing = Load(path);
+    const Listing* listing = Get(dir, nullptr);
     if (!listing) return std::nullopt;
     const auto found = listing->names.find(FoldedName(name));
     if (found == listing->names.end()) return std::nullopt;
     return found->second;
+  }
+
+  // The names FindFiles gives for the directory dir (a host path: "" for the current one,
+  // else ending in "/"), whose stat st the caller has just made. The answer for a pattern is
+  // kept with a listing kept, unless it depended on where a symbolic link leads.
+  std::vector<std::string> Files(const std::string& dir, const struct stat& st,
+                                 std::string_view pattern) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Listing* listing = Get(dir, &st);
+    if (!listing) return {};
+    const std::string key(pattern);
+    if (const auto it = listing->searches.find(key); it != listing->searches.end()) {
+      return it->second;
+    }
+    bool looked = false;
+    std::vector<std::string> names = MatchingFiles(dir, listing->entries, pattern, &looked);
+    if (!looked && listing != &scratch_) {
+      if (listing->searches.size() >= kMaxSearches) listing->searches.clear();
+      listing->searches.emplace(key, names);
+    }
+    return names;
   }
 
   std::optional<std::string> Recall(const std::string& asked) override {
@@ -116,6 +128,7 @@ class CachingFileSystem::Memory : public LookupMemory {
     if (it == answers_.end()) return std::nullopt;
     const Answer& answer = it->second;
     struct stat st;
+    if (!answer.rules_out_asked && stat(asked.c_str(), &st) == 0) return asked;
     if (stat(answer.checked.c_str(), &st) != 0 ||
         (answer.by_directory && !SameDirectory(answer.directory, st))) {
       answers_.erase(it);
@@ -126,7 +139,8 @@ class CachingFileSystem::Memory : public LookupMemory {
 
   void Remember(const std::string& asked, const std::string& found) override {
     const auto [dir, name] = SplitLast(found);
-    Answer answer{found, found, name != SplitLast(asked).second, {}};
+    const auto [asked_dir, asked_name] = SplitLast(asked);
+    Answer answer{found, found, name != asked_name, {}, false};
     if (answer.by_directory) {
       answer.checked = dir;
       struct stat st;
@@ -134,6 +148,10 @@ class CachingFileSystem::Memory : public LookupMemory {
       answer.directory = StampOf(st);
       // The directory's times say nothing of where a symbolic link points.
       if (lstat((dir + name).c_str(), &st) != 0 || S_ISLNK(st.st_mode)) return;
+      // No entry of the name asked for since the directory's stamp was taken (not even a
+      // link to nowhere, which may come to lead somewhere): while the directory stays
+      // unchanged, none comes.
+      answer.rules_out_asked = asked_dir == dir && lstat((dir + asked_name).c_str(), &st) != 0;
     }
     std::lock_guard<std::mutex> lock(mutex_);
     if (answers_.size() >= kMaxAnswers) answers_.clear();
@@ -143,22 +161,43 @@ class CachingFileSystem::Memory : public LookupMemory {
  private:
   struct Listing {
     DirStamp stamp;
+    std::vector<DirEntry> entries;
     FoldedNames names;
+    std::unordered_map<std::string, std::vector<std::string>> searches;  // by pattern
   };
   struct Answer {
     std::string found;
-    std::string checked;  // found, or the directory holding it when by_directory
-    bool by_directory;    // checked by the directory's stamp, not by found's existence
-    DirStamp directory;   // when by_directory
+    std::string checked;   // found, or the directory holding it when by_directory
+    bool by_directory;     // checked by the directory's stamp, not by found's existence
+    DirStamp directory;    // when by_directory
+    bool rules_out_asked;  // the directory's stamp shows the path asked for is not there
   };
   static constexpr size_t kMaxListings = 32;
   static constexpr size_t kMaxAnswers = 64;
+  static constexpr size_t kMaxSearches = 16;  // per listing
+
+  // The listing of dir (a host path: "" for the current one, else ending in "/"), read again
+  // when the directory changed; known: its stat when the caller has just made it. A listing
+  // is kept while the directory is the same one and unchanged, and only when it had settled
+  // when it was read. nullptr when it cannot be read.
+  Listing* Get(const std::string& dir, const struct stat* known) {
+    const std::string path = dir.empty() ? "." : dir;
+    const auto it = listings_.find(path);
+    if (it != listings_.end()) {
+      struct stat st;
+      if (!known && stat(path.c_str(), &st) == 0) known = &st;
+      if (known && SameDirectory(it->second.stamp, *known)) return &it->second;
+      listings_.erase(it);
+    }
+    return Load(path);
+  }
 
   // Reads the directory; the listing is kept when the directory has settled.
-  const Listing* Load(const std::string& path) {
+  Listing* Load(const std::string& path) {
     Listing listing;
     struct stat st;
-    if (!ReadFoldedNames(path, &listing.names, &st)) return nullptr;
+    if (!ReadDirectory(path, &listing.entries, &st)) return nullptr;
+    listing.names = FoldedNamesOf(listing.entries);
     listing.stamp = StampOf(st);
     if (!Settled(st)) {
       // Changed just now: used for this lookup only.
@@ -189,9 +228,13 @@ std::string CachingFileSystem::Below(std::string_view path, bool for_create) {
   return Named(path, for_create ? ResolveForCreate(path) : ResolveExisting(path));
 }
 
-std::optional<std::string> CachingFileSystem::ResolveExisting(std::string_view path) {
+std::optional<std::string> CachingFileSystem::Found(std::string_view path, struct stat* st) {
   const std::optional<std::string> host = Host(path);
-  return host ? vdx::ResolveExisting(*host, memory_.get()) : std::nullopt;
+  return host ? vdx::ResolveExisting(*host, memory_.get(), st) : std::nullopt;
+}
+
+std::optional<std::string> CachingFileSystem::ResolveExisting(std::string_view path) {
+  return Found(path, nullptr);
 }
 
 std::optional<std::string> CachingFileSystem::ResolveForCreate(std::string_view path) {
@@ -200,18 +243,18 @@ std::optional<std::string> CachingFileSystem::ResolveForCreate(std::string_view 
 }
 
 bool CachingFileSystem::FileExists(std::string_view path) {
-  const std::optional<std::string> found = ResolveExisting(path);
-  return found && target().FileExists(Named(path, found));
+  struct stat st;
+  return Found(path, &st) && !S_ISDIR(st.st_mode);
 }
 
 bool CachingFileSystem::DirectoryExists(std::string_view path) {
-  const std::optional<std::string> found = ResolveExisting(path);
-  return found && target().DirectoryExists(Named(path, found));
+  struct stat st;
+  return Found(path, &st) && S_ISDIR(st.st_mode);
 }
 
 std::optional<FileStamp> CachingFileSystem::Stamp(std::string_view path) {
-  const std::optional<std::string> found = ResolveExisting(path);
-  return found ? target().Stamp(Named(path, found)) : std::nullopt;
+  struct stat st;
+  return Found(path, &st) ? StampFromStat(st) : std::nullopt;
 }
 
 std::optional<FileStamp> CachingFileSystem::SettledStamp(std::string_view path) {
@@ -225,9 +268,16 @@ std::optional<FileStamp> CachingFileSystem::SettledStamp(std::string_view path) 
 
 std::vector<std::string> CachingFileSystem::FindFiles(std::string_view dir,
                                                       std::string_view pattern) {
-  if (dir.empty()) return target().FindFiles(dir, pattern);
-  const std::optional<std::string> found = ResolveExisting(dir);
-  return found ? target().FindFiles(Named(dir, found), pattern) : std::vector<std::string>{};
+  struct stat st;
+  std::optional<std::string> found;
+  if (!dir.empty()) {
+    found = Found(dir, &st);
+  } else if (stat(".", &st) == 0) {
+    found.emplace();
+  }
+  if (!found || !S_ISDIR(st.st_mode)) return {};
+  if (!found->empty() && found->back() != '/') *found += '/';
+  return memory_->Files(*found, st, pattern);
 }
 
 IoError CachingFileSystem::OpenPath(std::string_view path, OpenMode mode, mode_t mode_bits,

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -123,6 +124,190 @@ TEST_F(CachingFileSystemTest, LookupsWithoutRegardToCaseSeeEveryChangeOfTheDirec
       const std::optional<std::string> found =
           *c.found ? std::optional<std::string>(dir + "/" + c.found) : std::nullopt;
       EXPECT_EQ(files->ResolveExisting(wanted), found) << c.what;
+    }
+  }
+}
+
+// The names that begin with prefix, in any case.
+std::vector<std::string> Beginning(const std::vector<std::string>& names, std::string_view prefix) {
+  std::vector<std::string> out;
+  for (const std::string& name : names) {
+    if (strncasecmp(name.c_str(), std::string(prefix).c_str(), prefix.size()) == 0) {
+      out.push_back(name);
+    }
+  }
+  return out;
+}
+
+// Wildcard searches of a directory searched before once it had settled (as the door searches
+// its own for the help screens at every menu), asked again after every kind of change: a
+// listing or an answer remembered must never hide what is there now, nor whether a symbolic
+// link in it now leads to a directory or a file (which changes nothing in the directory
+// itself). Each directory is searched by a drive path in another case and as the current
+// directory, as the door searches its own; by patterns that match links and one that does not.
+TEST_F(CachingFileSystemTest, WildcardSearchesSeeEveryChangeOfTheDirectory) {
+  using Names = std::vector<std::string>;
+  // The directory holds VDXHELP.ANS, vdxhelp.asc, VDXMAIN.ANS, the directory VDXHELP.DIR and
+  // two symbolic links: VDXLINK.ANS to the file target + "file", VDXLINK.DIR to the directory
+  // target + "dir", both outside it.
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& dir, const std::string& target)> change;
+    Names found;  // by "*.*" after the change
+  };
+  const Names before = {"VDXHELP.ANS", "VDXLINK.ANS", "VDXMAIN.ANS", "vdxhelp.asc"};
+  const Names added = {"VDXHELP.ANS", "VDXHELP.TXT", "VDXLINK.ANS", "VDXMAIN.ANS", "vdxhelp.asc"};
+  const Case cases[] = {
+      {"the contents of a file changed",
+       [](const std::string& d, const std::string&) { WriteText(d + "/VDXHELP.ANS", "new"); },
+       before},
+      {"a file added",
+       [](const std::string& d, const std::string&) { WriteText(d + "/VDXHELP.TXT", "x"); }, added},
+      {"a file removed",
+       [](const std::string& d, const std::string&) { unlink((d + "/VDXHELP.ANS").c_str()); },
+       {"VDXLINK.ANS", "VDXMAIN.ANS", "vdxhelp.asc"}},
+      {"a file renamed",
+       [](const std::string& d, const std::string&) {
+         rename((d + "/vdxhelp.asc").c_str(), (d + "/VDXMAIN.ASC").c_str());
+       },
+       {"VDXHELP.ANS", "VDXLINK.ANS", "VDXMAIN.ANS", "VDXMAIN.ASC"}},
+      {"a file added and the modification time put back",
+       [](const std::string& d, const std::string&) {
+         struct stat st;
+         stat(d.c_str(), &st);
+         WriteText(d + "/VDXHELP.TXT", "x");
+         const timespec times[2] = {st.st_atim, st.st_mtim};
+         utimensat(AT_FDCWD, d.c_str(), times, 0);
+       },
+       added},
+      {"a directory of a matching name added",
+       [](const std::string& d, const std::string&) { mkdir((d + "/VDXHELP.NEW").c_str(), 0755); },
+       before},
+      {"a file replaced by a directory of its name",
+       [](const std::string& d, const std::string&) {
+         unlink((d + "/VDXHELP.ANS").c_str());
+         mkdir((d + "/VDXHELP.ANS").c_str(), 0755);
+       },
+       {"VDXLINK.ANS", "VDXMAIN.ANS", "vdxhelp.asc"}},
+      {"a link's file replaced by a directory",
+       [](const std::string&, const std::string& t) {
+         unlink((t + "file").c_str());
+         mkdir((t + "file").c_str(), 0755);
+       },
+       {"VDXHELP.ANS", "VDXMAIN.ANS", "vdxhelp.asc"}},
+      {"a link's directory replaced by a file",
+       [](const std::string&, const std::string& t) {
+         rmdir((t + "dir").c_str());
+         WriteText(t + "dir", "x");
+       },
+       {"VDXHELP.ANS", "VDXLINK.ANS", "VDXLINK.DIR", "VDXMAIN.ANS", "vdxhelp.asc"}},
+      {"the directory replaced",
+       [](const std::string& d, const std::string&) {
+         rename(d.c_str(), (d + ".old").c_str());
+         mkdir(d.c_str(), 0755);
+         WriteText(d + "/VdxHelp.Bat", "x");
+       },
+       {"VdxHelp.Bat"}},
+  };
+  int made = 0;
+  for (const auto& [system, files] : BothFileSystems()) {
+    for (const bool current : {false, true}) {
+      SCOPED_TRACE(std::string(system) +
+                   (current ? ", as the current directory" : ", by a drive path"));
+      for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "Screens" + std::to_string(++made);
+        const std::string targets = "Targets" + std::to_string(made) + "/";
+        const std::string dir = dir_.File(name), target = dir_.File(targets);
+        dir_.Write(name + "/VDXHELP.ANS", "help");
+        dir_.Write(name + "/vdxhelp.asc", "help");
+        dir_.Write(name + "/VDXMAIN.ANS", "menu");
+        ASSERT_EQ(mkdir((dir + "/VDXHELP.DIR").c_str(), 0755), 0);
+        dir_.Write(targets + "file", "linked");
+        ASSERT_EQ(mkdir((target + "dir").c_str(), 0755), 0);
+        ASSERT_EQ(symlink((target + "file").c_str(), (dir + "/VDXLINK.ANS").c_str()), 0);
+        ASSERT_EQ(symlink((target + "dir").c_str(), (dir + "/VDXLINK.DIR").c_str()), 0);
+        std::string upper = name;
+        std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
+        auto search = [&](const char* pattern) {
+          if (!current) return files->FindFiles("C:\\" + upper, pattern);
+          testing::ScopedChdir in(dir);
+          return files->FindFiles("", pattern);
+        };
+        auto expect_searches_find = [&](const Names& names) {
+          for (int round = 0; round < 2; ++round) {
+            EXPECT_EQ(search("*.*"), names);
+            EXPECT_EQ(search("VDXHELP.*"), Beginning(names, "VDXHELP."));
+            EXPECT_EQ(search("VDXLINK.*"), Beginning(names, "VDXLINK."));
+          }
+        };
+        Settle();
+        expect_searches_find(before);
+        ChangeFromNowOn();
+        c.change(dir, target);
+        expect_searches_find(c.found);
+      }
+    }
+  }
+}
+
+// A name asked for in another case than its file's, in a directory named as asked (the
+// session record, asked for as "exitinfo.bbs"), asked again after every change that can make
+// a walk find another file or none: the name as asked made, a name that comes first in byte
+// order, the file renamed or removed, the directory replaced, and a link of the name as asked
+// that led nowhere coming to lead to a file (which changes nothing in the directory).
+TEST_F(CachingFileSystemTest, ANameInAnotherCaseSeesEveryFileThatComesToWin) {
+  struct Case {
+    const char* what;
+    bool dangling_link;  // the directory holds a link "exitinfo.bbs" to the missing target
+    std::function<void(const std::string& dir, const std::string& target)> change;
+    const char* found;  // in the directory after the change; "" for none
+  };
+  const Case cases[] = {
+      {"the name as asked made", false,
+       [](const std::string& d, const std::string&) { WriteText(d + "/exitinfo.bbs", "x"); },
+       "exitinfo.bbs"},
+      {"a name first in byte order made", false,
+       [](const std::string& d, const std::string&) { WriteText(d + "/EXITINFO.BBS", "x"); },
+       "EXITINFO.BBS"},
+      {"the file renamed", false,
+       [](const std::string& d, const std::string&) {
+         rename((d + "/ExitInfo.Bbs").c_str(), (d + "/exitInfo.BBS").c_str());
+       },
+       "exitInfo.BBS"},
+      {"the file removed", false,
+       [](const std::string& d, const std::string&) { unlink((d + "/ExitInfo.Bbs").c_str()); }, ""},
+      {"the directory replaced", false,
+       [](const std::string& d, const std::string&) {
+         rename(d.c_str(), (d + ".old").c_str());
+         mkdir(d.c_str(), 0755);
+         WriteText(d + "/EXITINFO.bbs", "x");
+       },
+       "EXITINFO.bbs"},
+      {"the link of the name as asked comes to lead to a file", true,
+       [](const std::string&, const std::string& t) { WriteText(t, "x"); }, "exitinfo.bbs"},
+  };
+  int made = 0;
+  for (const auto& [system, files] : BothFileSystems()) {
+    SCOPED_TRACE(system);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      const std::string name = "Node" + std::to_string(++made);
+      const std::string dir = dir_.File(name), target = dir_.File(name + ".target");
+      dir_.Write(name + "/ExitInfo.Bbs", "record");
+      if (c.dangling_link) {
+        ASSERT_EQ(symlink(target.c_str(), (dir + "/exitinfo.bbs").c_str()), 0);
+      }
+      const std::string asked = "C:\\" + name + "\\exitinfo.bbs";
+      Settle();
+      EXPECT_EQ(files->ResolveExisting(asked), dir + "/ExitInfo.Bbs");
+      EXPECT_EQ(files->ResolveExisting(asked), dir + "/ExitInfo.Bbs");
+      ChangeFromNowOn();
+      c.change(dir, target);
+      const std::optional<std::string> found =
+          *c.found ? std::optional<std::string>(dir + "/" + c.found) : std::nullopt;
+      EXPECT_EQ(files->ResolveExisting(asked), found);
+      EXPECT_EQ(files->FileExists(asked), found.has_value());
     }
   }
 }

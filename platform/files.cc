@@ -22,9 +22,10 @@ constexpr char FoldCase(char c) { return AsciiUpper(c); }
 
 // The entry of dir (as in MatchEntry) that folds to the same name, read from the disk.
 std::optional<std::string> FoldedEntryOnDisk(const std::string& dir, std::string_view name) {
-  FoldedNames names;
+  std::vector<DirEntry> entries;
   struct stat st;
-  if (!ReadFoldedNames(dir, &names, &st)) return std::nullopt;
+  if (!ReadDirectory(dir, &entries, &st)) return std::nullopt;
+  const FoldedNames names = FoldedNamesOf(entries);
   const auto found = names.find(FoldedName(name));
   if (found == names.end()) return std::nullopt;
   return found->second;
@@ -76,18 +77,18 @@ std::string OneSlashEach(std::string_view host) {
   return out;
 }
 
-// ResolveExisting for a host path ("/" separators, no drive letter). A path that exists as
-// given is its own answer (every component then exists exactly as given, and an exact name
-// wins); otherwise what the memory recalls, or a walk. found_st, when given, gets the stat of
-// the path found (the one the exact test made, so a path as given costs one stat in all).
+// ResolveExisting for a host path ("/" separators, no drive letter): what the memory recalls;
+// else the path itself when it exists as given (every component then exists exactly as
+// given, and an exact name wins); else a walk. found_st, when given, gets the stat of the
+// path found (the one the exact test made, so a path as given costs one stat in all).
 std::optional<std::string> ResolveHost(std::string_view host, LookupMemory* memory,
                                        struct stat* found_st = nullptr) {
   if (host.empty()) return std::nullopt;
   const std::string asked = OneSlashEach(host);
-  struct stat st;
-  if (stat(asked.c_str(), found_st ? found_st : &st) == 0) return asked;
   std::optional<std::string> found = memory ? memory->Recall(asked) : std::nullopt;
   if (!found) {
+    struct stat st;
+    if (stat(asked.c_str(), found_st ? found_st : &st) == 0) return asked;
     found = WalkHost(asked, memory);
     if (found && memory) memory->Remember(asked, *found);
   }
@@ -128,10 +129,12 @@ bool Glob(std::string_view pattern, std::string_view name) {
   return p == pattern.size();
 }
 
+}  // namespace
+
 // DOS matching: a pattern with a "." matches the name and the extension separately, and a
 // name without extension has an empty one, so "NAME.*" also finds NAME. A pattern without
 // "." is matched against the whole name.
-bool DosMatch(std::string_view pattern, std::string_view name) {
+bool MatchesDosPattern(std::string_view pattern, std::string_view name) {
   size_t pdot = pattern.rfind('.');
   if (pdot == std::string_view::npos) return Glob(pattern, name);
   size_t ndot = name.rfind('.');
@@ -139,6 +142,8 @@ bool DosMatch(std::string_view pattern, std::string_view name) {
   std::string_view ext = ndot == std::string_view::npos ? std::string_view() : name.substr(ndot + 1);
   return Glob(pattern.substr(0, pdot), base) && Glob(pattern.substr(pdot + 1), ext);
 }
+
+namespace {
 
 int OpenRetrying(const char* path, int flags, mode_t mode) {
   int fd;
@@ -267,10 +272,11 @@ std::string WithTrailingSeparator(std::string_view dir) {
   return out;
 }
 
-std::optional<std::string> ResolveExisting(std::string_view path, LookupMemory* memory) {
+std::optional<std::string> ResolveExisting(std::string_view path, LookupMemory* memory,
+                                           struct stat* st) {
   std::optional<std::string> host = HostPath(path);
   if (!host) return std::nullopt;
-  return ResolveHost(*host, memory);
+  return ResolveHost(*host, memory, st);
 }
 
 std::optional<std::string> ResolveForCreate(std::string_view path, LookupMemory* memory) {
@@ -294,21 +300,47 @@ std::string FoldedName(std::string_view name) {
   return folded;
 }
 
-bool ReadFoldedNames(const std::string& dir, FoldedNames* names, struct stat* st) {
-  const int fd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  DIR* d = fstat(fd, st) == 0 ? fdopendir(fd) : nullptr;
-  if (!d) {
-    close(fd);
+bool ReadDirectory(const std::string& dir, std::vector<DirEntry>* entries, struct stat* st) {
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return false;
+  if (fstat(dirfd(d), st) != 0) {
+    closedir(d);
     return false;
   }
-  names->clear();
+  entries->clear();
   while (const dirent* entry = readdir(d)) {
-    auto [it, added] = names->try_emplace(FoldedName(entry->d_name), entry->d_name);
-    if (!added && it->second > entry->d_name) it->second = entry->d_name;
+    std::optional<bool> directory;
+    if (entry->d_type == DT_DIR) {
+      directory = true;
+    } else if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN) {
+      directory = false;
+    }
+    entries->push_back({entry->d_name, directory});
   }
   closedir(d);
   return true;
+}
+
+FoldedNames FoldedNamesOf(const std::vector<DirEntry>& entries) {
+  FoldedNames names;
+  for (const DirEntry& entry : entries) {
+    auto [it, added] = names.try_emplace(FoldedName(entry.name), entry.name);
+    if (!added && it->second > entry.name) it->second = entry.name;
+  }
+  return names;
+}
+
+std::vector<std::string> MatchingFiles(const std::string& dir, const std::vector<DirEntry>& entries,
+                                       std::string_view pattern, bool* looked) {
+  std::vector<std::string> names;
+  for (const DirEntry& entry : entries) {
+    if (entry.name.front() == '.' || !MatchesDosPattern(pattern, entry.name)) continue;
+    if (!entry.directory && looked) *looked = true;
+    const bool directory = entry.directory ? *entry.directory : IsDirectory(dir + entry.name);
+    if (!directory) names.push_back(entry.name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::pair<std::string, std::string> SplitHostPath(const std::string& host) {
@@ -319,7 +351,11 @@ std::pair<std::string, std::string> SplitHostPath(const std::string& host) {
 
 std::optional<FileStamp> StampOfFile(std::string_view path) {
   struct stat st;
-  if (!ResolveExistingStat(path, &st) || S_ISDIR(st.st_mode)) return std::nullopt;
+  return ResolveExistingStat(path, &st) ? StampFromStat(st) : std::nullopt;
+}
+
+std::optional<FileStamp> StampFromStat(const struct stat& st) {
+  if (S_ISDIR(st.st_mode)) return std::nullopt;
   auto ns = [](const timespec& t) { return int64_t{t.tv_sec} * 1000000000 + t.tv_nsec; };
   return FileStamp{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
                    static_cast<uint64_t>(st.st_size), ns(st.st_mtim), ns(st.st_ctim)};
@@ -336,20 +372,14 @@ bool DirectoryExists(std::string_view path) {
 }
 
 std::vector<std::string> FindFiles(std::string_view dir, std::string_view pattern) {
-  std::vector<std::string> names;
-  std::optional<std::string> host = dir.empty() ? std::optional<std::string>("./") : ResolveExisting(dir);
-  if (!host) return names;
-  if (host->back() != '/') *host += '/';
-  DIR* d = opendir(host->c_str());
-  if (!d) return names;
-  while (const dirent* entry = readdir(d)) {
-    std::string_view name = entry->d_name;
-    if (name.front() == '.' || !DosMatch(pattern, name)) continue;
-    if (!IsDirectory(*host + std::string(name))) names.emplace_back(name);
-  }
-  closedir(d);
-  std::sort(names.begin(), names.end());
-  return names;
+  std::optional<std::string> host =
+      dir.empty() ? std::optional<std::string>("") : ResolveExisting(dir);
+  if (!host) return {};
+  if (!host->empty() && host->back() != '/') *host += '/';
+  std::vector<DirEntry> entries;
+  struct stat st;
+  if (!ReadDirectory(*host, &entries, &st)) return {};
+  return MatchingFiles(*host, entries, pattern);
 }
 
 File::~File() { Close(); }
@@ -368,8 +398,6 @@ File& File::operator=(File&& other) noexcept {
 IoError File::Open(std::string_view path, OpenMode mode, mode_t mode_bits) {
   Close();
   const bool creates = mode == OpenMode::kCreate || mode == OpenMode::kAppend;
-  std::optional<std::string> host = creates ? ResolveForCreate(path) : ResolveExisting(path);
-  if (!host) return creates ? kIoPathNotFound : MissingError(path);
   int flags = 0;
   switch (mode) {
     case OpenMode::kRead: flags = O_RDONLY; break;
@@ -377,7 +405,18 @@ IoError File::Open(std::string_view path, OpenMode mode, mode_t mode_bits) {
     case OpenMode::kCreate: flags = O_RDWR | O_CREAT | O_TRUNC; break;
     case OpenMode::kAppend: flags = O_WRONLY | O_CREAT | O_APPEND; break;
   }
-  int fd = OpenRetrying(host->c_str(), flags, mode_bits);
+  int fd = -1;
+  if (!creates) {
+    // An existing file named as it stands is opened as it stands: a lookup would find that
+    // very path (an exact name wins), so only a path that does not open is looked up.
+    const std::optional<std::string> host = HostPath(path);
+    if (host && !host->empty()) fd = OpenRetrying(host->c_str(), flags, mode_bits);
+  }
+  if (fd < 0) {
+    std::optional<std::string> host = creates ? ResolveForCreate(path) : ResolveExisting(path);
+    if (!host) return creates ? kIoPathNotFound : MissingError(path);
+    fd = OpenRetrying(host->c_str(), flags, mode_bits);
+  }
   if (fd < 0) return IoErrorFromErrno(errno, creates);
   struct stat st;
   if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {  // DOS cannot open a directory as a file

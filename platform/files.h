@@ -67,7 +67,10 @@ class LookupMemory {
   // The entry of the directory (a host path: "" for the current one, else ending in "/")
   // that stands for name without regard to case: the first in byte order that folds to it.
   virtual std::optional<std::string> FoldedEntry(const std::string& dir, std::string_view name) = 0;
-  // What an earlier walk found for the host path, while that can still be the walk's answer.
+  // What a walk would find for the host path, as an earlier walk's answer shows it while that
+  // can still be the walk's answer; std::nullopt when nothing is remembered or it no longer
+  // holds. Asked before the path is tried as given: where the answer cannot rule out that the
+  // path now exists as given, the memory tries that itself first.
   virtual std::optional<std::string> Recall(const std::string& asked) = 0;
   // What a walk found for the host path.
   virtual void Remember(const std::string& asked, const std::string& found) = 0;
@@ -75,21 +78,40 @@ class LookupMemory {
 
 // The existing file or directory that the path names, found case-insensitively component by
 // component (an exact match wins over a case-folded one); std::nullopt when it does not exist.
-std::optional<std::string> ResolveExisting(std::string_view path, LookupMemory* memory = nullptr);
+// st, when given, gets the stat of what was found.
+std::optional<std::string> ResolveExisting(std::string_view path, LookupMemory* memory = nullptr,
+                                           struct stat* st = nullptr);
 
 // The host path at which to create the file the path names: the directories resolved
 // case-insensitively, an existing file of that name reused, otherwise the last component as
 // given. std::nullopt when a directory on the way does not exist.
 std::optional<std::string> ResolveForCreate(std::string_view path, LookupMemory* memory = nullptr);
 
+// One entry of a directory: its name, and whether it is a directory when the entry itself
+// says so (std::nullopt for a symbolic link, whose target may change while the directory
+// holding it does not, and where the file system does not tell).
+struct DirEntry {
+  std::string name;
+  std::optional<bool> directory;
+};
+// Reads the entries of the directory at the host path ("" for the current one); *st gets the
+// directory's stat as it was read. false when it cannot be read.
+bool ReadDirectory(const std::string& dir, std::vector<DirEntry>* entries, struct stat* st);
+
 // The names of a directory's entries by their case-folded form, each standing for the first
 // (in byte order) entry that folds to it.
 using FoldedNames = std::unordered_map<std::string, std::string>;
-// Reads the entries of the directory at the host path ("" for the current one); *st gets the
-// directory's stat as it was read. false when it cannot be read.
-bool ReadFoldedNames(const std::string& dir, FoldedNames* names, struct stat* st);
+FoldedNames FoldedNamesOf(const std::vector<DirEntry>& entries);
 // The name as FoldedNames keys it.
 std::string FoldedName(std::string_view name);
+
+// Whether the name matches a DOS wildcard pattern, as FindFiles below matches.
+bool MatchesDosPattern(std::string_view pattern, std::string_view name);
+// The names FindFiles gives for the entries of the directory dir (a host path: "" for the
+// current one, else ending in "/"): an entry that does not say whether it is a directory (a
+// symbolic link) is looked at from dir, and then *looked, when given, is set.
+std::vector<std::string> MatchingFiles(const std::string& dir, const std::vector<DirEntry>& entries,
+                                       std::string_view pattern, bool* looked = nullptr);
 
 // The host path's directory part (with its trailing "/", maybe empty) and its last name.
 std::pair<std::string, std::string> SplitHostPath(const std::string& host);
@@ -110,6 +132,8 @@ struct FileStamp {
 
 // The stamp of the file the path names; std::nullopt when there is none.
 std::optional<FileStamp> StampOfFile(std::string_view path);
+// The stamp of the file a stat describes; std::nullopt for a directory.
+std::optional<FileStamp> StampFromStat(const struct stat& st);
 
 // Names (not paths) of the files in a directory that match a DOS wildcard pattern
 // ("VDXHELP1.*", "*.MSG"), case-insensitively, sorted. An empty dir is the current one.

@@ -25,18 +25,8 @@ namespace {
 
 using testing::TempDir;
 
+using testing::ScopedChdir;
 using testing::ScopedEnv;
-
-class ScopedChdir {
- public:
-  explicit ScopedChdir(const std::string& dir) : old_(std::filesystem::current_path()) {
-    std::filesystem::current_path(dir);
-  }
-  ~ScopedChdir() { std::filesystem::current_path(old_); }
-
- private:
-  std::filesystem::path old_;
-};
 
 // Runs fn in a child process and returns its exit code (or 128 + signal).
 int InChild(const std::function<int()>& fn) {

@@ -21,6 +21,12 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
+ScopedChdir::ScopedChdir(const std::string& dir) : old_(std::filesystem::current_path()) {
+  std::filesystem::current_path(dir);
+}
+
+ScopedChdir::~ScopedChdir() { std::filesystem::current_path(old_); }
+
 std::string TempDir::File(std::string_view name) const { return path_ + std::string(name); }
 
 std::string TempDir::Write(std::string_view name, std::string_view bytes) const {

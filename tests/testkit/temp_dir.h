@@ -27,6 +27,18 @@ class TempDir {
   std::string path_;
 };
 
+// The current directory changed to dir for the object's lifetime.
+class ScopedChdir {
+ public:
+  explicit ScopedChdir(const std::string& dir);
+  ~ScopedChdir();
+  ScopedChdir(const ScopedChdir&) = delete;
+  ScopedChdir& operator=(const ScopedChdir&) = delete;
+
+ private:
+  std::string old_;
+};
+
 // The bytes of a file in the source tree (tests/fixtures/..., dist/...).
 std::string SourceFile(std::string_view relative_path);
 
