@@ -1,5 +1,6 @@
 #include "door/door_main.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -61,6 +62,21 @@ constexpr HelpScreen kHelpScreens[] = {
     {'H', "VDXHELP", true},
     {'W', "VDXWARN", false},
 };
+
+// A search of the door's directory that finds every help screen.
+constexpr const char* kHelpScreenSearch = "VDX*.*";
+static_assert(std::all_of(std::begin(kHelpScreens), std::end(kHelpScreens),
+                          [](const HelpScreen& help) {
+                            return std::string_view(help.name).starts_with("VDX");
+                          }));
+
+// Whether the names of files hold the screen (of any extension).
+bool HasScreenAmong(const std::vector<std::string>& files, std::string_view screen) {
+  const std::string pattern = std::string(screen) + ".*";
+  return std::any_of(files.begin(), files.end(), [&pattern](const std::string& file) {
+    return MatchesDosPattern(pattern, file);
+  });
+}
 
 const HelpScreen* FindHelpScreen(unsigned char key) {
   for (const HelpScreen& help : kHelpScreens) {
@@ -328,9 +344,11 @@ void Door::InstallSysopKeys() {
 KeySet Door::MenuKeys() const {
   std::string keys = "\rLPQ";
   if (config_.MsgArea != 0) keys += 'M';
-  // Looked up on every pass: a help screen added during the call is offered from then on.
+  // Looked up on every pass, in one search of the door's directory: a help screen added
+  // during the call is offered from then on.
+  const std::vector<std::string> screens = services_.files().FindFiles(directory_, kHelpScreenSearch);
   for (const HelpScreen& help : kHelpScreens) {
-    if (HasScreen(help.name)) keys += static_cast<char>(help.key);
+    if (HasScreenAmong(screens, help.name)) keys += static_cast<char>(help.key);
   }
   if (session_.caller_security >= config_.MinPagingLevel) keys += 'Y';
   return KeySetOf(keys);
