@@ -10,13 +10,15 @@
 //                                (goal <= 3x) and 4 KiB (goal <= 1.5x), headless and with the
 //                                sysop's terminal on a pseudo-terminal; best and median of
 //                                9 runs unless told
-//   door_bench sysop [samples]   the real door (vendax beside this program's folder) on a
+//   door_bench sysop [samples] [only]
+//                                the real door (vendax beside this program's folder) on a
 //                                sample node as a sysop runs it, its screen VDXMAIN.ANS
 //                                shown again for the caller's Enter at the main menu, against
 //                                a plain server that answers a key with the same bytes: 4 MiB
 //                                screens of plain text, ANSI art and colours only, with the
 //                                status line shown (the default) or off (F10) on the sysop's
-//                                terminal, or headless; a 4 KiB menu (goals <= 3x and <= 1.3x)
+//                                terminal, or headless; a 4 KiB menu (goals <= 3x and <= 1.3x);
+//                                with only, just the cases whose names begin with it ("4 KiB")
 //   door_bench memory            peak resident memory of a short session (goal < 8 MiB)
 //   door_bench cost              in this process: the door's own work per Print, to a line
 //                                that makes no system call
@@ -735,7 +737,7 @@ std::string_view LastLine(std::string_view screen) {
   return screen.substr(screen.rfind("\r\n", screen.size() - 3) + 2);
 }
 
-void SysopScreens(int samples) {
+void SysopScreens(int samples, std::string_view only) {
   const std::string build = BuildDirectory();
   ChooseProcessors();
   PinTo(reader_cpu);
@@ -760,14 +762,16 @@ void SysopScreens(int samples) {
       {"4 KiB menu, status line shown, sysop's terminal    ", menu, true, false, 1.3},
       {"4 KiB menu, headless                               ", menu, false, false, 1.3},
   };
+  auto chosen = [only](std::string_view name) { return name.substr(0, only.size()) == only; };
   std::vector<std::string> nodes;
-  for (const auto& c : cases) nodes.push_back(SampleNode(build, c.screen));
+  for (const auto& c : cases) nodes.push_back(chosen(c.name) ? SampleNode(build, c.screen) : "");
   sleep(3);  // settled, as the files of a BBS that has been running a while
   std::printf("sysop: the real door (%svendax), reader on processor %d, door and plain server on "
               "processor %d; seconds from the caller's key to the last byte, best / median of "
               "%d\n", build.c_str(), reader_cpu, writer_cpu, samples);
   for (size_t i = 0; i < std::size(cases); ++i) {
     const auto& c = cases[i];
+    if (nodes[i].empty()) continue;
     Door door = StartDoor(build, nodes[i], c.terminal);
     const std::string_view last_line = LastLine(c.screen);
     Door plain = StartPlainServer(c.screen);
@@ -777,6 +781,9 @@ void SysopScreens(int samples) {
     if (!ReadUntilEnd(door.sock, last_line, 15000)) {
       std::printf("  the main menu did not come\n");
     }
+    // The caller reads the menu a while, and what the door's start made in its directory (the
+    // activity log, on a node's first call) settles, as it has on a BBS that has run a while.
+    usleep(2500000);
     if (c.status_off) {
       (void)!write(door.terminal.master, "\x1b[21~", 5);  // F10 on the sysop's keyboard
       usleep(300000);
@@ -809,6 +816,7 @@ void SysopScreens(int samples) {
                 d.Median() / p.Median(), c.goal, peak, same ? "" : "  BYTES DIFFER");
   }
   for (const std::string& node : nodes) {
+    if (node.empty()) continue;
     const std::string command = "rm -rf " + node;
     (void)!std::system(command.c_str());
   }
@@ -943,7 +951,9 @@ int main(int argc, char** argv) {
   if (what == "screens" || what == "all") {
     Screens(what == "screens" && argc > 2 ? std::max(1, std::atoi(argv[2])) : 9);
   }
-  if (what == "sysop") SysopScreens(argc > 2 ? std::max(1, std::atoi(argv[2])) : 21);
+  if (what == "sysop") {
+    SysopScreens(argc > 2 ? std::max(1, std::atoi(argv[2])) : 21, argc > 3 ? argv[3] : "");
+  }
   if (what == "memory" || what == "all") Memory();
   if (what == "cost") {
     Cost();
