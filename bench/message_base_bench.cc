@@ -144,7 +144,7 @@ double TimePosts(FileSystem& files, const std::string& dir, int posts, DebugLog&
     MsgHdrRecord header;
     header.Board = 1;
     header.WhoTo = "Alex Morgan";
-    if (PostMsg(files, header, lines, 2, dir, true, debug) != kPosted) {
+    if (!PostMsg(files, header, lines, 2, dir, true, debug).ok()) {
       std::fprintf(stderr, "post failed in %s\n", dir.c_str());
       std::exit(2);
     }

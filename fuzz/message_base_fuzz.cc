@@ -70,8 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   vdx::VirtualClock clock;
   vdx::DebugLog debug(clock, FuzzSession::Files());
-  const int result = vdx::PostMsg(FuzzSession::Files(), header, lines, last_line, FuzzSession::Directory(),
-                                  true, debug);
+  const int result = vdx::PostResultOf(vdx::PostMsg(FuzzSession::Files(), header, lines, last_line,
+                                                    FuzzSession::Directory(), true, debug));
 
   std::array<std::string, 5> after;
   for (size_t i = 0; i < 5; ++i) after[i] = FuzzSession::Read(kFiles[i]);

@@ -61,21 +61,29 @@ JamMessage JamMessageOf(const MsgHdrRecord& header, std::string_view text) {
   return m;
 }
 
-int JamBaseWriter::Result(const JamPostResult& outcome) {
-  reason_.clear();
+namespace {
+
+// A post's Status for the JAM base's outcome: as PostMsg's, a locked base kPostLocked (the
+// result says it), any other failure kPostRefused with the base's reason (a failing file
+// counts as a write error: the reason names the file and the step, the base keeps no number).
+Status Posted(const JamPostResult& outcome) {
   switch (outcome.code) {
-    case JamPostCode::kPosted: return kPosted;
-    case JamPostCode::kLocked: return kPostLocked;  // the result says it
-    default:
-      reason_ = outcome.reason;
-      return kPostRefused;
+    case JamPostCode::kPosted: return Status::Ok();
+    case JamPostCode::kLocked: return Status::IoFailure(kIoLockViolation, {}).WithDetail(kPostLocked);
+    case JamPostCode::kNotFound: return Status::NotFound(outcome.reason).WithDetail(kPostRefused);
+    case JamPostCode::kDamaged:
+    case JamPostCode::kFull: return Status::Damaged(outcome.reason).WithDetail(kPostRefused);
+    case JamPostCode::kIoError: break;
   }
+  return Status::IoFailure(kIoWriteError, outcome.reason).WithDetail(kPostRefused);
 }
 
-int JamBaseWriter::Lock(bool, const LockWait& wait) { return Result(base_.Lock(wait)); }
+}  // namespace
 
-int JamBaseWriter::Post(MsgHdrRecord& header, std::string_view text) {
-  return Result(base_.Post(JamMessageOf(header, text)));
+Status JamBaseWriter::Lock(bool, const LockWait& wait) { return Posted(base_.Lock(wait)); }
+
+Status JamBaseWriter::Post(MsgHdrRecord& header, std::string_view text) {
+  return Posted(base_.Post(JamMessageOf(header, text)));
 }
 
 bool JamBaseWriter::Holds(uint64_t record, uint32_t number, std::string_view marker) {

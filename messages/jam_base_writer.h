@@ -26,19 +26,14 @@ class JamBaseWriter : public MessageBaseWriter {
   JamBaseWriter(FileSystem& files, std::string_view base, DebugLog& debug)
       : base_(files, base, debug) {}
 
-  int Lock(bool bbs_recognised, const LockWait& wait) override;
-  int Post(MsgHdrRecord& header, std::string_view text) override;
+  Status Lock(bool bbs_recognised, const LockWait& wait) override;
+  Status Post(MsgHdrRecord& header, std::string_view text) override;
   bool NextPlace(uint64_t* record, uint32_t* number) override { return base_.NextPlace(record, number); }
   bool Holds(uint64_t record, uint32_t number, std::string_view marker) override;
   void Release() override { base_.Release(); }
-  const std::string& reason() const override { return reason_; }
 
  private:
-  // PostMsg's result for the outcome, its reason kept.
-  int Result(const JamPostResult& outcome);
-
   JamBase base_;
-  std::string reason_;
 };
 
 }  // namespace vdx

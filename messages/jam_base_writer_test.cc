@@ -51,7 +51,7 @@ TEST(JamBaseWriter, PostsSeveralUnderOneHoldAndFindsAMessageByItsKludge) {
   VirtualClock clock;
   DebugLog debug(clock, testing::Disk());
   JamBaseWriter writer(testing::Disk(), base, debug);
-  ASSERT_EQ(writer.Lock(false, {}), kPosted) << "no BBS version is asked for";
+  ASSERT_TRUE(writer.Lock(false, {}).ok()) << "no BBS version is asked for";
   uint64_t place = 0;
   uint32_t number = 0;
   ASSERT_TRUE(writer.NextPlace(&place, &number));
@@ -59,8 +59,8 @@ TEST(JamBaseWriter, PostsSeveralUnderOneHoldAndFindsAMessageByItsKludge) {
   EXPECT_EQ(number, 550u);
   MsgHdrRecord header = DoorHeader();
   const std::string marker = SpoolKludge("20270103031600-001-00");
-  ASSERT_EQ(writer.Post(header, "\x01PID: VENDAX; - 1.10\r" + marker + "Kept.\r"), kPosted);
-  ASSERT_EQ(writer.Post(header, "\x01PID: VENDAX; - 1.10\rNew.\r"), kPosted);
+  ASSERT_TRUE(writer.Post(header, "\x01PID: VENDAX; - 1.10\r" + marker + "Kept.\r").ok());
+  ASSERT_TRUE(writer.Post(header, "\x01PID: VENDAX; - 1.10\rNew.\r").ok());
   EXPECT_TRUE(writer.Holds(50, 550, marker));
   EXPECT_FALSE(writer.Holds(51, 551, marker));
   EXPECT_FALSE(writer.Holds(50, 551, marker));
@@ -74,15 +74,19 @@ TEST(JamBaseWriter, PostsSeveralUnderOneHoldAndFindsAMessageByItsKludge) {
   header_bytes[0] = 'X';
   dir.Write("general.jhr", header_bytes);
   JamBaseWriter damaged(testing::Disk(), base, debug);
-  ASSERT_EQ(damaged.Lock(true, {}), kPosted);
-  EXPECT_EQ(damaged.Post(header, "Text\r"), kPostRefused);
-  EXPECT_NE(damaged.reason().find("does not start with \"JAM\""), std::string::npos);
+  ASSERT_TRUE(damaged.Lock(true, {}).ok());
+  const Status refused = damaged.Post(header, "Text\r");
+  EXPECT_EQ(PostResultOf(refused), kPostRefused);
+  EXPECT_TRUE(refused.IsDamaged());
+  EXPECT_NE(refused.message().find("does not start with \"JAM\""), std::string::npos);
   damaged.Release();
   testing::FaultyFileSystem faulty(testing::Disk());
   ASSERT_TRUE(faulty.HoldLock(base + ".jhr", 0, 1, -1));
   JamBaseWriter locked(faulty, base, debug);
-  EXPECT_EQ(locked.Lock(true, {}), kPostLocked);
-  EXPECT_EQ(locked.reason(), "");
+  const Status held = locked.Lock(true, {});
+  EXPECT_EQ(PostResultOf(held), kPostLocked);
+  EXPECT_EQ(held.io_error(), kIoLockViolation);
+  EXPECT_EQ(held.message(), "") << "the result says it";
 }
 
 }  // namespace

@@ -11,13 +11,16 @@
 namespace vdx {
 namespace {
 
-// The run-time error number DOS gives for a region another process has locked.
-constexpr int kLockViolation = 33;
 constexpr uint32_t kCounterMax = 65535;
 // A message of the door's holds at most 211 lines of 80 characters: 67 text blocks.
 constexpr uint16_t kMostBlocksOfOurs = 128;
 
 std::string Num(uint64_t n) { return NumberText(static_cast<int64_t>(n)); }
+
+// A post that failed at a step: the run-time error, the result naming the file.
+Status Failed(PostResult result, IoError error) {
+  return Status::IoFailure(error, {}).WithDetail(result);
+}
 
 }  // namespace
 
@@ -61,7 +64,7 @@ using BaseFile = HudsonBaseWriter::BaseFile;
 // The five files in the order they are checked and opened, with the result that names each.
 struct BaseFileName {
   const char* name;
-  int result;
+  PostResult result;
 };
 constexpr BaseFileName kBaseFiles[] = {
     {kMsgInfoFileName, kPostMsgInfo}, {kMsgIdxFileName, kPostMsgIdx},
@@ -100,20 +103,18 @@ HudsonBaseWriter::HudsonBaseWriter(FileSystem& files, std::string_view directory
 
 HudsonBaseWriter::~HudsonBaseWriter() { Release(); }
 
-int HudsonBaseWriter::Refuse(int result, std::string reason) {
-  if (!reason.empty()) debug_.Log("Refused: " + reason);
-  reason_ = std::move(reason);
-  return result;
+Status HudsonBaseWriter::Refuse(PostResult result, std::string reason) {
+  debug_.Log("Refused: " + reason);
+  return Status::Damaged(std::move(reason)).WithDetail(result);
 }
 
-int HudsonBaseWriter::Lock(bool bbs_recognised, const LockWait& wait) {
-  reason_.clear();
+Status HudsonBaseWriter::Lock(bool bbs_recognised, const LockWait& wait) {
   debug_.Log("Message Base Location : " + dir_);
-  if (!bbs_recognised) return kPostBbsUnknown;
+  if (!bbs_recognised) return Status::NotFound({}).WithDetail(kPostBbsUnknown);
   for (const BaseFileName& file : kBaseFiles) {
     if (!files_.FileExists(dir_ + file.name)) {
       debug_.Log(std::string(file.name) + " not found");
-      return file.result;
+      return Status::NotFound({}).WithDetail(file.result);
     }
   }
 
@@ -121,14 +122,14 @@ int HudsonBaseWriter::Lock(bool bbs_recognised, const LockWait& wait) {
   if (const IoError e = info_->Open(files_, dir_ + kMsgInfoFileName); e != kIoOk) {
     debug_.Log("Error " + NumberText(e) + " Opening MsgInfo.BBS");
     info_.reset();
-    return kPostMsgInfo;
+    return Failed(kPostMsgInfo, e);
   }
   debug_.Log("Locking Message Base");
   debug_.Log("Locking File");
   int tries = 1;
   bool locked = info_->TryLock(kMessageBaseLockOffset, kMessageBaseLockLength);
   if (!locked) {
-    debug_.Log("Returned " + NumberText(kLockViolation));
+    debug_.Log("Returned " + NumberText(kIoLockViolation));
     while (!locked && wait && wait()) {
       ++tries;
       locked = info_->TryLock(kMessageBaseLockOffset, kMessageBaseLockLength);
@@ -137,7 +138,7 @@ int HudsonBaseWriter::Lock(bool bbs_recognised, const LockWait& wait) {
   if (!locked) {
     if (tries > 1) debug_.Log("Lock not taken in " + Num(tries) + " tries");
     info_.reset();
-    return kPostLocked;
+    return Failed(kPostLocked, kIoLockViolation);
   }
   // From here until the lock is let go the debug log is only gathered.
   locked_ = true;
@@ -153,32 +154,31 @@ int HudsonBaseWriter::Lock(bool bbs_recognised, const LockWait& wait) {
     if (const IoError e = (*others[i])->Open(files_, dir_ + file.name); e != kIoOk) {
       debug_.Log("Error " + NumberText(e) + " Opening " + file.name);
       Release();
-      return file.result;
+      return Failed(file.result, e);
     }
   }
-  return kPosted;
+  return Status::Ok();
 }
 
-int HudsonBaseWriter::Post(MsgHdrRecord& header, std::string_view text) {
-  reason_.clear();
-  if (!locked_) return kPostMsgInfo;
+Status HudsonBaseWriter::Post(MsgHdrRecord& header, std::string_view text) {
+  if (!locked_) return Failed(kPostMsgInfo, kIoFileNotOpen);
   if (header.Board < 1 || header.Board > kMessageBoards) {
     return Refuse(kPostMsgInfo, "the message's board " + NumberText(header.Board) +
                                     " is not 1-200");
   }
   // A failing step logs its error and returns its result; what the post wrote is cut back as
   // the CutBack goes out of scope.
-  const auto fail = [this](int result, IoError error, std::string_view step) {
+  const auto fail = [this](PostResult result, IoError error, std::string_view step) {
     debug_.Log("Error " + NumberText(error) + std::string(step));
-    return result;
+    return Failed(result, error);
   };
 
   std::string bytes;
   if (const IoError e = info_->ReadAt(0, MsgInfoRecord::kSize, &bytes); e != kIoOk) {
-    fail(kPostMsgInfo, e, " Reading MsgInfo.BBS");
+    Status failed = fail(kPostMsgInfo, e, " Reading MsgInfo.BBS");
     return e == kIoReadPastEnd
                ? Refuse(kPostMsgInfo, "MSGINFO.BBS is shorter than its record: the base is damaged")
-               : kPostMsgInfo;
+               : std::move(failed);
   }
   const MsgInfoRecord old_info = MsgInfoRecord::Decode(bytes);
   uint64_t hdr_count = 0, idx_count = 0, to_idx_count = 0, txt_count = 0;
@@ -218,7 +218,7 @@ int HudsonBaseWriter::Post(MsgHdrRecord& header, std::string_view text) {
     uint64_t count;
     const char* file;
     const char* records;
-    int result;
+    PostResult result;
   } record_files[] = {{hdr_count, kMsgHdrFileName, "headers", kPostMsgHdr},
                       {idx_count, kMsgIdxFileName, "entries", kPostMsgIdx},
                       {to_idx_count, kMsgToIdxFileName, "entries", kPostMsgToIdx}};
@@ -285,7 +285,7 @@ int HudsonBaseWriter::Post(MsgHdrRecord& header, std::string_view text) {
     BaseFile& file;
     size_t record_size;
     std::string record;
-    int result;
+    PostResult result;
     const char* seek_text;
     const char* write_text;
     const char* error_text;
@@ -321,7 +321,7 @@ int HudsonBaseWriter::Post(MsgHdrRecord& header, std::string_view text) {
   }
   debug_.Log("Ok");
   cut_back.Done();
-  return kPosted;
+  return Status::Ok();
 }
 
 bool HudsonBaseWriter::NextPlace(uint64_t* slot, uint32_t* number) {
@@ -362,17 +362,16 @@ void HudsonBaseWriter::Release() {
   debug_.WriteGathered();
 }
 
-int PostMsg(FileSystem& files, MsgHdrRecord& header, MessageLines& lines, int last_line,
-            std::string_view directory, bool bbs_recognised, DebugLog& debug,
-            const LockWait& wait, std::string* reason) {
+Status PostMsg(FileSystem& files, MsgHdrRecord& header, MessageLines& lines, int last_line,
+               std::string_view directory, bool bbs_recognised, DebugLog& debug,
+               const LockWait& wait) {
   if (lines[0].empty()) lines[0] = kDefaultPidKludge;
   HudsonBaseWriter writer(files, directory, debug);
-  int result = writer.Lock(bbs_recognised, wait);
-  if (result == kPosted) result = writer.Post(header, JoinedText(lines, last_line));
-  if (reason) *reason = writer.reason();
+  Status posted = writer.Lock(bbs_recognised, wait);
+  if (posted.ok()) posted = writer.Post(header, JoinedText(lines, last_line));
   writer.Release();
-  if (result == kPosted) debug.Log("Finished PostMsg Function");
-  return result;
+  if (posted.ok()) debug.Log("Finished PostMsg Function");
+  return posted;
 }
 
 }  // namespace vdx

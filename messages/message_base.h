@@ -21,6 +21,7 @@
 
 #include "messages/hudson_records.h"
 #include "messages/message_base_writer.h"
+#include "platform/status.h"
 
 namespace vdx {
 
@@ -41,7 +42,7 @@ inline constexpr char kDefaultPidKludge[] = "\x01PID: Tarkle 4.1/bA\r";
 inline constexpr uint64_t kMessageBaseLockOffset = 406;
 inline constexpr uint64_t kMessageBaseLockLength = 2;
 
-// PostMsg's results.
+// PostMsg's results, the detail of its Status (PostResultOf).
 enum PostResult : int {
   kPosted = 0,
   kPostBbsUnknown = 1,   // no BBS version recognised
@@ -51,8 +52,13 @@ enum PostResult : int {
   kPostMsgTxt = 5,       // MSGTXT.BBS missing, failing or short (or the text blocks past 65535)
   kPostMsgToIdx = 6,     // MSGTOIDX.BBS missing, failing or short
   kPostLocked = 7,       // another writer held the lock for the whole wait
-  kPostRefused = 8,      // a JAM base refused the post or failed: the reason says why
+  kPostRefused = 8,      // a JAM base refused the post or failed: the message says why
 };
+
+// The result a post's Status carries (kPosted when ok).
+inline PostResult PostResultOf(const Status& posted) {
+  return static_cast<PostResult>(posted.detail());
+}
 
 // The lines 0 to last_line (cut to 0-210) joined, as a post stores them.
 std::string JoinedText(const MessageLines& lines, int last_line);
@@ -73,38 +79,42 @@ class HudsonBaseWriter : public MessageBaseWriter {
 
   // Checks that a BBS was recognised and the five files are there (nothing opened before),
   // opens MSGINFO.BBS and takes the lock, trying again for as long as wait says so.
-  int Lock(bool bbs_recognised, const LockWait& wait) override;
+  Status Lock(bool bbs_recognised, const LockWait& wait) override;
   // Posts one message (the base held): header as for PostMsg, text the whole text.
-  int Post(MsgHdrRecord& header, std::string_view text) override;
+  Status Post(MsgHdrRecord& header, std::string_view text) override;
   // The next post's header slot and message number.
   bool NextPlace(uint64_t* slot, uint32_t* number) override;
   // Whether the base counts a message at header slot `slot` numbered `number` whose text
   // holds marker.
   bool Holds(uint64_t slot, uint32_t number, std::string_view marker) override;
   void Release() override;
-  const std::string& reason() const override { return reason_; }
 
   // One of the five files as the writer reaches it (defined with the writer).
   class BaseFile;
 
  private:
-  int Refuse(int result, std::string reason);
+  // The post refused with its result, the reason in words (also written to the debug log).
+  Status Refuse(PostResult result, std::string reason);
 
   FileSystem& files_;
   std::string dir_;
   DebugLog& debug_;
   std::unique_ptr<BaseFile> info_, idx_, hdr_, txt_, to_idx_;
   bool locked_ = false;
-  std::string reason_;
 };
 
 // Posts lines 0 to last_line (cut to 0-210) with the header into the base in directory. The
 // caller fills every header field except MsgNum, StartBlock and NumBlocks, which PostMsg
 // sets; an empty line 0 gets kDefaultPidKludge. bbs_recognised: a BBS version flag is set.
-// Each step is written to the debug log. A locked base is tried again while wait says so;
-// *reason (when given) gets HudsonBaseWriter::reason().
-int PostMsg(FileSystem& files, MsgHdrRecord& header, MessageLines& lines, int last_line,
-            std::string_view directory, bool bbs_recognised, DebugLog& debug,
-            const LockWait& wait = {}, std::string* reason = nullptr);
+// Each step is written to the debug log. A locked base is tried again while wait says so.
+//
+// A failed post's Status has the result as its detail (PostResultOf) and an honest kind: not
+// found for a missing file (and no BBS), an I/O error with its run-time error for a failing
+// step (33 for the lock not taken), damaged for a post refused before anything is written
+// (a damaged or full base, a board not 1-200). Only a refusal's message says why in words,
+// for the logs; the others leave it empty, their result naming the file.
+Status PostMsg(FileSystem& files, MsgHdrRecord& header, MessageLines& lines, int last_line,
+               std::string_view directory, bool bbs_recognised, DebugLog& debug,
+               const LockWait& wait = {});
 
 }  // namespace vdx

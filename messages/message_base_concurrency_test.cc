@@ -43,8 +43,8 @@ constexpr int kPostsEach = 200;
       real.SleepMs(1);
       return ++tries < 5000;
     };
-    const int result =
-        PostMsg(testing::Disk(), header, lines, 2, base, true, debug, waits ? wait : LockWait{});
+    const int result = PostResultOf(
+        PostMsg(testing::Disk(), header, lines, 2, base, true, debug, waits ? wait : LockWait{}));
     if (result == kPosted) {
       ++posted;
     } else if (result == kPostLocked) {

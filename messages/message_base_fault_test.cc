@@ -34,7 +34,8 @@ class FailingPosts : public ::testing::Test {
     EXPECT_EQ(Post(Disk()), kPosted);
   }
 
-  int Post(FileSystem& files) {
+  int Post(FileSystem& files) { return PostResultOf(PostStatus(files)); }
+  Status PostStatus(FileSystem& files) {
     MessageLines lines;
     lines[1] = std::string(300, 'x') + "\r";
     MsgHdrRecord header;
@@ -79,8 +80,11 @@ TEST_F(FailingPosts, AFailedWriteAtAnyStepLeavesTheBaseAsItWas) {
     SCOPED_TRACE(c.step);
     const auto before = Files();
     FaultyFileSystem faulty(Disk());
-    faulty.FailWrite(c.nth);
-    EXPECT_EQ(Post(faulty), c.result);
+    faulty.FailWrite(c.nth, kIoWriteProtected);
+    const Status posted = PostStatus(faulty);
+    EXPECT_EQ(PostResultOf(posted), c.result);
+    EXPECT_EQ(posted.io_error(), kIoWriteProtected) << "the step's own error";
+    EXPECT_EQ(posted.message(), "") << "the result names the file";
     EXPECT_EQ(faulty.failed().size(), 1u);
     EXPECT_EQ(Files(), before);
   }

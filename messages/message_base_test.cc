@@ -70,18 +70,18 @@ class MessageBaseTest : public ::testing::Test {
     return files;
   }
 
-  // Posts lines 1 to n (each "line k\r") with the fixture's header.
+  // Posts lines 1 to n (each "line k\r") with the fixture's header; the result, the Status
+  // in last_status_.
   int Post(int n = 2, bool bbs_recognised = true) {
     MessageLines lines;
     for (int k = 1; k <= n; ++k) lines[k] = "line " + std::to_string(k) + "\r";
     lines[1] = filler_ + lines[1];
     last_lines_ = lines;
     MsgHdrRecord header = header_;
-    const int result =
-        PostMsg(testing::Disk(), header, lines, n, base_, bbs_recognised, debug_, {}, &reason_);
+    last_status_ = PostMsg(testing::Disk(), header, lines, n, base_, bbs_recognised, debug_);
     posted_ = header;
     last_lines_[0] = lines[0];
-    return result;
+    return PostResultOf(last_status_);
   }
 
   MessageBaseContents Contents() {
@@ -105,7 +105,7 @@ class MessageBaseTest : public ::testing::Test {
   MsgHdrRecord posted_;
   MessageLines last_lines_;
   std::string filler_;  // put before line 1
-  std::string reason_;  // of the last refusal
+  Status last_status_;  // of the last Post
 };
 
 TEST_F(MessageBaseTest, TheFirstMessageGoesIntoAnEmptyBase) {
@@ -140,7 +140,7 @@ TEST_F(MessageBaseTest, MessagesFollowOneAnotherAndTheirTextBlocks) {
   long_text[0] = "K\r";
   long_text[1] = std::string(298, 'x') + "\r";  // 300 characters with line 0: two blocks
   MsgHdrRecord first = header_;
-  ASSERT_EQ(PostMsg(testing::Disk(), first, long_text, 1, base_, true, debug_), kPosted);
+  ASSERT_TRUE(PostMsg(testing::Disk(), first, long_text, 1, base_, true, debug_).ok());
   EXPECT_EQ(long_text[0], "K\r") << "a kludge line of the caller's own stays";
   header_.Board = 200;
   header_.WhoTo = "Sam Reed";
@@ -167,7 +167,7 @@ TEST_F(MessageBaseTest, TextOfExactlyOneBlockWritesNoEmptySecondBlock) {
   lines[0] = std::string(100, 'k');
   lines[1] = std::string(155, 't');
   MsgHdrRecord header = header_;
-  ASSERT_EQ(PostMsg(testing::Disk(), header, lines, 1, base_, true, debug_), kPosted);
+  ASSERT_TRUE(PostMsg(testing::Disk(), header, lines, 1, base_, true, debug_).ok());
   EXPECT_EQ(header.NumBlocks, 1);
   EXPECT_EQ(Read(kMsgTxtFileName).size(), 256u);
 }
@@ -208,9 +208,15 @@ TEST_P(MessageBaseRefusals, LeaveTheBaseAsItWas) {
   const auto before = Snapshot();
   EXPECT_EQ(Post(2, recognised), GetParam().result) << GetParam().what;
   EXPECT_EQ(Snapshot(), before) << GetParam().what;
-  EXPECT_EQ(reason_.find(GetParam().reason), 0u) << reason_;
-  if (*GetParam().reason != 0) {
-    EXPECT_NE(DebugText().find("Refused: " + reason_), std::string::npos);
+  const std::string& reason = last_status_.message();
+  EXPECT_EQ(reason.find(GetParam().reason), 0u) << reason;
+  // A refusal says why in words and is the base's damage (or fullness, or the board's); one
+  // without words is a file or the BBS not found, which the result names.
+  if (reason.empty()) {
+    EXPECT_TRUE(last_status_.IsNotFound());
+  } else {
+    EXPECT_TRUE(last_status_.IsDamaged());
+    EXPECT_NE(DebugText().find("Refused: " + reason), std::string::npos);
   }
 }
 
@@ -450,7 +456,7 @@ TEST_F(MessageBaseTest, ALockedBaseIsTriedAgainWhileTheWaitGoesOn) {
   MessageLines lines;
   lines[1] = "waited\r";
   MsgHdrRecord header = header_;
-  EXPECT_EQ(PostMsg(files, header, lines, 1, base_, true, debug_, wait), kPosted);
+  EXPECT_TRUE(PostMsg(files, header, lines, 1, base_, true, debug_, wait).ok());
   EXPECT_EQ(pauses, 6);
   EXPECT_NE(DebugText().find("Lock taken after 7 tries"), std::string::npos);
 
@@ -459,7 +465,9 @@ TEST_F(MessageBaseTest, ALockedBaseIsTriedAgainWhileTheWaitGoesOn) {
   pauses = 0;
   const LockWait short_wait = [&] { return ++pauses < 3; };
   const auto before = Snapshot();
-  EXPECT_EQ(PostMsg(files, header, lines, 1, base_, true, debug_, short_wait), kPostLocked);
+  const Status locked = PostMsg(files, header, lines, 1, base_, true, debug_, short_wait);
+  EXPECT_EQ(PostResultOf(locked), kPostLocked);
+  EXPECT_EQ(locked.io_error(), kIoLockViolation);
   EXPECT_EQ(pauses, 3);
   EXPECT_EQ(Snapshot(), before);
   EXPECT_NE(DebugText().find("Lock not taken in 3 tries"), std::string::npos);
@@ -499,7 +507,7 @@ TEST_F(MessageBaseTest, TheDebugLogIsWrittenOnlyOnceTheLockIsLetGo) {
     MessageLines lines;
     lines[1] = "one\r";
     MsgHdrRecord header = header_;
-    ASSERT_EQ(PostMsg(files, header, lines, 1, base_, true, debug), kPosted);
+    ASSERT_TRUE(PostMsg(files, header, lines, 1, base_, true, debug).ok());
   }
   EXPECT_GT(files.debug_writes, 0);
   EXPECT_EQ(files.writes_while_locked, 0);

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "messages/hudson_records.h"
+#include "platform/status.h"
 
 namespace vdx {
 
@@ -24,12 +25,12 @@ class MessageBaseWriter {
  public:
   virtual ~MessageBaseWriter() = default;
 
-  // Takes the writers' lock, trying again for as long as wait says so; kPosted (0) when the
-  // base is held, else the result that says why not (PostMsg's results).
-  virtual int Lock(bool bbs_recognised, const LockWait& wait) = 0;
+  // Takes the writers' lock, trying again for as long as wait says so; ok when the base is
+  // held, else a failure as PostMsg's (its result as the detail).
+  virtual Status Lock(bool bbs_recognised, const LockWait& wait) = 0;
   // Posts one message (the base held). The message is in the base whole, or the base is as
-  // it was (but for bytes nothing counts or points to).
-  virtual int Post(MsgHdrRecord& header, std::string_view text) = 0;
+  // it was (but for bytes nothing counts or points to); the Status as PostMsg's.
+  virtual Status Post(MsgHdrRecord& header, std::string_view text) = 0;
   // Where the next post would go: its place in the base and its message number. false when
   // that cannot be read.
   virtual bool NextPlace(uint64_t* place, uint32_t* number) = 0;
@@ -38,9 +39,6 @@ class MessageBaseWriter {
   virtual bool Holds(uint64_t place, uint32_t number, std::string_view marker) = 0;
   // Lets go of the lock, closes the files and writes the gathered debug lines.
   virtual void Release() = 0;
-  // Why the last Lock or Post was refused, in words for the logs, when the result alone does
-  // not say it; else empty.
-  virtual const std::string& reason() const = 0;
 };
 
 }  // namespace vdx

@@ -1,6 +1,7 @@
 #include "messages/message_delivery.h"
 
 #include <memory>
+#include <utility>
 
 #include "messages/jam_base_writer.h"
 #include "messages/message_spool.h"
@@ -16,7 +17,7 @@ std::string For(const MsgHdrRecord& header) {
 }
 
 // Posts what waits in the spool, the base held. False when the base refused one of them (its
-// result and reason in *refused): the new message must then wait behind them.
+// Status in refused->posted): the new message must then wait behind them.
 bool PostWaiting(MessageBaseWriter& base, MessageSpool& spool, Delivery* refused) {
   std::vector<std::string>& log = refused->log_lines;
   for (SpoolEntry& entry : spool.Waiting()) {
@@ -42,7 +43,7 @@ bool PostWaiting(MessageBaseWriter& base, MessageSpool& spool, Delivery* refused
     uint64_t slot = 0;
     uint32_t number = 0;
     if (!base.NextPlace(&slot, &number)) {
-      refused->result = kPostMsgInfo;
+      refused->posted = Status::IoFailure(kIoReadPastEnd, {}).WithDetail(kPostMsgInfo);
       return false;
     }
     if (const IoError e = spool.Take(entry, slot, number); e != kIoOk) {
@@ -51,10 +52,9 @@ bool PostWaiting(MessageBaseWriter& base, MessageSpool& spool, Delivery* refused
                     "): it waits");
       return true;
     }
-    if (const int result = base.Post(message.header, message.text); result != kPosted) {
+    if (Status posted = base.Post(message.header, message.text); !posted.ok()) {
       spool.PutBack(entry);
-      refused->result = result;
-      refused->reason = base.reason();
+      refused->posted = std::move(posted);
       return false;
     }
     const IoError e = spool.Remove(entry);
@@ -83,14 +83,12 @@ Delivery DeliverMessage(const DeliveryPlace& place, MsgHdrRecord& header, std::s
   const bool waiting = !spool.Waiting().empty();
   {
     const std::unique_ptr<MessageBaseWriter> base = WriterFor(place);
-    delivery.result = base->Lock(place.bbs_recognised, place.wait);
-    delivery.reason = base->reason();
-    if (delivery.result == kPosted && (!waiting || PostWaiting(*base, spool, &delivery))) {
-      delivery.result = base->Post(header, text);
-      delivery.reason = base->reason();
+    delivery.posted = base->Lock(place.bbs_recognised, place.wait);
+    if (delivery.posted.ok() && (!waiting || PostWaiting(*base, spool, &delivery))) {
+      delivery.posted = base->Post(header, text);
     }
   }
-  if (delivery.result == kPosted || delivery.result == kPostBbsUnknown) return delivery;
+  if (delivery.posted.ok() || PostResultOf(delivery.posted) == kPostBbsUnknown) return delivery;
   std::string id;
   delivery.keep_error = spool.Add(header, text, place.now, place.node, &id);
   if (delivery.keep_error == kIoOk) delivery.kept_id = id;

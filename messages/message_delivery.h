@@ -19,6 +19,7 @@
 #include "messages/message_base.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/status.h"
 
 namespace vdx {
 
@@ -39,8 +40,7 @@ struct DeliveryPlace {
 };
 
 struct Delivery {
-  int result = kPosted;   // of the message's own post
-  std::string reason;     // why it was refused, in words, when the result does not say it all
+  Status posted;          // of the message's own post, as PostMsg's (PostResultOf)
   std::string kept_id;    // the message's id in the spool when it was kept there
   IoError keep_error = kIoOk;  // when it could not even be kept (the message is lost)
   // What became of the messages that waited, for the activity log (written after the base's

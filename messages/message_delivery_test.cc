@@ -35,7 +35,7 @@ class Deliveries : public ::testing::Test {
                              kMsgToIdxFileName}) {
       dir_.Write(std::string("MSGBASE/") + name, "");
     }
-    EXPECT_EQ(Deliver(Disk(), "first").result, kPosted);
+    EXPECT_EQ(PostResultOf(Deliver(Disk(), "first").posted), kPosted);
   }
 
   // Delivers a message whose text names it; the lock is tried `tries` times in all.
@@ -103,7 +103,7 @@ TEST_F(Deliveries, AMessageTheLockedBaseDoesNotTakeIsKeptWholeForItsOwnerAlone) 
   ASSERT_TRUE(files.HoldLock(base_ + kMsgInfoFileName, 406, 1, -1));
   const auto before = BaseFiles();
   const Delivery kept = Deliver(files, "locked out", 4);
-  EXPECT_EQ(kept.result, kPostLocked);
+  EXPECT_EQ(PostResultOf(kept.posted), kPostLocked);
   ASSERT_FALSE(kept.kept_id.empty());
   EXPECT_EQ(BaseFiles(), before);
 
@@ -124,11 +124,13 @@ TEST_F(Deliveries, WhatWaitsGoesInFirstOldestFirstAndLeavesTheSpool) {
   {
     FaultyFileSystem files(Disk());
     ASSERT_TRUE(files.HoldLock(base_ + kMsgInfoFileName, 407, 1, -1));
-    for (const char* name : {"a", "b", "c"}) EXPECT_EQ(Deliver(files, name).result, kPostLocked);
+    for (const char* name : {"a", "b", "c"}) {
+      EXPECT_EQ(PostResultOf(Deliver(files, name).posted), kPostLocked);
+    }
   }
   EXPECT_EQ(InSpool().size(), 3u);
   const Delivery d = Deliver(Disk(), "d");
-  EXPECT_EQ(d.result, kPosted);
+  EXPECT_EQ(PostResultOf(d.posted), kPosted);
   EXPECT_EQ(Subjects(), (std::vector<std::string>{"first", "a", "b", "c", "d"}));
   EXPECT_TRUE(InSpool().empty());
   ASSERT_EQ(d.log_lines.size(), 3u);
@@ -140,20 +142,21 @@ TEST_F(Deliveries, ADamagedBaseKeepsTheNewMessageBehindTheWaitingOnes) {
   {
     FaultyFileSystem files(Disk());
     ASSERT_TRUE(files.HoldLock(base_ + kMsgInfoFileName, 407, 1, -1));
-    EXPECT_EQ(Deliver(files, "waiting").result, kPostLocked);
+    EXPECT_EQ(PostResultOf(Deliver(files, "waiting").posted), kPostLocked);
   }
   const std::string to_idx = dir_.Read("MSGBASE/MSGTOIDX.BBS");
   dir_.Write("MSGBASE/MSGTOIDX.BBS", to_idx.substr(0, 30));
   const auto before = BaseFiles();
   const Delivery refused = Deliver(Disk(), "new");
-  EXPECT_EQ(refused.result, kPostMsgToIdx);
-  EXPECT_EQ(refused.reason.find("MSGTOIDX.BBS holds 0 entries, MSGINFO.BBS counts 1"), 0u);
+  EXPECT_EQ(PostResultOf(refused.posted), kPostMsgToIdx);
+  EXPECT_EQ(refused.posted.message().find("MSGTOIDX.BBS holds 0 entries, MSGINFO.BBS counts 1"),
+            0u);
   EXPECT_FALSE(refused.kept_id.empty());
   EXPECT_EQ(BaseFiles(), before);
   EXPECT_EQ(InSpool(), (std::map<std::string, int>{{"new", 1}, {"waiting", 1}}));
 
   dir_.Write("MSGBASE/MSGTOIDX.BBS", to_idx);  // the sysop mends the base
-  EXPECT_EQ(Deliver(Disk(), "later").result, kPosted);
+  EXPECT_EQ(PostResultOf(Deliver(Disk(), "later").posted), kPosted);
   EXPECT_EQ(Subjects(), (std::vector<std::string>{"first", "waiting", "new", "later"}));
   EXPECT_TRUE(InSpool().empty());
 }
@@ -162,7 +165,7 @@ TEST_F(Deliveries, AFileInTheSpoolThatIsNoMessageIsSetAside) {
   std::filesystem::create_directories(spool_);
   dir_.Write("door/MSGSPOOL/19940101000000-001-00.MSG", "VDXSPOOL 1\r\nshort");
   const Delivery d = Deliver(Disk(), "new");
-  EXPECT_EQ(d.result, kPosted);
+  EXPECT_EQ(PostResultOf(d.posted), kPosted);
   EXPECT_EQ(d.log_lines, (std::vector<std::string>{
                              "Kept message 19940101000000-001-00 is damaged: set aside as "
                              "19940101000000-001-00.BAD"}));
@@ -184,7 +187,7 @@ TEST_F(Deliveries, CutOffAtAnyChangeEveryKeptMessageEndsUpInTheBaseOnce) {
     spool_start[entry.path().filename()] = dir_.Read("door/MSGSPOOL/" + entry.path().filename().string());
   }
   FaultyFileSystem counting(Disk());
-  ASSERT_EQ(Deliver(counting, "own").result, kPosted);
+  ASSERT_EQ(PostResultOf(Deliver(counting, "own").posted), kPosted);
   const int changes = counting.changes();
   EXPECT_EQ(changes, 3 * 5 + 2 * 2) << "three posts, and a mark and a removal per kept one";
 
@@ -207,7 +210,7 @@ TEST_F(Deliveries, CutOffAtAnyChangeEveryKeptMessageEndsUpInTheBaseOnce) {
     }
     EXPECT_LE(in_base["own"], 1);
 
-    EXPECT_EQ(Deliver(Disk(), "next").result, kPosted);
+    EXPECT_EQ(PostResultOf(Deliver(Disk(), "next").posted), kPosted);
     in_base = InBase();
     EXPECT_EQ(in_base["kept 1"], 1);
     EXPECT_EQ(in_base["kept 2"], 1);

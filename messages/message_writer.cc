@@ -20,7 +20,7 @@
 namespace vdx {
 namespace {
 
-// The reason line of each failing result of PostMsg.
+// The reason line of each failing result of PostMsg whose Status has no words of its own.
 const char* ReasonLine(int result) {
   switch (result) {
     case kPostBbsUnknown: return "Reason : RA or QBBS not True";
@@ -202,7 +202,7 @@ void MessageWriter::PostMessage(DoorContext& door, int line_count, std::string_v
       now,
       door.services().ThisNode()};
   const Delivery delivery = DeliverMessage(place, header_, JoinedText(lines_, count + 2));
-  last_result_ = delivery.result;
+  last_result_ = PostResultOf(delivery.posted);
   for (const std::string& line : delivery.log_lines) door.log().Line(line);
   const std::string to = "\"" + header_.WhoTo + "\"";
   if (last_result_ == kPosted) {
@@ -210,8 +210,8 @@ void MessageWriter::PostMessage(DoorContext& door, int line_count, std::string_v
     return;
   }
   door.log().Line(kPostFailedLine);
-  if (!delivery.reason.empty()) {
-    door.log().Line("Reason : " + delivery.reason);
+  if (!delivery.posted.message().empty()) {
+    door.log().Line("Reason : " + delivery.posted.message());
   } else if (const char* reason = ReasonLine(last_result_)) {
     door.log().Line(reason);
   }

@@ -37,6 +37,7 @@ constexpr IoError kIoNotEnoughMemory = 8;
 constexpr IoError kIoInvalidFormat = 11;      // a damaged text file
 constexpr IoError kIoBadNumericFormat = 106;  // a number that is not one
 constexpr IoError kIoNotSameDevice = 17;
+constexpr IoError kIoLockViolation = 33;      // a region another process has locked
 constexpr IoError kIoWriteProtected = 150;
 constexpr IoError kIoDriveNotReady = 152;
 

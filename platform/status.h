@@ -72,8 +72,19 @@ class Status {
   IoError io_error() const { return io_error_; }
   // The termination reason's exit code of an End status (0 otherwise).
   int exit_code() const { return exit_code_; }
-  // What went wrong, naming the file; empty when ok.
+  // What went wrong, naming the file; empty when ok, and may be empty for a failure whose
+  // kind, run-time error and detail say it all.
   const std::string& message() const { return message_; }
+
+  // The failing operation's own result code, for callers that tell its failures apart by
+  // number (a post's result, messages/message_base.h); 0 when ok or none was given.
+  int detail() const { return detail_; }
+  // This failure with its result code.
+  Status WithDetail(int detail) && {
+    assert(!ok());
+    detail_ = detail;
+    return std::move(*this);
+  }
 
  private:
   Status(Code code, IoError error, std::string message)
@@ -82,6 +93,7 @@ class Status {
   Code code_ = Code::kOk;
   IoError io_error_ = kIoOk;
   int exit_code_ = 0;
+  int detail_ = 0;
   std::string message_;
 };
 
