@@ -1,5 +1,7 @@
 #include "platform/file_system.h"
 
+#include "platform/process.h"
+
 namespace vdx {
 namespace {
 
@@ -108,6 +110,12 @@ IoError PendingReplace::Commit() {
 
 std::optional<std::string> RealFileSystem::GetEnv(std::string_view name) {
   return LookUpEnv(env_, name);
+}
+
+std::optional<std::string> RealFileSystem::CurrentDirectory() { return vdx::CurrentDirectory(); }
+
+IoError RealFileSystem::ChangeDirectory(std::string_view host) {
+  return vdx::ChangeDirectory(std::string(host));
 }
 
 std::optional<std::string> RealFileSystem::Host(std::string_view path) {

@@ -78,6 +78,12 @@ class FileSystem {
   // The value of an environment variable; std::nullopt when it is not set.
   virtual std::optional<std::string> GetEnv(std::string_view name) = 0;
 
+  // The current directory (a host path), to go back to after another program ran;
+  // std::nullopt when it cannot be read.
+  virtual std::optional<std::string> CurrentDirectory() = 0;
+  // Changes into the host directory; 0 or the run-time error number.
+  virtual IoError ChangeDirectory(std::string_view host) = 0;
+
   // The lookups of files.h.
   virtual std::optional<std::string> ResolveExisting(std::string_view path) = 0;
   virtual std::optional<std::string> ResolveForCreate(std::string_view path) = 0;
@@ -166,6 +172,8 @@ class RealFileSystem : public FileSystem {
   explicit RealFileSystem(EnvLookup env = {}) : env_(std::move(env)) {}
 
   std::optional<std::string> GetEnv(std::string_view name) override;
+  std::optional<std::string> CurrentDirectory() override;
+  IoError ChangeDirectory(std::string_view host) override;
   std::optional<std::string> ResolveExisting(std::string_view path) override;
   std::optional<std::string> ResolveForCreate(std::string_view path) override;
   bool FileExists(std::string_view path) override;
@@ -196,6 +204,8 @@ class ForwardingFileSystem : public FileSystem {
   explicit ForwardingFileSystem(FileSystem& target) : target_(target) {}
 
   std::optional<std::string> GetEnv(std::string_view name) override { return target_.GetEnv(name); }
+  std::optional<std::string> CurrentDirectory() override { return target_.CurrentDirectory(); }
+  IoError ChangeDirectory(std::string_view host) override { return target_.ChangeDirectory(host); }
   std::optional<std::string> ResolveExisting(std::string_view path) override {
     return target_.ResolveExisting(path);
   }

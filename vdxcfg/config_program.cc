@@ -32,7 +32,7 @@ Step Dispatch(ConfigContext& ctx, const ConfigProgramOptions& options, int main_
         case kInfoPick:
           ShowInfo(tk, ReadSealingKey(ctx.files, ctx.data_dir).state, options.desqview);
           break;
-        case kDosShellPick: status = DosShell(tk, options.shell); break;
+        case kDosShellPick: status = DosShell(ctx.files, tk, options.shell); break;
         case kExitPick:
           status = SaveOnExit(ctx);
           *end = status.ok() ? ProgramEnd{} : Fatal(status);

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <string>
 
@@ -26,7 +25,10 @@ std::string ShellQuoted(std::string_view s) {
 }
 
 // For the run of the shell: ENV names a temporary start-up file with the EXIT aliases. The
-// file is removed and ENV put back as it was afterwards.
+// file is removed and ENV put back as it was afterwards. The file goes through the file
+// system; ENV itself is set in this process's own environment, which the shell inherits: it
+// is what the child starts with, not a file or a lookup of ours, so no file system carries
+// it (one's GetEnv may read another environment than the process's, as tests give it).
 class ExitAliases {
  public:
   explicit ExitAliases(FileSystem& files) : files_(files), old_env_(files.GetEnv("ENV")) {
@@ -100,9 +102,8 @@ void RunSysopShell(FileSystem& files, std::string_view banner) {
   ExecWithSwap(files, "", "", 1, 65535);
 }
 
-Status DosShell(tui::Toolkit& tk, const ShellRunner& run) {
-  char here[PATH_MAX];
-  const bool have_dir = getcwd(here, sizeof here) != nullptr;
+Status DosShell(FileSystem& files, tui::Toolkit& tk, const ShellRunner& run) {
+  const std::optional<std::string> here = files.CurrentDirectory();
   CellScreen& s = tk.cells();
   s.Clear(Attr(15, 0));
   s.SetAttr(Attr(15, 0));
@@ -115,9 +116,8 @@ Status DosShell(tui::Toolkit& tk, const ShellRunner& run) {
   tk.screen().Resume();
   s.Clear(Attr(15, 0));
   s.SetCursor(1, 1);
-  if (have_dir && chdir(here) != 0) {
-    return Status::IoFailure(IoErrorFromErrno(errno),
-                             "Cannot change back to the program's directory");
+  if (const IoError e = here ? files.ChangeDirectory(*here) : kIoOk; e != kIoOk) {
+    return Status::IoFailure(e, "Cannot change back to the program's directory");
   }
   return Status::Ok();
 }

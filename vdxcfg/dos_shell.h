@@ -19,9 +19,10 @@ using ShellRunner = std::function<void(std::string_view banner)>;
 
 // Clears the screen to 15/0 with "Type EXIT to return to VDXCFG..", hands the display back,
 // runs the shell, takes the display again and clears it, and goes back to the directory it
-// was in (the shell may have changed it). The shell's result is not looked at. Fails, with
-// the run-time error, when that directory cannot be entered again: the data files are there.
-Status DosShell(tui::Toolkit& tk, const ShellRunner& run);
+// was in (the shell may have changed it), through files. The shell's result is not looked
+// at. Fails, with the run-time error, when that directory cannot be entered again: the data
+// files are there.
+Status DosShell(FileSystem& files, tui::Toolkit& tk, const ShellRunner& run);
 
 // The real program's ShellRunner: clears the handed-back terminal white on black, shows the
 // banner and runs the command interpreter (COMSPEC, else /bin/sh). The banner asks for EXIT,

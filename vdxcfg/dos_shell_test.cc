@@ -1,14 +1,13 @@
 #include "vdxcfg/dos_shell.h"
 
 #include <gtest/gtest.h>
-#include <limits.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
 #include <string>
 
 #include "tests/testkit/command_output.h"
+#include "tests/testkit/faulty_file_system.h"
 #include "tests/testkit/temp_dir.h"
 #include "tui/headless_screen.h"
 #include "tui/toolkit.h"
@@ -64,43 +63,55 @@ TEST(ExitAliasScriptTest, TheSysopsOwnStartUpFileIsReadFirst) {
   }
 }
 
-// The directory the shell was started from is entered again afterwards; when it is gone the
-// shell fails with the run-time error and says which directory, for the program to end with.
+// The directory the shell was started from is entered again afterwards; when it cannot be
+// (gone, or the file system refuses) the shell fails with the run-time error and says which
+// directory, for the program to end with.
 TEST(DosShellTest, ComesBackToItsDirectoryOrSaysItCannot) {
   struct Case {
     const char* name;
-    std::function<void(const TempDir&)> in_the_shell;  // the sysop's doing, in the start dir
-    bool ok;
+    // The sysop's doing in the shell, started in dir's "start".
+    std::function<void(const TempDir& dir, testing::FaultyFileSystem& files)> in_the_shell;
+    IoError error;  // kIoOk: back in "start"
   };
   const Case cases[] = {
-      {"wanders off", [](const TempDir& d) { ASSERT_EQ(chdir(d.path().c_str()), 0); }, true},
+      {"wanders off",
+       [](const TempDir& d, testing::FaultyFileSystem& files) {
+         ASSERT_EQ(files.ChangeDirectory(d.path()), kIoOk);
+       },
+       kIoOk},
       {"removes it",
-       [](const TempDir& d) {
-         ASSERT_EQ(chdir(d.path().c_str()), 0);
+       [](const TempDir& d, testing::FaultyFileSystem& files) {
+         ASSERT_EQ(files.ChangeDirectory(d.path()), kIoOk);
          std::filesystem::remove(d.File("start"));
        },
-       false},
+       kIoFileNotFound},
+      {"may no longer enter it",
+       [](const TempDir&, testing::FaultyFileSystem& files) {
+         files.FailDirectoryChanges(kIoAccessDenied);
+       },
+       kIoAccessDenied},
   };
-  char before[PATH_MAX];
-  ASSERT_NE(getcwd(before, sizeof before), nullptr);
+  const std::optional<std::string> before = testing::Disk().CurrentDirectory();
+  ASSERT_TRUE(before);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     std::filesystem::create_directory(dir.File("start"));
-    ASSERT_EQ(chdir(dir.File("start").c_str()), 0);
+    testing::FaultyFileSystem files(testing::Disk());
+    ASSERT_EQ(files.ChangeDirectory(dir.File("start")), kIoOk);
     tui::HeadlessScreen screen;
     tui::Toolkit tk(screen);
-    const Status s = DosShell(tk, [&](std::string_view) { c.in_the_shell(dir); });
-    char after[PATH_MAX];
-    const bool here = getcwd(after, sizeof after) != nullptr;
-    ASSERT_EQ(chdir(before), 0);
-    EXPECT_EQ(s.ok(), c.ok) << s.message();
+    const Status s = DosShell(files, tk, [&](std::string_view) { c.in_the_shell(dir, files); });
+    const std::optional<std::string> after = files.CurrentDirectory();
+    ASSERT_EQ(testing::Disk().ChangeDirectory(*before), kIoOk);
     EXPECT_EQ(screen.Resumes(), 1);
-    if (c.ok) {
-      ASSERT_TRUE(here);
-      EXPECT_EQ(std::filesystem::path(after), std::filesystem::canonical(dir.File("start")));
+    if (c.error == kIoOk) {
+      EXPECT_TRUE(s.ok()) << s.message();
+      ASSERT_TRUE(after);
+      EXPECT_EQ(std::filesystem::path(*after), std::filesystem::canonical(dir.File("start")));
     } else {
-      EXPECT_EQ(s.io_error(), kIoFileNotFound);
+      EXPECT_FALSE(s.ok());
+      EXPECT_EQ(s.io_error(), c.error);
       EXPECT_EQ(s.message(), "Cannot change back to the program's directory");
     }
   }

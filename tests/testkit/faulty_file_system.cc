@@ -100,6 +100,7 @@ void FaultyFileSystem::Reset() {
   room_.reset();
   rename_error_.reset();
   sync_error_.reset();
+  directory_error_.reset();
   held_.clear();
   writes_ = 0;
   bytes_written_ = 0;
@@ -231,6 +232,14 @@ IoError FaultyFileSystem::RenameOver(std::string_view from_host, std::string_vie
     return *rename_error_;
   }
   return target().RenameOver(from_host, to_host);
+}
+
+IoError FaultyFileSystem::ChangeDirectory(std::string_view host) {
+  if (directory_error_) {
+    failed_.emplace_back(host);
+    return *directory_error_;
+  }
+  return target().ChangeDirectory(host);
 }
 
 IoError FaultyFileSystem::SyncDirectoryOf(std::string_view host) {

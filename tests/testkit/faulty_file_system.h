@@ -1,8 +1,8 @@
 #pragma once
 // A file system for tests that fails chosen calls: the Nth write, every write once a number
-// of bytes has been written ("disk full", run-time error 101), renames, flushes, or every
-// change after the Nth, as if the process had been killed there. It can also
-// hold a byte-range lock on a file as another node would, for a set time on a clock (the
+// of bytes has been written ("disk full", run-time error 101), renames, flushes, changes of
+// the current directory, or every change after the Nth, as if the process had been killed
+// there. It can also hold a byte-range lock on a file as another node would, for a set time on a clock (the
 // virtual clock of a session). Everything else goes to the file system below it, usually the
 // real disk in a temporary directory, so a test reads the files the program left behind.
 
@@ -45,6 +45,9 @@ class FaultyFileSystem : public ForwardingFileSystem {
   int changes() const { return changes_; }
   // Every flush (Sync of an open file and SyncDirectoryOf) fails with error.
   void FailSyncs(IoError error = kIoWriteError) { sync_error_ = error; }
+  // Every change of the current directory fails with error, as for a directory that was
+  // removed (2) or may no longer be entered (5).
+  void FailDirectoryChanges(IoError error = kIoFileNotFound) { directory_error_ = error; }
   // Every path containing path_part turns read-only, as on a read-only mount (150) or in a
   // directory the program may not write (5): opens for writing, creating, removing and
   // renaming fail with error; reading goes on.
@@ -74,6 +77,7 @@ class FaultyFileSystem : public ForwardingFileSystem {
   IoError CreateTempBeside(std::string_view path, mode_t mode_bits, TempFile* temp) override;
   IoError RenameOver(std::string_view from_host, std::string_view to_host) override;
   IoError SyncDirectoryOf(std::string_view host) override;
+  IoError ChangeDirectory(std::string_view host) override;
 
  private:
   class Faulty;
@@ -109,6 +113,7 @@ class FaultyFileSystem : public ForwardingFileSystem {
   std::optional<uint64_t> room_;  // bytes the disk still takes
   std::optional<IoError> rename_error_;
   std::optional<IoError> sync_error_;
+  std::optional<IoError> directory_error_;
   std::string read_only_part_;
   std::string unreadable_part_;
   IoError unreadable_error_ = kIoOk;  // empty: nothing is read-only
