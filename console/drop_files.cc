@@ -8,30 +8,11 @@
 #include "platform/cp437.h"
 #include "platform/door_strings.h"
 #include "platform/files.h"
-#include "platform/proper_case.h"
 #include "platform/status.h"
-#include "platform/text_lines.h"
 #include "records/bbs_version.h"
-#include "records/drop_file_text.h"
+#include "records/dorinfo_def.h"
 
 namespace vdx {
-namespace {
-
-constexpr int kDorinfoLines = 12;
-constexpr size_t kLineMax = 255;
-
-}  // namespace
-
-namespace {
-
-std::string Cut(std::string_view text, size_t max) { return std::string(text.substr(0, max)); }
-
-std::string NameOf(std::string_view first, std::string_view last) {
-  if (last.empty()) return ProperCase(first);
-  return ProperCase(std::string(first) + " " + std::string(last));
-}
-
-}  // namespace
 
 Status DirCheck(std::string_view path, DoorServices& services, std::string* checked) {
   checked->clear();
@@ -105,7 +86,7 @@ Status ReadSessionRecord(std::string_view path, ExitInfoRecord* record, DoorServ
 Status GetDorinfo(std::string_view line_number, std::string_view bbs_path, DoorServices& services,
                 BbsVersionFlags& flags, SessionValues* values) {
   // The names: in the drop-file directory when one is given, else in the current one.
-  std::string name = "dorinfo" + Cut(line_number, 2) + ".def";
+  std::string name = "dorinfo" + std::string(line_number.substr(0, 2)) + ".def";
   std::string exit_info_name = "exitinfo.bbs";
   values->bbs_path.clear();
   if (!bbs_path.empty()) {
@@ -115,7 +96,8 @@ Status GetDorinfo(std::string_view line_number, std::string_view bbs_path, DoorS
   }
   values->exit_info_path = exit_info_name;
 
-  // DORINFO1.DEF, its twelve lines stripped of blanks at both ends.
+  // DORINFO1.DEF's twelve lines; the values they give are taken once the session record is
+  // read, so that a missing EXITINFO.BBS is reported before a damaged number.
   services.Debug("Searching For " + name);
   if (!services.files().FileExists(name)) {
     services.Debug("Could not find " + name);
@@ -126,19 +108,8 @@ Status GetDorinfo(std::string_view line_number, std::string_view bbs_path, DoorS
   if (const IoError e = services.files().ReadWholeFile(name, &contents); e != kIoOk) {
     return Status::IoFailure(e, {});
   }
-  std::vector<std::string> lines = TextLines(contents);
-  if (lines.size() < kDorinfoLines) {
-    return Status::Damaged(name + " holds " + std::to_string(lines.size()) + " of its 12 lines");
-  }
-  lines.resize(kDorinfoLines);
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].size() > kLineMax) {
-      return Status::Damaged(name + " line " + std::to_string(i + 1) + " is longer than " +
-                                 std::to_string(kLineMax) + " characters",
-                             kIoInvalidFormat);
-    }
-    lines[i] = Trim(lines[i]);
-  }
+  std::vector<std::string> lines;
+  if (Status s = DorinfoLines(name, contents, &lines); !s.ok()) return s;
 
   // The session record.
   services.Debug("Searching for " + exit_info_name);
@@ -161,46 +132,8 @@ Status GetDorinfo(std::string_view line_number, std::string_view bbs_path, DoorS
     values->page_length = values->exit_info.ScreenLength() & 0xFF;
   }
 
-  // The caller's and the system's particulars; line 6 is not used. Line 4 names the port:
-  // "COM0" anywhere is a local session, else COMn is port n - 1.
-  auto line_what = [&](int n) { return name + " line " + std::to_string(n); };
-  values->bbs_name = UpperCase(lines[0]);
-  values->sysop_first = Cut(lines[1], 35);
-  values->sysop_last = Cut(lines[2], 35);
-  values->sysop_name = Cut(NameOf(values->sysop_first, values->sysop_last), 35);
-  if (lines[3].find("COM0") != std::string::npos) {
-    values->local_mode = true;
-    values->port = 0;
-  } else {
-    const std::string number = Trim(lines[3].size() > 3 ? lines[3].substr(3) : "");
-    long port = 0;
-    if (Status s = ReadDropFileNumber(number, 1, 255, line_what(4) + " (COM port)", &port);
-        !s.ok()) {
-      return s;
-    }
-    values->port = static_cast<int>(port) - 1;
-    values->local_mode = false;
-  }
-  values->baud_text = Cut(lines[4], 35);
-  values->caller_first = Cut(lines[6], 35);
-  values->caller_last = Cut(lines[7], 35);
-  values->caller_name = Cut(NameOf(values->caller_first, values->caller_last), 35);
-  values->caller_location = lines[8];
-  values->ansi = lines[9] != "0";
-  long security = 0;
-  if (Status s =
-          ReadDropFileNumber(lines[10], 0, 65535, line_what(11) + " (security level)", &security);
-      !s.ok()) {
-    return s;
-  }
-  values->caller_security = static_cast<uint16_t>(security);
-  long minutes = 0;
-  if (Status s = ReadDropFileNumber(lines[11], -32768, 32767,
-                                    line_what(12) + " (minutes left)", &minutes);
-      !s.ok()) {
-    return s;
-  }
-  values->minutes_left = static_cast<int16_t>(minutes);
+  // The caller's and the system's particulars.
+  if (Status s = DorinfoValues(name, lines, values); !s.ok()) return s;
 
   values->drop_file = DropFileKind::kDorinfo;
   values->drop_file_path = name;

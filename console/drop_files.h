@@ -2,7 +2,8 @@
 // The drop files the BBS leaves for the door: DORINFO1.DEF, twelve lines of the caller's and
 // the system's particulars, and EXITINFO.BBS, the RemoteAccess 2.00 session record. Reading
 // them fills the session values that the rest of the door shows and uses, decides between a
-// local and a remote session and checks the BBS's system directory.
+// local and a remote session and checks the BBS's system directory. The files' bytes are
+// read by records/dorinfo_def.h and records/exit_info.h; this is what the console adds.
 
 #include <string>
 #include <string_view>

@@ -84,18 +84,12 @@ TEST(GetDorinfo, FillsTheSessionValues) {
   DropRun run;
   run.flags.RemoteAccess200 = true;
   ASSERT_EQ(run.Run(Dorinfo(StandardLines())), 0);
+  // The lines' values (records/dorinfo_def_test.cc reads every one), the session record's
+  // and the console's.
   const SessionValues& v = run.values;
-  EXPECT_EQ(v.bbs_name, "HARBOUR LIGHT BBS");
-  EXPECT_EQ(v.sysop_name, "Orla Penwick");
-  EXPECT_FALSE(v.local_mode);
-  EXPECT_EQ(v.port, 1);
-  EXPECT_EQ(v.baud_text, "38400 BAUD,N,8,1");
-  EXPECT_EQ(v.caller_first, "JOHN");
   EXPECT_EQ(v.caller_name, "John O'neil-Smith");
-  EXPECT_EQ(v.caller_location, "New York");
-  EXPECT_TRUE(v.ansi);
-  EXPECT_EQ(v.caller_security, 100);
   EXPECT_EQ(v.minutes_left, 60);
+  EXPECT_EQ(v.drop_file_path, run.node + "dorinfo1.def");
   EXPECT_EQ(v.page_length, 30);
   EXPECT_EQ(v.flag_texts[1], "X------X");
   EXPECT_EQ(v.exit_info.bytes(), run.exit_info);
@@ -105,36 +99,6 @@ TEST(GetDorinfo, FillsTheSessionValues) {
   EXPECT_TRUE(run.console_ansi);
   EXPECT_EQ(run.console_minutes, 60);
   EXPECT_TRUE(run.flags.RemoteAccess200);
-}
-
-TEST(GetDorinfo, LineVariants) {
-  struct Case {
-    int line;  // 1-based line replaced
-    std::string text;
-    std::function<void(const SessionValues&)> check;
-  };
-  const Case cases[] = {
-      {3, "", [](const SessionValues& v) { EXPECT_EQ(v.sysop_name, "Orla"); }},
-      {4, "COM0", [](const SessionValues& v) { EXPECT_TRUE(v.local_mode); }},
-      {4, "  COM1  ", [](const SessionValues& v) {
-         EXPECT_FALSE(v.local_mode);
-         EXPECT_EQ(v.port, 0);
-       }},
-      {10, "0", [](const SessionValues& v) { EXPECT_FALSE(v.ansi); }},
-      {10, "2", [](const SessionValues& v) { EXPECT_TRUE(v.ansi); }},
-      {11, "65535", [](const SessionValues& v) { EXPECT_EQ(v.caller_security, 65535); }},
-      {12, "-5", [](const SessionValues& v) { EXPECT_EQ(v.minutes_left, -5); }},
-      {7, std::string(40, 'a'), [](const SessionValues& v) {
-         EXPECT_EQ(v.caller_first, std::string(35, 'a'));
-       }},
-  };
-  for (const Case& c : cases) {
-    std::vector<std::string> lines = StandardLines();
-    lines[c.line - 1] = c.text;
-    DropRun run;
-    ASSERT_EQ(run.Run(Dorinfo(lines)), 0) << c.line << " " << c.text;
-    c.check(run.values);
-  }
 }
 
 TEST(GetDorinfo, PageLengthFromTheScreenLength) {
@@ -153,10 +117,13 @@ TEST(GetDorinfo, PageLengthFromTheScreenLength) {
   }
 }
 
+// The reader's errors (records/dorinfo_def_test.cc has them all) come through as they are; a
+// damaged number is reported only once EXITINFO.BBS has been found.
 TEST(GetDorinfo, DamagedDropFilesEndWithTheirErrors) {
   struct Case {
     std::string name;
     std::string dorinfo;
+    bool exit_info;  // EXITINFO.BBS is there
     int exit_code;
     std::string detail;
   };
@@ -167,22 +134,27 @@ TEST(GetDorinfo, DamagedDropFilesEndWithTheirErrors) {
     return Dorinfo(l);
   };
   const Case cases[] = {
-      {"ten lines", Dorinfo({lines.begin(), lines.begin() + 10}), 100, "holds 10 of its 12 lines"},
-      {"empty file", "", 100, "holds 0 of its 12 lines"},
-      {"security not a number", with(11, "lots"), 106, "line 11 (security level): \"lots\" is not"},
-      {"empty security", with(11, ""), 106, "line 11 (security level): \"\" is not a number"},
-      {"security too big", with(11, "65536"), 106, "out of range 0 to 65535"},
-      {"huge minutes", with(12, "99999999999999999999"), 106, "line 12 (minutes left)"},
-      {"minutes too small", with(12, "-32769"), 106, "out of range -32768 to 32767"},
-      {"port with a colon", with(4, "COM1:"), 106, "line 4 (COM port): \"1:\" is not a number"},
-      {"over-long line", with(9, std::string(256, 'x')), 11, "line 9 is longer than 255"},
+      {"ten lines", Dorinfo({lines.begin(), lines.begin() + 10}), true, 100,
+       "node/dorinfo1.def holds 10 of its 12 lines"},
+      {"ten lines, no EXITINFO.BBS", Dorinfo({lines.begin(), lines.begin() + 10}), false, 100,
+       "holds 10 of its 12 lines"},
+      {"security not a number", with(11, "lots"), true, 106,
+       "line 11 (security level): \"lots\" is not"},
+      {"security not a number, no EXITINFO.BBS", with(11, "lots"), false, 5, ""},
+      {"over-long line", with(9, std::string(256, 'x')), true, 11, "line 9 is longer than 255"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     DropRun run;
-    EXPECT_EQ(run.Run(c.dorinfo), c.exit_code) << c.name;
-    EXPECT_FALSE(run.status.IsEnd()) << c.name;
-    EXPECT_NE(run.status.message().find(c.detail), std::string::npos)
-        << c.name << ": " << run.status.message();
+    if (!c.exit_info) {
+      run.harness->dir().Write("node/DORINFO1.DEF", c.dorinfo);
+      EXPECT_EQ(run.Read(run.node), c.exit_code);
+      EXPECT_TRUE(run.status.IsEnd() == (c.exit_code == 5));
+    } else {
+      EXPECT_EQ(run.Run(c.dorinfo), c.exit_code);
+      EXPECT_FALSE(run.status.IsEnd());
+    }
+    EXPECT_NE(run.status.message().find(c.detail), std::string::npos) << run.status.message();
   }
 }
 
