@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -60,99 +61,114 @@ void OrderQueryPageAndQuit(testing::DoorProcess& door) {
   ASSERT_TRUE(testing::PlaySteps(door, steps, 0, steps.size(), &failed)) << failed;
 }
 
-TEST(SystemOtherDropFiles, AnOrderAQueryAndAPageFromEveryKindOfLinuxBbs) {
-  struct Case {
-    const char* name;
-    const char* file;      // written in node/
-    std::string text;
-    bool tcp;              // the caller's line a TCP socket (telnet), else a Unix socket
-    bool handle_switch;    // /H3 given
-    bool on_stdio;         // the caller on standard input and output
-    bool name_the_file;    // parameter 1 is the file, not the node's directory
-    const char* kind;      // the drop file the logs name
-    const char* subscription;  // the new date when the file gives the old one
-  } cases[] = {
-      {"DOOR32.SYS naming the socket", "DOOR32.SYS", SampleDoor32Sys(2, 3), true, false, false,
-       false, "DOOR32.SYS", nullptr},
-      {"DOOR32.SYS with no handle, the caller on standard I/O", "DOOR32.SYS",
-       SampleDoor32Sys(2, -1), false, false, true, false, "DOOR32.SYS", nullptr},
-      {"DOOR.SYS of 52 lines, COM0: and /H", "DOOR.SYS", SampleDoorSys("COM0:"), true, true,
-       false, false, "DOOR.SYS", "12-30-28"},
-      {"DOOR.SYS of 31 lines, COM0: and /H", "DOOR.SYS", SampleDoorSys("COM0:", true), false,
-       true, false, false, "DOOR.SYS", "12-30-28"},
-      {"door32.sys in small letters with LF", "door32.sys", WithLf(SampleDoor32Sys(2, 3)), true,
-       false, false, false, "DOOR32.SYS", nullptr},
-      {"door.sys in small letters with LF, named itself", "door.sys",
-       WithLf(SampleDoorSys("COM0:")), true, true, false, true, "DOOR.SYS", "12-30-28"},
-      {"DOOR32.SYS named itself", "DOOR32.SYS", SampleDoor32Sys(2, 3), true, false, false, true,
-       "DOOR32.SYS", nullptr},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    testing::TempDir dir;
-    ASSERT_NO_FATAL_FAILURE(MakeNode(dir, c.file, c.text));
+// One kind of Linux BBS start: the drop file it writes and how it hands the door the caller.
+struct LinuxBbsStart {
+  const char* id;        // the test's name in ctest (printed as its parameter)
+  const char* file;      // written in node/
+  std::string text;
+  bool tcp;              // the caller's line a TCP socket (telnet), else a Unix socket
+  bool handle_switch;    // /H3 given
+  bool on_stdio;         // the caller on standard input and output
+  bool name_the_file;    // parameter 1 is the file, not the node's directory
+  const char* kind;      // the drop file the logs name
+  const char* subscription;  // the new date when the file gives the old one
+};
 
-    testing::DoorProcessOptions options;
-    options.tcp = c.tcp;
-    options.handle_switch = c.handle_switch;
-    options.line_on_stdio = c.on_stdio;
-    options.extra_args = {"/DEBUG", "/CP437"};
-    if (c.name_the_file) options.drop_parameter = std::string("node/") + c.file;
-    testing::DoorProcess door(dir, options);
-    OrderQueryPageAndQuit(door);
-    ASSERT_EQ(door.Wait(), 0) << door.Stderr();
+void PrintTo(const LinuxBbsStart& start, std::ostream* out) { *out << start.id; }
 
-    // No record for the BBS was made up; the upgrade went to the sysop.
-    EXPECT_FALSE(FileExists(dir.File("node/EXITINFO.BBS")));
-    const std::string log = dir.Read("door/VENDAX.LOG");
-    EXPECT_NE(log.find("Alex Morgan entering door"), std::string::npos) << log;
-    EXPECT_NE(log.find("Drop file : " + dir.File("node")), std::string::npos) << log;
-    EXPECT_NE(log.find("upgrade not written back: the BBS gave no EXITINFO.BBS"),
-              std::string::npos)
-        << log;
-    EXPECT_EQ(log.find("Rewriting"), std::string::npos) << log;
-    EXPECT_NE(log.find("Posting Query Message"), std::string::npos) << log;
-    EXPECT_NE(log.find("SysOp paged outside paging hours"), std::string::npos) << log;
-    EXPECT_EQ(log.find("ERROR Writing Message"), std::string::npos) << log;
-    const std::string debug = dir.Read("door/DEBUG001.TKD");
-    EXPECT_NE(debug.find(std::string("Drop file : ") + c.kind), std::string::npos) << debug;
+// Each kind runs on its own node in its own directory, so ctest runs them side by side.
+class SystemLinuxBbsRun : public ::testing::TestWithParam<LinuxBbsStart> {};
 
-    const std::string tra = dir.Read("door/VENDAX.TRA");
-    EXPECT_NE(tra.find("Full Membership (one year)\r\n"), std::string::npos) << tra;
-    EXPECT_NE(tra.find("Upgrade not written back: the BBS gave no EXITINFO.BBS. Apply it by "
-                       "hand:\r\n  User           : Alex Morgan, record 7 (" +
-                       std::string(c.kind) + ")\r\n  Security level : 200\r\n"),
+TEST_P(SystemLinuxBbsRun, AnOrderAQueryAndAPage) {
+  const LinuxBbsStart& c = GetParam();
+  testing::TempDir dir;
+  ASSERT_NO_FATAL_FAILURE(MakeNode(dir, c.file, c.text));
+
+  testing::DoorProcessOptions options;
+  options.tcp = c.tcp;
+  options.handle_switch = c.handle_switch;
+  options.line_on_stdio = c.on_stdio;
+  options.extra_args = {"/DEBUG", "/CP437"};
+  if (c.name_the_file) options.drop_parameter = std::string("node/") + c.file;
+  testing::DoorProcess door(dir, options);
+  OrderQueryPageAndQuit(door);
+  ASSERT_EQ(door.Wait(), 0) << door.Stderr();
+
+  // No record for the BBS was made up; the upgrade went to the sysop.
+  EXPECT_FALSE(FileExists(dir.File("node/EXITINFO.BBS")));
+  const std::string log = dir.Read("door/VENDAX.LOG");
+  EXPECT_NE(log.find("Alex Morgan entering door"), std::string::npos) << log;
+  EXPECT_NE(log.find("Drop file : " + dir.File("node")), std::string::npos) << log;
+  EXPECT_NE(log.find("upgrade not written back: the BBS gave no EXITINFO.BBS"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("Rewriting"), std::string::npos) << log;
+  EXPECT_NE(log.find("Posting Query Message"), std::string::npos) << log;
+  EXPECT_NE(log.find("SysOp paged outside paging hours"), std::string::npos) << log;
+  EXPECT_EQ(log.find("ERROR Writing Message"), std::string::npos) << log;
+  const std::string debug = dir.Read("door/DEBUG001.TKD");
+  EXPECT_NE(debug.find(std::string("Drop file : ") + c.kind), std::string::npos) << debug;
+
+  const std::string tra = dir.Read("door/VENDAX.TRA");
+  EXPECT_NE(tra.find("Full Membership (one year)\r\n"), std::string::npos) << tra;
+  EXPECT_NE(tra.find("Upgrade not written back: the BBS gave no EXITINFO.BBS. Apply it by "
+                     "hand:\r\n  User           : Alex Morgan, record 7 (" +
+                     std::string(c.kind) + ")\r\n  Security level : 200\r\n"),
+            std::string::npos)
+      << tra;
+  EXPECT_NE(tra.find("  Flags A        : on 1\r\n"), std::string::npos) << tra;
+  if (c.subscription != nullptr) {
+    EXPECT_NE(tra.find(std::string("  Subscription   : until ") + c.subscription),
               std::string::npos)
         << tra;
-    EXPECT_NE(tra.find("  Flags A        : on 1\r\n"), std::string::npos) << tra;
-    if (c.subscription != nullptr) {
-      EXPECT_NE(tra.find(std::string("  Subscription   : until ") + c.subscription),
-                std::string::npos)
-          << tra;
-    }
+  }
 
-    MessageBaseContents base;
-    ASSERT_TRUE(ReadMessageBase(testing::Disk(), dir.File("node/MSGBASE/"), &base).ok());
-    EXPECT_TRUE(MessageBaseFaults(base).empty());
-    bool sysop_notice = false, query = false;
-    for (const StoredMessage& message : base.messages) {
-      if (message.text.find("Upgrade not written back") != std::string::npos &&
-          message.text.find("Security level : 200") != std::string::npos) {
-        sysop_notice = true;
-      }
-      if (message.header.Subject == "From a Linux BBS") query = true;
-      EXPECT_EQ(message.text.find(kSamplePassword), std::string::npos);
+  MessageBaseContents base;
+  ASSERT_TRUE(ReadMessageBase(testing::Disk(), dir.File("node/MSGBASE/"), &base).ok());
+  EXPECT_TRUE(MessageBaseFaults(base).empty());
+  bool sysop_notice = false, query = false;
+  for (const StoredMessage& message : base.messages) {
+    if (message.text.find("Upgrade not written back") != std::string::npos &&
+        message.text.find("Security level : 200") != std::string::npos) {
+      sysop_notice = true;
     }
-    EXPECT_TRUE(sysop_notice) << "SYSOP.MSG without the upgrade";
-    EXPECT_TRUE(query) << "the query message was not posted";
+    if (message.header.Subject == "From a Linux BBS") query = true;
+    EXPECT_EQ(message.text.find(kSamplePassword), std::string::npos);
+  }
+  EXPECT_TRUE(sysop_notice) << "SYSOP.MSG without the upgrade";
+  EXPECT_TRUE(query) << "the query message was not posted";
 
-    // DOOR.SYS line 14 is never logged, shown or kept.
-    for (const std::string& seen : {log, debug, tra, door.output(), door.Stderr(),
-                                    dir.Read("door/VDX-001.ERR")}) {
-      EXPECT_EQ(seen.find(kSamplePassword), std::string::npos);
-    }
+  // DOOR.SYS line 14 is never logged, shown or kept.
+  for (const std::string& seen : {log, debug, tra, door.output(), door.Stderr(),
+                                  dir.Read("door/VDX-001.ERR")}) {
+    EXPECT_EQ(seen.find(kSamplePassword), std::string::npos);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Kind, SystemLinuxBbsRun,
+    ::testing::Values(
+        // DOOR32.SYS naming the socket.
+        LinuxBbsStart{"Door32SysSocket", "DOOR32.SYS", SampleDoor32Sys(2, 3), true, false,
+                      false, false, "DOOR32.SYS", nullptr},
+        // DOOR32.SYS with no handle, the caller on standard I/O.
+        LinuxBbsStart{"Door32SysStdio", "DOOR32.SYS", SampleDoor32Sys(2, -1), false, false,
+                      true, false, "DOOR32.SYS", nullptr},
+        // DOOR.SYS of 52 lines, COM0: and /H.
+        LinuxBbsStart{"DoorSys52Lines", "DOOR.SYS", SampleDoorSys("COM0:"), true, true, false,
+                      false, "DOOR.SYS", "12-30-28"},
+        // DOOR.SYS of 31 lines, COM0: and /H.
+        LinuxBbsStart{"DoorSys31Lines", "DOOR.SYS", SampleDoorSys("COM0:", true), false, true,
+                      false, false, "DOOR.SYS", "12-30-28"},
+        // door32.sys in small letters with LF.
+        LinuxBbsStart{"Door32SysSmallLettersLf", "door32.sys", WithLf(SampleDoor32Sys(2, 3)),
+                      true, false, false, false, "DOOR32.SYS", nullptr},
+        // door.sys in small letters with LF, named itself.
+        LinuxBbsStart{"DoorSysSmallLettersLfNamed", "door.sys", WithLf(SampleDoorSys("COM0:")),
+                      true, true, false, true, "DOOR.SYS", "12-30-28"},
+        // DOOR32.SYS named itself.
+        LinuxBbsStart{"Door32SysNamed", "DOOR32.SYS", SampleDoor32Sys(2, 3), true, false, false,
+                      true, "DOOR32.SYS", nullptr}));
 
 // The item's external program learns the caller and the order from its environment, so the
 // sysop's script can apply the upgrade; never the card's details.
