@@ -69,6 +69,9 @@ class LockTimingFileSystem : public ForwardingFileSystem {
     IoError Size(uint64_t* size) override { return file_->Size(size); }
     IoError Truncate(uint64_t size) override { return file_->Truncate(size); }
     IoError Sync() override { return file_->Sync(); }
+    IoError LimitMode(mode_t allowed, std::optional<mode_t>* narrowed_from) override {
+      return file_->LimitMode(allowed, narrowed_from);
+    }
     bool TryLock(uint64_t offset, uint64_t length) override {
       const bool locked = file_->TryLock(offset, length);
       if (locked && !since_) since_ = Clock::now();
