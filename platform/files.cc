@@ -384,13 +384,18 @@ std::vector<std::string> FindFiles(std::string_view dir, std::string_view patter
 
 File::~File() { Close(); }
 
-File::File(File&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+File::File(File&& other) noexcept : fd_(other.fd_), size_at_open_(other.size_at_open_) {
+  other.fd_ = -1;
+  other.size_at_open_.reset();
+}
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
     Close();
     fd_ = other.fd_;
+    size_at_open_ = other.size_at_open_;
     other.fd_ = -1;
+    other.size_at_open_.reset();
   }
   return *this;
 }
@@ -419,11 +424,14 @@ IoError File::Open(std::string_view path, OpenMode mode, mode_t mode_bits) {
   }
   if (fd < 0) return IoErrorFromErrno(errno, creates);
   struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {  // DOS cannot open a directory as a file
+  const bool stated = fstat(fd, &st) == 0;
+  if (stated && S_ISDIR(st.st_mode)) {  // DOS cannot open a directory as a file
     close(fd);
     return kIoAccessDenied;
   }
   fd_ = fd;
+  size_at_open_.reset();
+  if (stated && S_ISREG(st.st_mode)) size_at_open_ = static_cast<uint64_t>(st.st_size);
   return kIoOk;
 }
 
@@ -432,6 +440,7 @@ IoError File::Close() {
   // On Linux the descriptor is gone even when close reports EINTR, which is no failure.
   const int rc = close(fd_);
   fd_ = -1;
+  size_at_open_.reset();
   return rc != 0 && errno != EINTR ? IoErrorFromErrno(errno, true) : kIoOk;
 }
 
@@ -446,6 +455,7 @@ IoError File::ReadAt(uint64_t offset, void* buffer, size_t size, size_t* got) {
     if (n < 0) return IoErrorFromErrno(errno, false);
     if (n == 0) break;
     *got += static_cast<size_t>(n);
+    if (*got < size && size_at_open_ && offset + *got >= *size_at_open_) break;
   }
   return kIoOk;
 }

@@ -176,7 +176,9 @@ class File {
   // Writes all bytes or fails with 101.
   IoError Write(const void* data, size_t size);
   IoError Write(std::string_view data) { return Write(data.data(), data.size()); }
-  // Reads and writes at an offset, leaving the file position alone.
+  // Reads and writes at an offset, leaving the file position alone. A read that comes short
+  // at or past the size a regular file had when it was opened is its end: it is not asked
+  // again only to find nothing more.
   IoError ReadAt(uint64_t offset, void* buffer, size_t size, size_t* got);
   IoError WriteAt(uint64_t offset, std::string_view data);
   // Writes the block at the end of the file in one write (the file must be open with
@@ -209,6 +211,7 @@ class File {
 
  private:
   int fd_ = -1;
+  std::optional<uint64_t> size_at_open_;  // of a regular file
 };
 
 // The steps of a whole-file replace (FileSystem::ReplaceFile puts them together).

@@ -173,6 +173,34 @@ TEST_F(FilesTest, ClosedFileOperationsFailWith103) {
   EXPECT_FALSE(f.TryLock(0, 1));
 }
 
+// A read that stops at the file's end asks no further; bytes that came after the open, by
+// this open or another, are still read, and a moved open reads as the one it came from.
+TEST_F(FilesTest, ReadAtReadsToTheEndAsItIsNow) {
+  dir_.Write("GROWS.TXT", "start");
+  File reader;
+  ASSERT_EQ(reader.Open("C:\\GROWS.TXT", OpenMode::kRead), kIoOk);
+  char b[64] = {};
+  size_t got = 0;
+  ASSERT_EQ(reader.ReadAt(0, b, sizeof b, &got), kIoOk);
+  EXPECT_EQ(std::string(b, got), "start");
+  File writer;
+  ASSERT_EQ(writer.Open("C:\\GROWS.TXT", OpenMode::kAppend), kIoOk);
+  ASSERT_EQ(writer.AppendOnce(" and more"), kIoOk);
+  File moved(std::move(reader));
+  ASSERT_EQ(moved.ReadAt(0, b, sizeof b, &got), kIoOk);
+  EXPECT_EQ(std::string(b, got), "start and more");
+  ASSERT_EQ(moved.ReadAt(3, b, sizeof b, &got), kIoOk);
+  EXPECT_EQ(std::string(b, got), "rt and more");
+  ASSERT_EQ(moved.ReadAt(14, b, sizeof b, &got), kIoOk);
+  EXPECT_EQ(got, 0u);
+
+  File both;
+  ASSERT_EQ(both.Open("C:\\GROWS.TXT", OpenMode::kReadWrite), kIoOk);
+  ASSERT_EQ(both.WriteAt(14, "!!"), kIoOk);
+  ASSERT_EQ(both.ReadAt(10, b, sizeof b, &got), kIoOk);
+  EXPECT_EQ(std::string(b, got), "more!!");
+}
+
 TEST_F(FilesTest, ReadWriteSeekAndShortReads) {
   File f;
   ASSERT_EQ(f.Open("C:\\NEW.DAT", OpenMode::kCreate), kIoOk);
