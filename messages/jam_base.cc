@@ -16,7 +16,6 @@ constexpr uint64_t kU32Max = 0xFFFFFFFF;
 constexpr size_t kIndexChunk = 512;
 constexpr uint16_t kKludgeSubfield = 2000;
 
-std::string Num(uint64_t n) { return NumberText(static_cast<int64_t>(n)); }
 
 // The subfields the door gives a message, each cut to what the format allows.
 std::vector<JamSubfield> Subfields(const JamMessage& m) {
@@ -86,7 +85,7 @@ JamPostResult JamBase::Fail(JamPostCode code, std::string reason) {
 
 JamPostResult JamBase::IoFail(IoError error, const BaseFile& file, std::string_view step) {
   return Fail(JamPostCode::kIoError,
-              std::string(step) + " " + file.path + " failed (error " + Num(error) + ")");
+              std::string(step) + " " + file.path + " failed (error " + UnsignedText(error) + ")");
 }
 
 JamPostResult JamBase::Lock(const LockWait& wait) {
@@ -102,32 +101,28 @@ JamPostResult JamBase::Lock(const LockWait& wait) {
     return IoFail(e, *header_, "Opening");
   }
   debug_.Log("Locking Message Base");
-  int tries = 1;
-  bool locked = header_->file->TryLock(0, 1);
-  while (!locked && wait && wait()) {
-    ++tries;
-    locked = header_->file->TryLock(0, 1);
-  }
+  bool locked = false;
+  const int tries = TakeLock([this] { return header_->file->TryLock(0, 1); }, wait, &locked);
   if (!locked) {
     header_->file.reset();
     return Fail(JamPostCode::kLocked, header_->path + " is locked by another writer (" +
-                                          Num(tries) + " tries)");
+                                          UnsignedText(tries) + " tries)");
   }
   // From here until the lock is let go the debug log is only gathered.
   locked_ = true;
   debug_.Gather();
-  if (tries > 1) debug_.Log("Lock taken after " + Num(tries) + " tries");
+  if (tries > 1) debug_.Log("Lock taken after " + UnsignedText(tries) + " tries");
   return {};
 }
 
 std::string JamBase::CheckBase(const JamFixedHeader& fixed, uint64_t records) {
   if (fixed.Signature != kJamSignature) return header_->path + " does not start with \"JAM\"";
   if (index_->size % JamIndexRecord::kSize != 0) {
-    return index_->path + " is " + Num(index_->size) + " bytes, not whole 8-byte records";
+    return index_->path + " is " + UnsignedText(index_->size) + " bytes, not whole 8-byte records";
   }
   if (records < fixed.ActiveMsgs) {
-    return index_->path + " holds " + Num(records) + " records, the fixed header counts " +
-           Num(fixed.ActiveMsgs) + " messages";
+    return index_->path + " holds " + UnsignedText(records) + " records, the fixed header counts " +
+           UnsignedText(fixed.ActiveMsgs) + " messages";
   }
   // The last record that has a header must point at the last message, sound and numbered.
   std::string chunk, bytes;
@@ -137,7 +132,7 @@ std::string JamBase::CheckBase(const JamFixedHeader& fixed, uint64_t records) {
     if (const IoError e =
             index_->file->ReadExactAt(first * JamIndexRecord::kSize, chunk.data(), chunk.size());
         e != kIoOk) {
-      return "reading " + index_->path + " failed (error " + Num(e) + ")";
+      return "reading " + index_->path + " failed (error " + UnsignedText(e) + ")";
     }
     for (uint64_t i = end; i-- > first;) {
       const JamIndexRecord record = JamIndexRecord::Decode(
@@ -147,7 +142,7 @@ std::string JamBase::CheckBase(const JamFixedHeader& fixed, uint64_t records) {
       if (record.HdrOffset < header_->size) {
         if (const IoError e = header_->ReadUpTo(record.HdrOffset, JamMessageHeader::kSize, &bytes);
             e != kIoOk) {
-          return "reading " + header_->path + " failed (error " + Num(e) + ")";
+          return "reading " + header_->path + " failed (error " + UnsignedText(e) + ")";
         }
       }
       const std::string fault = JamMessageFault(record, i, fixed.BaseMsgNum, bytes, header_->size,
@@ -180,7 +175,7 @@ JamPostResult JamBase::Post(const JamMessage& message) {
     if (const IoError e = f->OpenIfPresent(files_); e != kIoOk) return IoFail(e, *f, "Opening");
   }
   if (header_->size < JamFixedHeader::kSize) {
-    return Fail(JamPostCode::kDamaged, header_->path + " is " + Num(header_->size) +
+    return Fail(JamPostCode::kDamaged, header_->path + " is " + UnsignedText(header_->size) +
                                            " bytes, shorter than its fixed header");
   }
   std::string fixed_bytes(JamFixedHeader::kSize, '\0');
@@ -190,8 +185,8 @@ JamPostResult JamBase::Post(const JamMessage& message) {
   }
   JamFixedHeader fixed = JamFixedHeader::Decode(fixed_bytes);
   const uint64_t records = index_->size / JamIndexRecord::kSize;
-  debug_.Log("Index Records : " + Num(records) + ", Active : " + Num(fixed.ActiveMsgs) +
-             ", Base : " + Num(fixed.BaseMsgNum));
+  debug_.Log("Index Records : " + UnsignedText(records) + ", Active : " + UnsignedText(fixed.ActiveMsgs) +
+             ", Base : " + UnsignedText(fixed.BaseMsgNum));
   if (std::string fault = CheckBase(fixed, records); !fault.empty()) {
     return Fail(JamPostCode::kDamaged, std::move(fault));
   }
@@ -211,7 +206,7 @@ JamPostResult JamBase::Post(const JamMessage& message) {
   header.Attribute = message.attribute;
   header.TxtOffset = static_cast<uint32_t>(text_->size);
   header.TxtLen = static_cast<uint32_t>(message.text.size());
-  debug_.Log("New Msg Number is " + Num(number));
+  debug_.Log("New Msg Number is " + UnsignedText(number));
 
   for (BaseFile* f : {text_.get(), index_.get(), last_read_.get()}) {
     if (const IoError e = f->MakeIfMissing(files_); e != kIoOk) {
@@ -250,7 +245,7 @@ JamPostResult JamBase::Post(const JamMessage& message) {
     Undo(old_counters, true);
     return IoFail(e, *header_, "Writing");
   }
-  debug_.Log("Posted message " + Num(number));
+  debug_.Log("Posted message " + UnsignedText(number));
   return {JamPostCode::kPosted, {}, static_cast<uint32_t>(number)};
 }
 

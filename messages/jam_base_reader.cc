@@ -9,8 +9,6 @@
 namespace vdx {
 namespace {
 
-std::string Num(uint64_t n) { return NumberText(static_cast<int64_t>(n)); }
-
 // The whole file; a missing one is empty.
 Status ReadIfPresent(FileSystem& files, const std::string& path, std::string* bytes) {
   bytes->clear();
@@ -34,7 +32,7 @@ void OverlapFaults(std::vector<Span> spans, std::string_view what, std::vector<s
   std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.start < b.start; });
   for (size_t i = 1; i < spans.size(); ++i) {
     if (spans[i].start < spans[i - 1].end) {
-      faults->push_back("messages " + Num(spans[i - 1].number) + " and " + Num(spans[i].number) +
+      faults->push_back("messages " + UnsignedText(spans[i - 1].number) + " and " + UnsignedText(spans[i].number) +
                         " share " + std::string(what));
     }
   }
@@ -75,7 +73,7 @@ Status ReadJamBase(FileSystem& files, std::string_view base, JamBaseContents* ou
     m.header = JamMessageHeader::Decode(at);
     if (m.fault.empty()) {
       if (!DecodeSubfields(at.substr(JamMessageHeader::kSize, m.header.SubfieldLen), &m.subfields)) {
-        m.fault = "message " + Num(m.number) + ": a subfield runs past the end of its header";
+        m.fault = "message " + UnsignedText(m.number) + ": a subfield runs past the end of its header";
       }
       m.text = text_bytes.substr(m.header.TxtOffset, m.header.TxtLen);
     }
@@ -88,16 +86,16 @@ std::vector<std::string> JamBaseFaults(const JamBaseContents& base) {
   std::vector<std::string> faults;
   if (base.fixed.Signature != kJamSignature) faults.push_back(".JHR does not start with \"JAM\"");
   if (base.index_file_size % JamIndexRecord::kSize != 0) {
-    faults.push_back(".JDX is " + Num(base.index_file_size) + " bytes, not whole 8-byte records");
+    faults.push_back(".JDX is " + UnsignedText(base.index_file_size) + " bytes, not whole 8-byte records");
   }
   if (base.records < base.fixed.ActiveMsgs) {
-    faults.push_back(".JDX holds " + Num(base.records) + " records, the fixed header counts " +
-                     Num(base.fixed.ActiveMsgs) + " messages");
+    faults.push_back(".JDX holds " + UnsignedText(base.records) + " records, the fixed header counts " +
+                     UnsignedText(base.fixed.ActiveMsgs) + " messages");
   }
   const uint64_t live = std::count_if(base.messages.begin(), base.messages.end(), Live);
   if (live != base.fixed.ActiveMsgs) {
-    faults.push_back("the fixed header counts " + Num(base.fixed.ActiveMsgs) +
-                     " active messages, the index " + Num(live));
+    faults.push_back("the fixed header counts " + UnsignedText(base.fixed.ActiveMsgs) +
+                     " active messages, the index " + UnsignedText(live));
   }
   std::vector<Span> headers, texts;
   for (const JamStoredMessage& m : base.messages) {
@@ -107,7 +105,7 @@ std::vector<std::string> JamBaseFaults(const JamBaseContents& base) {
     }
     const std::string receiver = SubfieldText(m.subfields, JamSubfield::kReceiverName);
     if (m.index.ToCRC != JamCrc(receiver)) {
-      faults.push_back("message " + Num(m.number) + ": the index's addressee CRC is not that of \"" +
+      faults.push_back("message " + UnsignedText(m.number) + ": the index's addressee CRC is not that of \"" +
                        receiver + "\"");
     }
     headers.push_back({m.index.HdrOffset,

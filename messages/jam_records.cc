@@ -4,11 +4,6 @@
 #include "records/binary_fields.h"
 
 namespace vdx {
-namespace {
-
-std::string Num(uint64_t n) { return NumberText(static_cast<int64_t>(n)); }
-
-}  // namespace
 
 JamFixedHeader JamFixedHeader::Decode(std::string_view bytes) {
   const std::string r = PaddedRecord(bytes, kSize);
@@ -120,29 +115,29 @@ std::string JamMessageFault(const JamIndexRecord& record, uint64_t position, uin
                             std::string_view header_bytes, uint64_t header_file_size,
                             uint64_t text_file_size) {
   const uint64_t number = uint64_t{base_msg_num} + position;
-  const std::string which = "message " + Num(number) + " (index record " + Num(position) + ")";
+  const std::string which = "message " + UnsignedText(number) + " (index record " + UnsignedText(position) + ")";
   if (number > 0xFFFFFFFF) return which + " is numbered past 4294967295";
   const uint64_t at = record.HdrOffset;
   if (at < JamFixedHeader::kSize) {
-    return which + ": its header at " + Num(at) + " lies inside the fixed header";
+    return which + ": its header at " + UnsignedText(at) + " lies inside the fixed header";
   }
   if (at + JamMessageHeader::kSize > header_file_size || header_bytes.size() < JamMessageHeader::kSize) {
-    return which + ": its header at " + Num(at) + " is past the end of .JHR (" +
-           Num(header_file_size) + " bytes)";
+    return which + ": its header at " + UnsignedText(at) + " is past the end of .JHR (" +
+           UnsignedText(header_file_size) + " bytes)";
   }
   const JamMessageHeader h = JamMessageHeader::Decode(header_bytes);
   if (h.Signature != kJamSignature) {
-    return which + ": the bytes at " + Num(at) + " of .JHR are not a message header";
+    return which + ": the bytes at " + UnsignedText(at) + " of .JHR are not a message header";
   }
   if (h.MessageNumber != number) {
-    return which + ": its header says message " + Num(h.MessageNumber);
+    return which + ": its header says message " + UnsignedText(h.MessageNumber);
   }
   if (at + JamMessageHeader::kSize + h.SubfieldLen > header_file_size) {
-    return which + ": its " + Num(h.SubfieldLen) + " bytes of subfields run past the end of .JHR";
+    return which + ": its " + UnsignedText(h.SubfieldLen) + " bytes of subfields run past the end of .JHR";
   }
   if (uint64_t{h.TxtOffset} + h.TxtLen > text_file_size) {
-    return which + ": its text (" + Num(h.TxtLen) + " bytes at " + Num(h.TxtOffset) +
-           ") is past the end of .JDT (" + Num(text_file_size) + " bytes)";
+    return which + ": its text (" + UnsignedText(h.TxtLen) + " bytes at " + UnsignedText(h.TxtOffset) +
+           ") is past the end of .JDT (" + UnsignedText(text_file_size) + " bytes)";
   }
   return {};
 }

@@ -15,7 +15,6 @@ constexpr uint32_t kCounterMax = 65535;
 // A message of the door's holds at most 211 lines of 80 characters: 67 text blocks.
 constexpr uint16_t kMostBlocksOfOurs = 128;
 
-std::string Num(uint64_t n) { return NumberText(static_cast<int64_t>(n)); }
 
 // A post that failed at a step: the run-time error, the result naming the file.
 Status Failed(PostResult result, IoError error) {
@@ -126,17 +125,14 @@ Status HudsonBaseWriter::Lock(bool bbs_recognised, const LockWait& wait) {
   }
   debug_.Log("Locking Message Base");
   debug_.Log("Locking File");
-  int tries = 1;
-  bool locked = info_->TryLock(kMessageBaseLockOffset, kMessageBaseLockLength);
+  bool locked = false;
+  const int tries = TakeLock(
+      [this] { return info_->TryLock(kMessageBaseLockOffset, kMessageBaseLockLength); }, wait,
+      &locked);
+  // The first try was refused.
+  if (tries > 1 || !locked) debug_.Log("Returned " + NumberText(kIoLockViolation));
   if (!locked) {
-    debug_.Log("Returned " + NumberText(kIoLockViolation));
-    while (!locked && wait && wait()) {
-      ++tries;
-      locked = info_->TryLock(kMessageBaseLockOffset, kMessageBaseLockLength);
-    }
-  }
-  if (!locked) {
-    if (tries > 1) debug_.Log("Lock not taken in " + Num(tries) + " tries");
+    if (tries > 1) debug_.Log("Lock not taken in " + UnsignedText(tries) + " tries");
     info_.reset();
     return Failed(kPostLocked, kIoLockViolation);
   }
@@ -144,7 +140,7 @@ Status HudsonBaseWriter::Lock(bool bbs_recognised, const LockWait& wait) {
   locked_ = true;
   debug_.Gather();
   debug_.Log("Returned 0");
-  if (tries > 1) debug_.Log("Lock taken after " + Num(tries) + " tries");
+  if (tries > 1) debug_.Log("Lock taken after " + UnsignedText(tries) + " tries");
 
   debug_.Log("Assigning and Opening Message Base Files");
   std::unique_ptr<BaseFile>* const others[] = {&idx_, &hdr_, &txt_, &to_idx_};
@@ -194,7 +190,7 @@ Status HudsonBaseWriter::Post(MsgHdrRecord& header, std::string_view text) {
   if (const IoError e = txt_->RecordCount(kMsgTxtBlockSize, &txt_count); e != kIoOk) {
     return fail(kPostMsgTxt, e, " Seeking MsgTxt");
   }
-  debug_.Log("Hdr Records : " + Num(hdr_count));
+  debug_.Log("Hdr Records : " + UnsignedText(hdr_count));
   debug_.Log("MsgInfo Says # msgs is " + NumberText(old_info.TotalMsgs));
 
   // The new counters; none of them may pass 65535.
@@ -224,9 +220,9 @@ Status HudsonBaseWriter::Post(MsgHdrRecord& header, std::string_view text) {
                       {to_idx_count, kMsgToIdxFileName, "entries", kPostMsgToIdx}};
   for (const auto& file : record_files) {
     if (file.count < total) {
-      if (file.result == kPostMsgHdr) debug_.Log("Seek(Msg_Hdr_Z," + Num(total - 1) + ");");
-      return Refuse(file.result, std::string(file.file) + " holds " + Num(file.count) + " " +
-                                     file.records + ", MSGINFO.BBS counts " + Num(total) +
+      if (file.result == kPostMsgHdr) debug_.Log("Seek(Msg_Hdr_Z," + UnsignedText(total - 1) + ");");
+      return Refuse(file.result, std::string(file.file) + " holds " + UnsignedText(file.count) + " " +
+                                     file.records + ", MSGINFO.BBS counts " + UnsignedText(total) +
                                      " messages: the base is damaged");
     }
   }
@@ -246,9 +242,9 @@ Status HudsonBaseWriter::Post(MsgHdrRecord& header, std::string_view text) {
                                       NumberText(last.MsgNum) + " of the base: the base is damaged");
     }
     if (uint64_t{last.StartBlock} + last.NumBlocks > txt_count) {
-      return Refuse(kPostMsgTxt, "MSGTXT.BBS holds " + Num(txt_count) + " text blocks, message " +
+      return Refuse(kPostMsgTxt, "MSGTXT.BBS holds " + UnsignedText(txt_count) + " text blocks, message " +
                                      NumberText(last.MsgNum) + " uses blocks up to " +
-                                     Num(uint64_t{last.StartBlock} + last.NumBlocks - 1) +
+                                     UnsignedText(uint64_t{last.StartBlock} + last.NumBlocks - 1) +
                                      ": the base is damaged");
     }
   }

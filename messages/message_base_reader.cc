@@ -23,7 +23,6 @@ Status ReadRecords(FileSystem& files, const std::string& path, size_t record_siz
   return Status::Ok();
 }
 
-std::string Num(uint64_t n) { return NumberText(static_cast<int64_t>(n)); }
 
 }  // namespace
 
@@ -69,16 +68,16 @@ std::vector<std::string> MessageBaseFaults(const MessageBaseContents& base) {
   std::vector<std::string> faults;
   const size_t count = base.messages.size();
   if (base.info.TotalMsgs != count) {
-    faults.push_back("MSGINFO.BBS counts " + Num(base.info.TotalMsgs) + " messages, MSGHDR.BBS holds " +
-                     Num(count));
+    faults.push_back("MSGINFO.BBS counts " + UnsignedText(base.info.TotalMsgs) + " messages, MSGHDR.BBS holds " +
+                     UnsignedText(count));
   }
   if (base.index.size() != count) {
-    faults.push_back("MSGIDX.BBS holds " + Num(base.index.size()) + " entries for " + Num(count) +
+    faults.push_back("MSGIDX.BBS holds " + UnsignedText(base.index.size()) + " entries for " + UnsignedText(count) +
                      " headers");
   }
   if (base.to_index.size() != count) {
-    faults.push_back("MSGTOIDX.BBS holds " + Num(base.to_index.size()) + " entries for " +
-                     Num(count) + " headers");
+    faults.push_back("MSGTOIDX.BBS holds " + UnsignedText(base.to_index.size()) + " entries for " +
+                     UnsignedText(count) + " headers");
   }
   std::array<uint32_t, kMessageBoards> per_board{};
   uint16_t highest = 0;
@@ -86,45 +85,45 @@ std::vector<std::string> MessageBaseFaults(const MessageBaseContents& base) {
   std::map<uint16_t, size_t> numbered;  // message number -> its first header
   for (size_t i = 0; i < count; ++i) {
     const MsgHdrRecord& h = base.messages[i].header;
-    const std::string which = "message " + Num(h.MsgNum) + " (header " + Num(i) + ")";
+    const std::string which = "message " + UnsignedText(h.MsgNum) + " (header " + UnsignedText(i) + ")";
     highest = std::max(highest, h.MsgNum);
     if (const auto [first, fresh] = numbered.emplace(h.MsgNum, i); !fresh) {
-      faults.push_back(which + ": header " + Num(first->second) + " has the same number");
+      faults.push_back(which + ": header " + UnsignedText(first->second) + " has the same number");
     }
     if (h.Board >= 1 && h.Board <= kMessageBoards) {
       ++per_board[h.Board - 1];
     } else {
-      faults.push_back(which + " is on board " + Num(h.Board));
+      faults.push_back(which + " is on board " + UnsignedText(h.Board));
     }
     if (i < base.index.size() &&
         (base.index[i].MsgNum != h.MsgNum || base.index[i].Board != h.Board)) {
-      faults.push_back(which + ": MSGIDX.BBS says message " + Num(base.index[i].MsgNum) +
-                       " on board " + Num(base.index[i].Board));
+      faults.push_back(which + ": MSGIDX.BBS says message " + UnsignedText(base.index[i].MsgNum) +
+                       " on board " + UnsignedText(base.index[i].Board));
     }
     if (i < base.to_index.size() && base.to_index[i].WhoTo != h.WhoTo) {
       faults.push_back(which + ": MSGTOIDX.BBS names " + base.to_index[i].WhoTo);
     }
     for (size_t b = h.StartBlock; b < size_t{h.StartBlock} + h.NumBlocks; ++b) {
       if (b >= base.text_blocks) {
-        faults.push_back(which + ": text block " + Num(b) + " is past the end of MSGTXT.BBS");
+        faults.push_back(which + ": text block " + UnsignedText(b) + " is past the end of MSGTXT.BBS");
         break;
       }
       if (owner[b] >= 0) {
-        faults.push_back(which + ": text block " + Num(b) + " belongs to header " +
-                         Num(static_cast<uint64_t>(owner[b])) + " too");
+        faults.push_back(which + ": text block " + UnsignedText(b) + " belongs to header " +
+                         UnsignedText(static_cast<uint64_t>(owner[b])) + " too");
         break;
       }
       owner[b] = static_cast<int>(i);
     }
   }
   if (base.info.HighMsg != highest) {
-    faults.push_back("MSGINFO.BBS says the highest message is " + Num(base.info.HighMsg) +
-                     ", the headers " + Num(highest));
+    faults.push_back("MSGINFO.BBS says the highest message is " + UnsignedText(base.info.HighMsg) +
+                     ", the headers " + UnsignedText(highest));
   }
   for (int b = 1; b <= kMessageBoards; ++b) {
     if (base.info.ActiveMsgs[b - 1] != per_board[b - 1]) {
-      faults.push_back("MSGINFO.BBS counts " + Num(base.info.ActiveMsgs[b - 1]) +
-                       " messages on board " + Num(b) + ", the headers " + Num(per_board[b - 1]));
+      faults.push_back("MSGINFO.BBS counts " + UnsignedText(base.info.ActiveMsgs[b - 1]) +
+                       " messages on board " + UnsignedText(b) + ", the headers " + UnsignedText(per_board[b - 1]));
     }
   }
   return faults;

@@ -21,6 +21,18 @@ namespace vdx {
 // empty one does not wait: the first refusal gives kPostLocked.
 using LockWait = std::function<bool()>;
 
+// Tries try_lock, and again after each wait for as long as wait says so; returns how many
+// tries were made and sets *locked to whether the last one took the lock.
+inline int TakeLock(const std::function<bool()>& try_lock, const LockWait& wait, bool* locked) {
+  int tries = 1;
+  *locked = try_lock();
+  while (!*locked && wait && wait()) {
+    ++tries;
+    *locked = try_lock();
+  }
+  return tries;
+}
+
 class MessageBaseWriter {
  public:
   virtual ~MessageBaseWriter() = default;

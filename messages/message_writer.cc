@@ -128,7 +128,7 @@ void MessageWriter::PostTemplate(DoorContext& door, std::string_view file_name,
     door.log().Line("Template " + name + " cut to " + NumberText(kTemplateLinesMax) + " lines");
   } else if (cut == TemplateCut::kBytes) {
     door.log().Line("Template " + name + " cut at " +
-                    NumberText(static_cast<int64_t>(kTemplateBytesMax)) + " bytes");
+                    UnsignedText(kTemplateBytesMax) + " bytes");
   }
 
   for (size_t i = 1; i < lines_.size(); ++i) lines_[i].clear();

@@ -46,6 +46,8 @@ std::string PadRight(std::string_view text, int width) {
 
 std::string NumberText(int64_t number) { return std::to_string(number); }
 
+std::string UnsignedText(uint64_t number) { return std::to_string(number); }
+
 std::string FirstWords(std::string_view text, int n) {
   std::string out;
   int words = 0;

@@ -22,6 +22,8 @@ std::string PadLeft(std::string_view text, int width);
 std::string PadRight(std::string_view text, int width);
 // The number in decimal, no padding.
 std::string NumberText(int64_t number);
+// The same for an unsigned count or offset.
+std::string UnsignedText(uint64_t number);
 // The first n blank-separated words joined by single blanks.
 std::string FirstWords(std::string_view text, int n);
 // The path with "\" appended when it is not empty and does not end in a separator

@@ -29,6 +29,7 @@
 namespace {
 
 using vdx::NumberText;
+using vdx::UnsignedText;
 
 void Out(const std::string& text) {
   const std::string utf8 = vdx::Utf8FromCp437(text, false);
@@ -69,14 +70,14 @@ void ShowFields(const vdx::MsgHdrRecord& h, const std::string& text) {
       NumberText(h.DestNode) + ", from " + NumberText(h.OrigZone) + ":" + NumberText(h.OrigNet) +
       "/" + NumberText(h.OrigNode) + ", cost " + NumberText(h.Cost));
   Out("  Text       : " + NumberText(h.NumBlocks) + " block(s) from " + NumberText(h.StartBlock) +
-      ", " + NumberText(static_cast<int64_t>(text.size())) + " characters");
+      ", " + UnsignedText(text.size()) + " characters");
   for (const std::string& line : vdx::MessageTextLines(text)) Out("  | " + line);
   Out("");
 }
 
 void Show(const vdx::StoredMessage& m, size_t position) {
   Out("Message " + NumberText(m.header.MsgNum) + " (header " +
-      NumberText(static_cast<int64_t>(position)) + ")");
+      UnsignedText(position) + ")");
   ShowFields(m.header, m.text);
 }
 
@@ -98,7 +99,7 @@ int ShowWaiting(vdx::FileSystem& files, std::string door_directory) {
       files.DirectoryExists(spool.directory()) ? files.FindFiles(spool.directory(), "*.BAD")
                                                : std::vector<std::string>{};
   for (const std::string& name : set_aside) Out("Set aside as damaged: " + name);
-  Out(NumberText(static_cast<int64_t>(waiting.size())) + " message(s) wait in " +
+  Out(UnsignedText(waiting.size()) + " message(s) wait in " +
       spool.directory());
   return waiting.empty() ? 0 : 1;
 }
@@ -139,8 +140,8 @@ std::string SubfieldName(uint16_t id) {
 
 void ShowJam(const vdx::JamStoredMessage& m) {
   const vdx::JamMessageHeader& h = m.header;
-  Out("Message " + NumberText(static_cast<int64_t>(m.number)) + " (index record " +
-      NumberText(static_cast<int64_t>(m.position)) + ")");
+  Out("Message " + UnsignedText(m.number) + " (index record " +
+      UnsignedText(m.position) + ")");
   if (!m.fault.empty()) {
     Out("  Unreadable : " + m.fault);
     Out("");
@@ -182,7 +183,7 @@ int ListJam(vdx::FileSystem& files, const std::string& base, bool check) {
   Out("BaseMsgNum " + NumberText(contents.fixed.BaseMsgNum) + ", ActiveMsgs " +
       NumberText(contents.fixed.ActiveMsgs) + ", ModCounter " +
       NumberText(contents.fixed.ModCounter) + ", index records " +
-      NumberText(static_cast<int64_t>(contents.records)));
+      UnsignedText(contents.records));
   Out("");
   for (const vdx::JamStoredMessage& m : contents.messages) ShowJam(m);
   if (!check) return 0;
