@@ -38,7 +38,7 @@ InputEvent HeadlessScreen::NextEvent() {
 void HeadlessScreen::Push(const InputEvent& event) {
   {
     std::lock_guard lock(mu_);
-    script_.push_back(event);
+    script_.emplace_back(std::in_place_type<InputEvent>, event);
   }
   cv_.notify_all();
 }
