@@ -233,7 +233,10 @@ class FdLine : public CallerLine {
   // read: keys typed just before a hang-up (or a script piped to standard input) are read.
   bool Carrier() override {
     if (gone_ || released_) return false;
-    CheckHangup();
+    // Keys that have come show the caller is there; only a line with nothing to read is
+    // looked at for a hang-up.
+    if (in_pos_ == in_.size()) ReadAvailable();
+    if (in_pos_ == in_.size()) CheckHangup();
     if (gone_ || (input_ended_ && in_pos_ == in_.size())) return false;
     if (s_.dcd_carrier) {
       int status = 0;
@@ -268,7 +271,10 @@ class FdLine : public CallerLine {
   int OutputPollFd() const override { return released_ || gone_ ? -1 : s_.out_fd; }
 
  private:
-  void ReadAvailable() {
+  // Reads what has come. A read that comes short has taken all there was then, so the next
+  // look is left to the next call, unless until_empty asks to read on to the end of the
+  // input (after a hang-up, which the end of file confirms).
+  void ReadAvailable(bool until_empty = false) {
     if (gone_ || released_ || input_ended_) return;
     char buf[kReadChunk];
     while (in_.size() - in_pos_ < kMaxHeldInput) {
@@ -289,6 +295,7 @@ class FdLine : public CallerLine {
       std::string keys;
       keys_.Feed(got, NowMs(), &keys);
       Deliver(keys);
+      if (static_cast<size_t>(n) < sizeof buf && !until_empty) return;
     }
   }
 
@@ -311,7 +318,7 @@ class FdLine : public CallerLine {
     if (poll(fds, count, 0) <= 0) return;
     if (fds[0].revents & (POLLERR | POLLNVAL)) gone_ = true;
     if (count == 2 && (fds[1].revents & (POLLERR | POLLHUP | POLLNVAL))) gone_ = true;
-    if (!gone_ && (fds[0].revents & (POLLHUP | POLLRDHUP))) ReadAvailable();
+    if (!gone_ && (fds[0].revents & (POLLHUP | POLLRDHUP))) ReadAvailable(true);
   }
 
   // Writes what the system takes now; marks the line gone when the peer has left.
