@@ -125,6 +125,7 @@ void Console::Reset() {
   ansi_mode_ = false;
   local_display_ = true;
   status_line_shown_ = false;
+  status_due_ = false;
   keep_port_at_exit_ = true;
   colour_ = OnBlack(pc::kWhite);
   session_clock_.Reset();
@@ -231,6 +232,7 @@ void Console::Sleep(int ms) {
 }
 
 void Console::DrawLocal() {
+  if (status_due_) RedrawStatus();
   draw_due_ = false;
   local_.Refresh();
   ++local_draws_;
@@ -288,6 +290,19 @@ void Console::SendScreen(std::string_view text) {
     output_.Append(text);
     if (output_.full()) PushOutput(true);
   }
+}
+
+void Console::SendScreenEnd(std::string_view text) {
+  if (local_mode_ || output_.waiting() + text.size() >= OutputQueue::kFlushThreshold) {
+    SendScreen(text);
+    Flush();
+    return;
+  }
+  output_.Append(text);
+  const bool sent = output_.TrySend();
+  if (EchoScreen(text)) draw_due_ = true;
+  if (!sent) PushOutput(true);
+  if (draw_due_) DrawLocal();
 }
 
 void Console::SetColour(PcColour colour) {
@@ -369,7 +384,13 @@ void Console::KeepCursorAboveStatus() {
 void Console::ScrollAboveStatus() { screen().KeepCursorAbove(LocalAnsi::kRowsAboveStatus); }
 
 void Console::RedrawStatus() {
+  status_due_ = false;
   if (status_line_shown_) keys_.status().StatusLine();
+}
+
+void Console::StatusDue() {
+  KeepCursorAboveStatus();
+  status_due_ = status_line_shown_;
 }
 
 void Console::ClearScreen() {

@@ -203,6 +203,10 @@ class Console {
   // the status line is shown the local screen keeps the text above it, and after every line
   // feed keeps the cursor there too (LocalAnsi::FeedAboveStatus).
   void SendScreen(std::string_view text);
+  // The last text of a screen, after which nothing is queued: it leaves now, with what waits,
+  // and the local screen takes it once the line has it (first, as SendScreen does, when the
+  // line keeps it waiting, so the sysop's screen shows it meanwhile).
+  void SendScreenEnd(std::string_view text);
   // Hands everything queued to the line now, waiting as long as it takes nothing.
   void Flush();
   // Sends what is queued, draws the local screen, then waits ms on the clock.
@@ -213,6 +217,9 @@ class Console {
   void ScrollAboveStatus();
   // Redraws the status line when it is shown.
   void RedrawStatus();
+  // Keeps the cursor above a status line that is shown and has the status line redrawn
+  // before the local screen is next drawn (or by RedrawStatus, whichever comes first).
+  void StatusDue();
   // Draws the local screen on the terminal now.
   void DrawLocal();
   // Whether a forced end came while ends are held: it is raised when the section closes, so a
@@ -339,6 +346,7 @@ class Console {
   int64_t undrawn_since_ms_ = -1;  // when the first text not yet drawn was echoed; -1: none
   size_t echoed_since_draw_check_ = 0;
   bool draw_due_ = false;  // screen output asks for a draw once the queue has left
+  bool status_due_ = false;  // the status line is redrawn before the next draw
   int holds_ = 0;
   int held_reason_ = -1;  // the first end noted while held; -1 none
 };

@@ -577,6 +577,35 @@ TEST(ConsoleKeyTest, TwoByteLocalKeysGoToTheStatusHooksAndProduceNoCharacter) {
   EXPECT_GE(status.redraws, 2);
 }
 
+// A status line due is drawn once, before the local screen is next drawn, or by a redraw that
+// comes first; a hidden one is not drawn.
+TEST(ConsoleStatusTest, AStatusLineDueIsDrawnBeforeTheNextDraw) {
+  SessionHarness h(Remote());
+  RecordingStatus status;
+  std::vector<int> redraws;
+  h.Start([&](DoorServices& s) {
+    Console& c = s.console();
+    c.SetStatusHooks(&status);
+    c.ShowStatusLine(true);
+    c.StatusDue();
+    redraws.push_back(status.redraws);  // not yet
+    c.DrawLocal();
+    c.DrawLocal();
+    redraws.push_back(status.redraws);  // once
+    c.StatusDue();
+    c.RedrawStatus();
+    c.DrawLocal();
+    redraws.push_back(status.redraws);  // once more
+    c.ShowStatusLine(false);
+    c.StatusDue();
+    c.DrawLocal();
+    redraws.push_back(status.redraws);  // hidden: none
+    c.SetStatusHooks(nullptr);
+  });
+  EXPECT_EQ(h.Join(), 0);
+  EXPECT_EQ(redraws, (std::vector<int>{0, 1, 2, 2}));
+}
+
 TEST(ConsoleKeyTest, ReadKeyRawGivesTheScanCodeOfALocalTwoByteKey) {
   SessionHarness h(Remote());
   unsigned char key = 0;

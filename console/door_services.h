@@ -24,6 +24,7 @@
 
 #include "console/console.h"
 #include "console/drop_file_line.h"
+#include "console/screen_memory.h"
 #include "platform/debug_log.h"
 #include "platform/local_console.h"
 #include "platform/session_end.h"
@@ -134,6 +135,8 @@ class DoorServices {
   LocalConsole& local() { return local_; }
   DebugLog& debug_log() { return debug_; }
   FileSystem& files() { return files_; }
+  // The screens shown lately (ShowFile keeps them there while their files stay the same).
+  ScreenMemory& screens() { return screens_; }
   // Appends one line to the debug log when debugging is on.
   void Debug(std::string_view text) { debug_.Log(text); }
   ConsoleHooks& hooks() { return console_->hooks(); }
@@ -192,6 +195,7 @@ class DoorServices {
   LocalConsole& local_;
   DebugLog debug_;
   std::unique_ptr<Console> console_;
+  ScreenMemory screens_;
   std::vector<std::string> args_;
   DoorSwitches switches_;
   std::string door_directory_;

@@ -36,6 +36,13 @@ bool KeyInput::CallerCharWaiting() {
   return !console_.local_mode() && console_.line() && console_.line()->InputReady();
 }
 
+bool KeyInput::LocalKeyPressed() {
+  const bool pressed = console_.local().KeyPressed();
+  no_local_key_draws_ = pressed ? UINT64_MAX : console_.local_draws();
+  no_local_key_ms_ = console_.clock().MonotonicMs();
+  return pressed;
+}
+
 unsigned char KeyInput::ReadCallerChar() {
   key_from_local_ = false;
   return console_.line()->ReadChar();
@@ -81,7 +88,7 @@ bool KeyInput::WatchHotkeys() {
   sent_seen_ = sent;
   draws_seen_ = draws;
   line_key_found_ = ask_line && CallerCharWaiting();
-  local_key_found_ = !line_key_found_ && ask_local && console_.local().KeyPressed();
+  local_key_found_ = !line_key_found_ && ask_local && LocalKeyPressed();
   unsigned char key;
   if (line_key_found_) {
     console_.CheckTime();
@@ -114,7 +121,7 @@ unsigned char KeyInput::ReadKeyRaw() {
     console_.CheckTime();
     return ReadCallerChar();
   }
-  if (console_.local().KeyPressed()) {
+  if (LocalKeyPressed()) {
     console_.CheckTime();
     return ReadLocalKey();
   }
@@ -124,7 +131,7 @@ unsigned char KeyInput::ReadKeyRaw() {
     clock.SetWaitingForKey(true);
     console_.CheckTimeWaiting();
     bool local_taken = false;
-    if (console_.local().KeyPressed()) {
+    if (LocalKeyPressed()) {
       key = ReadLocalKey();
       local_taken = true;
     }
@@ -142,7 +149,7 @@ unsigned char KeyInput::ReadKeyRaw() {
 }
 
 bool KeyInput::InputPending() {
-  return queued_key_ != 0 || CallerCharWaiting() || console_.local().KeyPressed() ||
+  return queued_key_ != 0 || CallerCharWaiting() || LocalKeyPressed() ||
          (hotkeys_.pending != 0 && hotkeys_.enabled);
 }
 
@@ -162,7 +169,7 @@ unsigned char KeyInput::GetKey() {
     }
     unsigned char key = 0;
     if (TakePending(&key)) return key;
-    if (console_.local().KeyPressed()) {
+    if (LocalKeyPressed()) {
       const PcKey pc = console_.local().ReadKey();
       key_from_local_ = true;
       if (!pc.extended()) {
@@ -193,9 +200,16 @@ void KeyInput::SetHotKeys(bool keep_key, const KeySet& keys) {
   hotkeys_.enabled = true;
   hotkeys_.hit = false;
   hotkeys_.drop = !keep_key;
-  // A key typed ahead is looked for at the first watch.
+  // A key typed ahead is looked for at the first watch: on the line always, on the local
+  // keyboard unless it was found with none just now, the local screen as it is (the watch
+  // would ask it again only after a draw, and a key pressed in between is one that comes
+  // while the screen starts: the next watch catches it).
+  constexpr int64_t kJustNowMs = 10;
+  const bool local_just_looked_at =
+      no_local_key_draws_ == console_.local_draws() &&
+      console_.clock().MonotonicMs() - no_local_key_ms_ < kJustNowMs;
   sent_seen_ = UINT64_MAX;
-  draws_seen_ = UINT64_MAX;
+  draws_seen_ = local_just_looked_at ? console_.local_draws() : UINT64_MAX;
   line_key_found_ = false;
   local_key_found_ = false;
 }

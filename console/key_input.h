@@ -83,6 +83,8 @@ class KeyInput {
 
  private:
   bool CallerCharWaiting();
+  // Whether a local key waits; notes when the keyboard was last found with none.
+  bool LocalKeyPressed();
   unsigned char ReadCallerChar();
   unsigned char ReadLocalKey();
   // The queued key or else the caught hotkey, when there is one, which is then handed over.
@@ -97,6 +99,8 @@ class KeyInput {
   uint64_t draws_seen_ = UINT64_MAX;  // local draws at the last look
   bool line_key_found_ = false;       // the last look found a key there
   bool local_key_found_ = false;
+  uint64_t no_local_key_draws_ = UINT64_MAX;  // local draws when the keyboard last had no key
+  int64_t no_local_key_ms_ = 0;               // and the clock's time then
   std::unique_ptr<StatusHooks> default_status_;
   StatusHooks* status_;
 };

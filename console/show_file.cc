@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -70,7 +71,11 @@ size_t PlainPrefix(const char* text, size_t size) {
 class ScreenReader {
  public:
   explicit ScreenReader(OpenFile& file)
-      : file_(file), buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {}
+      : file_(&file), buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)),
+        data_(buffer_.get()) {}
+  // A screen kept in memory, whole.
+  explicit ScreenReader(std::string_view whole)
+      : data_(whole.data()), len_(whole.size()), at_end_(true) {}
 
   // The next piece of a line; *line_ends is false for a piece that the rest of its line
   // follows. False at the end of the file.
@@ -89,7 +94,7 @@ class ScreenReader {
         to_the_end_ = line_.empty() || line_.back() != '\r';
         break;
       }
-      const char* start = buffer_.get() + pos_;
+      const char* start = data_ + pos_;
       const size_t avail = std::min(len_ - pos_, kLineMax + 1 - line_.size());
       const char* newline = static_cast<const char*>(std::memchr(start, '\n', avail));
       size_t n = newline ? static_cast<size_t>(newline - start) : avail;
@@ -138,7 +143,7 @@ class ScreenReader {
       done_ = true;
       return {};
     }
-    const char* start = buffer_.get() + pos_;
+    const char* start = data_ + pos_;
     const size_t plain = PlainPrefix(start, std::min(len_ - pos_, limit));
     const void* last_line_end = memrchr(start, '\n', plain);
     if (!last_line_end) return {};
@@ -150,12 +155,19 @@ class ScreenReader {
   IoError error() const { return error_; }
   // Whether the piece last returned ends the file (its last byte or chr(26)) with no line end.
   bool RunsToTheEnd() const { return to_the_end_; }
+  // Whether all of the file has been taken.
+  bool Exhausted() const { return at_end_ && pos_ == len_ && carry_.empty(); }
+  // The whole file, when it came in one read (a screen to keep).
+  std::optional<std::string_view> WholeFile() const {
+    if (file_ == nullptr || error_ != kIoOk || !at_end_ || offset_ != len_) return std::nullopt;
+    return std::string_view(data_, len_);
+  }
 
  private:
   bool Fill() {
-    if (error_ != kIoOk || at_end_) return false;
+    if (file_ == nullptr || error_ != kIoOk || at_end_) return false;
     size_t got = 0;
-    error_ = file_.ReadAt(offset_, buffer_.get(), kBufferSize, &got);
+    error_ = file_->ReadAt(offset_, buffer_.get(), kBufferSize, &got);
     if (error_ == kIoOk) offset_ += got;
     at_end_ = got < kBufferSize;  // a read comes short only at the end of the file
     pos_ = 0;
@@ -166,16 +178,17 @@ class ScreenReader {
   // The next byte without taking it; 0 at the end of the file.
   char Peek() {
     if (pos_ == len_ && !Fill()) return 0;
-    return buffer_[pos_];
+    return data_[pos_];
   }
 
-  OpenFile& file_;
+  OpenFile* const file_ = nullptr;  // null for a screen kept in memory
   uint64_t offset_ = 0;  // of the next buffer in the file
   std::unique_ptr<char[]> buffer_;
+  const char* data_;     // the buffer, or the screen kept in memory
   size_t pos_ = 0;
   size_t len_ = 0;
-  bool done_ = false;
   bool at_end_ = false;  // the last read reached the end of the file
+  bool done_ = false;
   bool to_the_end_ = false;
   IoError error_ = kIoOk;
   std::string line_;   // the piece last returned
@@ -243,23 +256,27 @@ class Display {
         prompt_colour_(InRange(prompt_colour, 15)) {}
 
   Status Run(std::string_view name, std::string_view directory) {
-    console_.RedrawStatus();
+    // The status line is brought up to date before the sysop's screen is next drawn, so the
+    // caller's screen need not wait for it.
+    console_.StatusDue();
     // The macros show what the BBS and the door last stored in the session record. A session
     // without EXITINFO.BBS has its record in memory only.
     if (session_.writes_bbs_record()) {
       if (Status s = RefreshSessionRecord(); !s.ok()) return s;
     }
 
-    const std::string path =
-        ScreenFilePath(services_.files(), name, directory, console_.ansi_mode());
+    const ScreenChoice screen =
+        ChooseScreen(services_.files(), name, directory, console_.ansi_mode());
+    const std::shared_ptr<const std::string> kept =
+        screen.settled ? services_.screens().Recall(screen.path, *screen.settled) : nullptr;
     std::unique_ptr<OpenFile> file;
-    if (services_.files().Open(path, OpenMode::kRead, &file) != kIoOk) {
+    if (!kept && services_.files().Open(screen.path, OpenMode::kRead, &file) != kIoOk) {
       console_.Print(OnBlack(pc::kBlue), "ShowFile Error: missing file: ");
-      console_.PrintLn(OnBlack(pc::kMagenta), path);
+      console_.PrintLn(OnBlack(pc::kMagenta), screen.path);
       return Status::Ok();
     }
     if (text_colour_ != 0) console_.SetColour(OnBlack(text_colour_));
-    ScreenReader reader(*file);
+    ScreenReader reader = kept ? ScreenReader(*kept) : ScreenReader(*file);
     std::string_view piece;
     bool line_ends = false;
     bool stopped = false;
@@ -273,7 +290,13 @@ class Display {
           if (prompt_colour_ != 0 && pause_kind_ != kPauseNone) {
             line_count_ += static_cast<int>(std::count(lines.begin(), lines.end(), '\n'));
           }
-          console_.SendScreen(lines);
+          // The end of the screen leaves before the look for a hotkey, which can no longer
+          // change what is sent.
+          if (reader.Exhausted()) {
+            console_.SendScreenEnd(lines);
+          } else {
+            console_.SendScreen(lines);
+          }
           stopped = HotkeyStop();
           continue;
         }
@@ -294,29 +317,42 @@ class Display {
     // What was shown leaves now, in as few writes as the line allows.
     console_.Flush();
     if (reader.error() != kIoOk) return Status::IoFailure(reader.error(), {});
+    if (screen.settled) {
+      if (const std::optional<std::string_view> whole = reader.WholeFile()) {
+        services_.screens().Remember(screen.path, *screen.settled, *whole);
+      }
+    }
     if (stopped) return Status::Ok();
-    file->Close();
+    if (file) file->Close();
     console_.RedrawStatus();
     return Status::Ok();
   }
 
  private:
   // The session record read again from EXITINFO.BBS, unless the file is as it was when a
-  // screen last read it.
+  // screen last read it. That file is looked at by the name it was found by: one look, where
+  // the name as asked for ("exitinfo.bbs" for EXITINFO.BBS) would need its directory too.
   Status RefreshSessionRecord() {
+    FileSystem& files = services_.files();
+    if (session_.exit_info_stamp &&
+        files.SettledStamp(session_.exit_info_found) == session_.exit_info_stamp) {
+      return Status::Ok();
+    }
+    session_.exit_info_stamp.reset();
     const std::string record_path = session_.exit_info_path.empty()
                                         ? ExitInfoPathFor(session_.bbs_path)
                                         : session_.exit_info_path;
-    const std::optional<FileStamp> stamp = services_.files().SettledStamp(record_path);
-    if (!stamp || stamp != session_.exit_info_stamp) {
-      session_.exit_info_stamp.reset();
-      if (Status s = ReadSessionRecord(record_path, &session_.exit_info, services_); !s.ok()) {
-        return s;
-      }
+    const std::optional<std::string> found = files.ResolveExisting(record_path);
+    const std::optional<FileStamp> stamp = found ? files.SettledStamp(*found) : std::nullopt;
+    if (Status s = ReadSessionRecord(record_path, &session_.exit_info, services_); !s.ok()) {
+      return s;
+    }
+    if (stamp) {
       session_.exit_info_stamp = stamp;
-      for (int set = 0; set < 4; ++set) {
-        session_.flag_texts[set] = BitText(session_.exit_info.Flags(set));
-      }
+      session_.exit_info_found = *found;
+    }
+    for (int set = 0; set < 4; ++set) {
+      session_.flag_texts[set] = BitText(session_.exit_info.Flags(set));
     }
     return Status::Ok();
   }
@@ -562,15 +598,22 @@ class Display {
 
 }  // namespace
 
-std::string ScreenFilePath(FileSystem& files, std::string_view name, std::string_view directory,
-                           bool ansi) {
-  const std::string dir = WithTrailingSeparator(directory);
-  std::string file(name);
-  if (file.find('.') == std::string::npos) {
-    file += ansi && files.FileExists(dir + file + ".ANS") ? ".ANS" : ".ASC";
+ScreenChoice ChooseScreen(FileSystem& files, std::string_view name, std::string_view directory,
+                          bool ansi) {
+  const std::string base = UpperCase(WithTrailingSeparator(directory) + std::string(name));
+  if (name.find('.') != std::string_view::npos) {
+    return {base, files.SettledStamp(base)};
   }
-  return UpperCase(dir + file);
+  if (ansi) {
+    // One look in the usual case: a settled stamp shows the file is there.
+    const std::string path = base + ".ANS";
+    std::optional<FileStamp> settled = files.SettledStamp(path);
+    if (settled || files.FileExists(path)) return {path, settled};
+  }
+  const std::string path = base + ".ASC";
+  return {path, files.SettledStamp(path)};
 }
+
 
 Status ShowFile(DoorServices& services, SessionValues& session, int text_colour,
                  int pause_kind, int prompt_colour, std::string_view name,

@@ -11,6 +11,7 @@
 // chr(11) "]" + three digits an inter-node prompt); ESC "[" ... a sequence ended by one of
 // "ABCDfHJKmus". chr(26) ends the file.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,14 +40,22 @@ constexpr int kPauseMore = 2;    // "More? (Y,n) "
 // While hotkeys are enabled a key from the set stops the display at the next character; the
 // console's hotkey state tells whether one did, and the key is the next one GetKey returns
 // (unless the hotkeys drop it). Two-byte local keys are never hotkeys. The screen leaves in
-// large writes and has all left when ShowFile returns.
+// large writes and has all left when ShowFile returns. A small screen whose file has settled
+// is kept (DoorServices::screens) and shown from memory while the file stays as it was.
 [[nodiscard]] Status ShowFile(DoorServices& services, SessionValues& session, int text_colour,
                                int pause_kind, int prompt_colour, std::string_view name,
                                std::string_view directory);
 
-// The path ShowFile opens: name as given when it has an extension, else with ".ANS" (ANSI
+// The screen file ShowFile shows, and its stamp when it has settled (it may then be shown
+// from memory while the stamp stays the same).
+struct ScreenChoice {
+  std::string path;
+  std::optional<FileStamp> settled;
+};
+
+// The file ShowFile opens: name as given when it has an extension, else with ".ANS" (ANSI
 // callers, when that file exists) or ".ASC"; behind directory; upper-cased.
-std::string ScreenFilePath(FileSystem& files, std::string_view name, std::string_view directory,
-                           bool ansi);
+ScreenChoice ChooseScreen(FileSystem& files, std::string_view name, std::string_view directory,
+                          bool ansi);
 
 }  // namespace vdx

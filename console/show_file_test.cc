@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "console/door_services.h"
+#include "console/screen_memory.h"
 #include "platform/door_strings.h"
 #include "platform/files.h"
 #include "platform/pc_key.h"
@@ -143,7 +144,7 @@ TEST_F(ShowFileTest, PicksAnsOrAscAndUpperCases) {
     dir.Write("VDXMAIN.ASC", "ascii\r\n");
     std::string expected = dir.path() + c.expected_file;
     for (char& ch : expected) ch = static_cast<char>(toupper(static_cast<unsigned char>(ch)));
-    EXPECT_EQ(ScreenFilePath(testing::Disk(), c.name, dir.path(), c.ansi), expected) << c.name;
+    EXPECT_EQ(ChooseScreen(testing::Disk(), c.name, dir.path(), c.ansi).path, expected) << c.name;
   }
 }
 
@@ -342,6 +343,65 @@ TEST_F(ShowFileTest, ASettledRecordIsReadAgainOnlyWhenItChanged) {
   }
 }
 
+// A screen whose file has settled is shown from memory while the file stays as it was (even
+// when it can no longer be opened), and read again once it changed or is gone; a screen
+// changed just now, one too large to keep, or files that remember nothing, are read at every
+// showing.
+TEST_F(ShowFileTest, ASettledScreenIsKeptUntilItsFileChanges) {
+  const FileTimeClock settled = [] { return SystemFileTime() + 3; };
+  const std::string small = "one\r\n";
+  const std::string large = "one" + std::string(ScreenMemory::kMaxBytes, 'x') + "\r\n";
+  struct Case {
+    const char* what;
+    FileTimeClock clock;
+    const std::string& screen;
+    bool kept;  // shown while it cannot be opened
+  };
+  const Case cases[] = {
+      {"settled", settled, small, true},
+      {"settled, too large to keep", settled, large, false},
+      {"changed just now", SystemFileTime, small, false},
+      {"nothing remembered", {}, small, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUpSession(false, c.clock);
+    Write("S.TXT", c.screen);
+    // Written over in place, the same size: only the file's times tell the change.
+    const std::string changed = "two" + c.screen.substr(3);
+    size_t first = 0, unreadable = 0, after_change = 0;
+    harness_->Start([&](DoorServices& s) {
+      EXPECT_TRUE(ShowFile(s, session_, 0, 0, 0, "S.TXT", dir_).ok());
+      first = harness_->Output().size();
+      harness_->files().FailReads("S.TXT");
+      EXPECT_TRUE(ShowFile(s, session_, 0, 0, 0, "S.TXT", dir_).ok());
+      unreadable = harness_->Output().size();
+      harness_->files().Reset();
+      const int fd = open((dir_ + "S.TXT").c_str(), O_WRONLY);
+      ASSERT_GE(fd, 0);
+      ASSERT_EQ(pwrite(fd, changed.data(), changed.size(), 0),
+                static_cast<ssize_t>(changed.size()));
+      close(fd);
+      EXPECT_TRUE(ShowFile(s, session_, 0, 0, 0, "S.TXT", dir_).ok());
+      after_change = harness_->Output().size();
+      RemoveFile(dir_ + "S.TXT");
+      EXPECT_TRUE(ShowFile(s, session_, 0, 0, 0, "S.TXT", dir_).ok());
+    });
+    ASSERT_EQ(harness_->Join(), 0);
+    const std::string out = Output();
+    const std::string missing = "ShowFile Error: missing file: ";
+    EXPECT_EQ(out.substr(0, first), c.screen);
+    const std::string while_unreadable = out.substr(first, unreadable - first);
+    if (c.kept) {
+      EXPECT_EQ(while_unreadable, c.screen);
+    } else {
+      EXPECT_EQ(while_unreadable.substr(0, missing.size()), missing);
+    }
+    EXPECT_EQ(out.substr(unreadable, after_change - unreadable), changed);
+    EXPECT_EQ(out.substr(after_change, missing.size()), missing);
+  }
+}
+
 TEST_F(ShowFileTest, MorePromptEveryPage) {
   SetUpSession(false);
   Write("LONG.TXT", NumberedLines(60));
@@ -411,6 +471,8 @@ TEST_F(ShowFileTest, HotkeysStopTheDisplayAtTheNextCharacter) {
        false, "\x0c" + NumberedLines(20), ColourSequence(0, 15, false) + "\x1b[2J\x1b[H", 'Q'},
       {"a dropped hotkey stops the display and is not the next key", false, "Q", false, {},
        "Qz", false, NumberedLines(20), "l", 'Z'},
+      {"a local key typed ahead stops the display at the next character", false, "Q", true,
+       {CharKey('q')}, "", false, NumberedLines(20), "l", 'Q'},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

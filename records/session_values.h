@@ -32,8 +32,10 @@ struct SessionValues {
   int16_t minutes_left = 0;     // line 12
   ExitInfoRecord exit_info;     // EXITINFO.BBS record 0
   std::string exit_info_path;   // where it was read from
-  // The file's stamp when a screen last read it again (none: read it the next time).
+  // The file's stamp when a screen last read it again (none: read it the next time), and the
+  // file as it was found then (a host path), where a later screen looks for a change.
   std::optional<FileStamp> exit_info_stamp;
+  std::string exit_info_found;
   std::array<std::string, 4> flag_texts;  // FlagsA..FlagsD as "X-X-----"
   int page_length = 24;         // ScreenLength when above 0
   DropFileKind drop_file = DropFileKind::kDorinfo;  // the drop file the session started from
