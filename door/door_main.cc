@@ -9,6 +9,7 @@
 #include "console/show_file.h"
 #include "door/drop_file_session.h"
 #include "door/trapexit.h"
+#include "platform/ascii.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/door_strings.h"
@@ -72,9 +73,12 @@ static_assert(std::all_of(std::begin(kHelpScreens), std::end(kHelpScreens),
 
 // Whether the names of files hold the screen (of any extension).
 bool HasScreenAmong(const std::vector<std::string>& files, std::string_view screen) {
-  const std::string pattern = std::string(screen) + ".*";
-  return std::any_of(files.begin(), files.end(), [&pattern](const std::string& file) {
-    return MatchesDosPattern(pattern, file);
+  return std::any_of(files.begin(), files.end(), [screen](std::string_view file) {
+    // As "SCREEN.*" matches in DOS: the name before its last ".", in any case.
+    const std::string_view base = file.substr(0, file.rfind('.'));
+    return base.size() == screen.size() &&
+           std::equal(base.begin(), base.end(), screen.begin(),
+                      [](char a, char b) { return AsciiUpper(a) == AsciiUpper(b); });
   });
 }
 

@@ -341,6 +341,41 @@ TEST(Door, QueryMessageIsPostedWhenSavedWithASubject) {
   }
 }
 
+// A help key is offered when a file of the screen's name is there with any extension, in any
+// case, as "VDXHELP2.*" finds files in DOS; a longer name is another screen.
+TEST(Door, AHelpKeyIsOfferedForTheScreensNameWithAnyExtension) {
+  struct Case {
+    const char* file;
+    const char* shown;  // after the key; "" when it is not offered
+  };
+  const Case cases[] = {
+      {"vdxhelp2.asc", "Second help"},
+      {"VDXHELP2.TXT", "ShowFile Error: missing file: "},
+      {"VDXHELP22.ASC", ""},
+      {"VDXHELP2.OLD.ASC", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    RecordingActions actions;
+    testing::SampleDoorRun run(actions);
+    RemoveFile(run.door_dir + "VDXHELP2.ANS");
+    RemoveFile(run.door_dir + "VDXHELP2.ASC");
+    run.files.Write(std::string("door/") + c.file, "Second help\r\n");
+    run.StartAtMenu();
+    const size_t mark = run.h().Output().size();
+    run.h().Send("2");
+    ASSERT_TRUE(run.h().WaitIdle());
+    const std::string after = run.h().Output().substr(mark);
+    if (*c.shown == 0) {
+      EXPECT_EQ(after, "");
+    } else {
+      EXPECT_NE(after.find(c.shown), std::string::npos) << after;
+    }
+    run.h().Send(" Q");
+    EXPECT_EQ(run.Join(), 0);
+  }
+}
+
 TEST(Door, MenuKeysFollowScreensAddedDuringTheCall) {
   RecordingActions actions;
   testing::SampleDoorRun run(actions);
