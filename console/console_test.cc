@@ -7,18 +7,14 @@
 #include "console/door_services.h"
 #include "console/status_hooks.h"
 #include "tests/testkit/session/session_harness.h"
+#include "tests/testkit/test_text.h"
 
 namespace vdx {
 namespace {
 
+using testing::Occurrences;
 using testing::SessionHarness;
 using testing::SessionOptions;
-
-int Count(std::string_view text, std::string_view what) {
-  int n = 0;
-  for (size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
 
 SessionOptions Remote(int minutes_left = 60, bool ansi = false) {
   SessionOptions o;
@@ -142,13 +138,13 @@ TEST(ConsoleTimeTest, InactivityBellsThenEndsWithThree) {
   h.Start([&](DoorServices& s) { s.console().GetKey(); });
   ASSERT_TRUE(h.WaitIdle());
   h.AdvanceSeconds(29 + 3 * 60);  // 12:03:59: three ticks inside the wait
-  EXPECT_EQ(Count(h.Output(), "\a"), 0);
+  EXPECT_EQ(Occurrences(h.Output(), "\a"), 0);
   h.AdvanceSeconds(1);  // the fourth: one warning bell
-  EXPECT_EQ(Count(h.Output(), "\a"), 1);
+  EXPECT_EQ(Occurrences(h.Output(), "\a"), 1);
   EXPECT_FALSE(h.finished());
   h.AdvanceMinutes(1);  // the fifth: three bells and the end
   EXPECT_EQ(h.Join(), reason::kInactivity);
-  EXPECT_EQ(Count(h.Output(), "\a"), 4);
+  EXPECT_EQ(Occurrences(h.Output(), "\a"), 4);
 }
 
 TEST(ConsoleTimeTest, EveryKeyWaitStartsTheCountdownAgain) {
@@ -160,11 +156,11 @@ TEST(ConsoleTimeTest, EveryKeyWaitStartsTheCountdownAgain) {
   });
   ASSERT_TRUE(h.WaitIdle());
   h.AdvanceSeconds(30 + 3 * 60);  // four ticks (12:01 to 12:04): the warning bell
-  EXPECT_EQ(Count(h.Output(), "\a"), 1);
+  EXPECT_EQ(Occurrences(h.Output(), "\a"), 1);
   h.Send("x");
   h.AdvanceMinutes(4);  // a new wait: four more ticks, one more bell, no end
   EXPECT_FALSE(h.finished());
-  EXPECT_EQ(Count(h.Output(), "\a"), 2);
+  EXPECT_EQ(Occurrences(h.Output(), "\a"), 2);
   h.Send("y");
   EXPECT_EQ(h.Join(), 0);
   EXPECT_EQ(first, 'x');
@@ -775,7 +771,7 @@ TEST(ConsoleInputTest, PromptKeyWaitsForOneKeyAndErases) {
   h.Send(" ");
   EXPECT_EQ(h.Join(), 0);
   EXPECT_EQ(h.Screen().RowText(1), "");
-  EXPECT_EQ(Count(h.Output(), "\b \b"), 17);
+  EXPECT_EQ(Occurrences(h.Output(), "\b \b"), 17);
 }
 
 TEST(ConsoleSessionTest, LocalModeDoesNoLineIo) {

@@ -15,10 +15,12 @@
 #include "tests/testkit/door/sample_door_run.h"
 #include "tests/testkit/faulty_file_system.h"
 #include "tests/testkit/session/session_harness.h"
+#include "tests/testkit/test_text.h"
 
 namespace vdx {
 namespace {
 
+using testing::Occurrences;
 using testing::SessionHarness;
 
 constexpr char kOutside[] = "You have attempted to page outside paging hours!";
@@ -30,12 +32,6 @@ constexpr char kAnyKey[] = "Press [any key] to Continue...";
 
 // Wednesday 5 January 1994.
 DateTime Wednesday(int hour, int minute) { return DateTime{1994, 1, 5, hour, minute, 0, 0, 3}; }
-
-int Count(std::string_view text, std::string_view what) {
-  int n = 0;
-  for (size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
 
 // The door with its real actions on the sample node (a remote caller), paging rules and tune
 // as the test sets them.
@@ -183,7 +179,7 @@ TEST(PageSysopTest, TheSysopAnswersAtTheLocalKeyboardOnly) {
     }
     EXPECT_EQ(run.h().local().Tones(), c.tones);
     EXPECT_EQ(run.Quit(), 0);
-    EXPECT_EQ(Count(run.h().Output(), kLater), c.chat ? 0 : 1);
+    EXPECT_EQ(Occurrences(run.h().Output(), kLater), c.chat ? 0 : 1);
     EXPECT_EQ(run.Record().PagesThisCall(), 1);
   }
 }
@@ -242,7 +238,7 @@ TEST(PageSysopTest, ThePageLimit) {
   run.BackToMenu();
   EXPECT_EQ(run.Quit(), 0);
   EXPECT_EQ(run.Record().PagesThisCall(), 3);
-  EXPECT_EQ(Count(run.h().Output(), kReasonPrompt), 2);
+  EXPECT_EQ(Occurrences(run.h().Output(), kReasonPrompt), 2);
 }
 
 TEST(PageSysopTest, UnreadableConfigIsOutsideTheHours) {

@@ -9,18 +9,14 @@
 #include "platform/pc_key.h"
 #include "sysop/status_line.h"
 #include "tests/testkit/session/session_harness.h"
+#include "tests/testkit/test_text.h"
 
 namespace vdx {
 namespace {
 
+using testing::Occurrences;
 using testing::SessionHarness;
 using testing::SessionOptions;
-
-int Count(std::string_view text, std::string_view what) {
-  int n = 0;
-  for (size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
 
 // n rub-outs of the last character: backspace, blank, backspace each.
 std::string Rubs(int n) {
@@ -134,7 +130,7 @@ TEST(SysopChatTest, BothSidesTypeInTheirColoursAndOnlyTheSysopEndsIt) {
   EXPECT_TRUE(run.hotkeys_after_chat);
   EXPECT_TRUE(run.sysop_keys_after_chat);
   const std::string out = run.h.Output();
-  EXPECT_EQ(Count(out, "SysOp Breaking In For A Chat! \r\n"), 1);
+  EXPECT_EQ(Occurrences(out, "SysOp Breaking In For A Chat! \r\n"), 1);
   EXPECT_NE(out.find("hello Q yo!"), std::string::npos);
   EXPECT_NE(out.find("SysOp Chat ended. "), std::string::npos);
 }
@@ -215,7 +211,7 @@ TEST(SysopChatTest, AltCDoesNothingButTheStatusKeysWorkDuringTheChat) {
   run.EndChat();
   EXPECT_EQ(run.Finish(), 0);
   EXPECT_EQ(run.chats, 1);
-  EXPECT_EQ(Count(run.h.Output(), "SysOp Breaking In"), 1);
+  EXPECT_EQ(Occurrences(run.h.Output(), "SysOp Breaking In"), 1);
 }
 
 // Lines 24 and 25 are the status line's whether it is shown or hidden (F10): the break-in,

@@ -26,9 +26,12 @@
 #include "tests/testkit/other_process_lock.h"
 #include "tests/testkit/stored_orders.h"
 #include "tests/testkit/temp_dir.h"
+#include "tests/testkit/test_text.h"
 
 namespace vdx {
 namespace {
+
+using testing::Occurrences;
 
 constexpr int kNodes = 16;
 constexpr int kOrdersPerNode = 3;
@@ -55,14 +58,6 @@ std::map<std::string, int> MessagesByName(const MessageBaseContents& base) {
     }
   }
   return names;
-}
-
-size_t Count(const std::string& text, const std::string& what) {
-  size_t count = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
-    ++count;
-  }
-  return count;
 }
 
 TEST(SystemMultiNode, SixteenNodesOrderAtOnceIntoOneDoorDirectoryAndMessageBase) {
@@ -98,18 +93,17 @@ TEST(SystemMultiNode, SixteenNodesOrderAtOnceIntoOneDoorDirectoryAndMessageBase)
   }
 
   const std::string log = dir.Read("door/VENDAX.LOG");
-  EXPECT_EQ(Count(log, "Processing Transaction / Order !"),
-            static_cast<size_t>(kNodes * kOrdersPerNode))
+  EXPECT_EQ(Occurrences(log, "Processing Transaction / Order !"), kNodes * kOrdersPerNode)
       << log;
-  const size_t meant = Count(log, "Posting template message (");
-  const size_t posted = Count(log, "Writing Message for \"") + Count(log, "Writing kept message ");
-  EXPECT_EQ(meant, static_cast<size_t>(kNodes * kOrdersPerNode * 3)) << log;
+  const int meant = Occurrences(log, "Posting template message (");
+  const int posted = Occurrences(log, "Writing Message for \"") + Occurrences(log, "Writing kept message ");
+  EXPECT_EQ(meant, kNodes * kOrdersPerNode * 3) << log;
   EXPECT_EQ(posted, meant) << log;
 
   MessageBaseContents base;
   ASSERT_TRUE(ReadMessageBase(testing::Disk(), dir.File("node/MSGBASE/"), &base).ok());
   EXPECT_EQ(MessageBaseFaults(base), std::vector<std::string>{});
-  EXPECT_EQ(base.messages.size(), meant);
+  EXPECT_EQ(base.messages.size(), static_cast<size_t>(meant));
   // Every message of every order, by name: none lost, none twice.
   const std::map<std::string, int> names = MessagesByName(base);
   for (int node = 1; node <= kNodes; ++node) {
@@ -158,7 +152,7 @@ TEST(SystemMultiNode, AnotherProgramHoldingTheLockForThreeSecondsLosesNothing) {
     const std::string name = kind + NodePhone(1);
     EXPECT_EQ(names.contains(name) ? names.at(name) : 0, 1) << name;
   }
-  EXPECT_EQ(Count(dir.Read("door/VENDAX.LOG"), "ERROR Writing Message"), 0u);
+  EXPECT_EQ(Occurrences(dir.Read("door/VENDAX.LOG"), "ERROR Writing Message"), 0);
 }
 
 TEST(SystemMultiNode, AnotherProgramHoldingAJamBasesLockForASecondLosesNothing) {
@@ -191,7 +185,7 @@ TEST(SystemMultiNode, AnotherProgramHoldingAJamBasesLockForASecondLosesNothing) 
     EXPECT_EQ(names.contains(name) ? names.at(name) : 0, 1) << name;
   }
   EXPECT_EQ(base.messages.size(), 3u);
-  EXPECT_EQ(Count(dir.Read("door/VENDAX.LOG"), "ERROR Writing Message"), 0u);
+  EXPECT_EQ(Occurrences(dir.Read("door/VENDAX.LOG"), "ERROR Writing Message"), 0);
 }
 
 }  // namespace

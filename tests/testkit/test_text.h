@@ -1,5 +1,6 @@
 #pragma once
-// Small helpers for tests: environment variables set for a scope, and bytes shown readably.
+// Small helpers for tests: environment variables set for a scope, counts of a text in output,
+// and bytes shown readably.
 
 #include <optional>
 #include <string>
@@ -20,6 +21,9 @@ class ScopedEnv {
   const char* name_;
   std::optional<std::string> old_;
 };
+
+// How often what stands in the text (overlapping places counted too).
+int Occurrences(std::string_view text, std::string_view what);
 
 // The bytes with printable ASCII as it is and everything else as \xNN, for failure messages.
 std::string Printable(std::string_view bytes);
