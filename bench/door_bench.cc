@@ -17,7 +17,8 @@
 //                                a plain server that answers a key with the same bytes: 4 MiB
 //                                screens of plain text, ANSI art and colours only, with the
 //                                status line shown (the default) or off (F10) on the sysop's
-//                                terminal, or headless; a 4 KiB menu (goals <= 3x and <= 1.3x);
+//                                terminal, or headless; a 4 KiB menu, also to a telnet caller
+//                                over TCP (goals <= 3x and <= 1.3x);
 //                                with only, just the cases whose names begin with it ("4 KiB")
 //   door_bench memory            peak resident memory of a short session (goal < 8 MiB)
 //   door_bench cost              in this process: the door's own work per Print, to a line
@@ -27,6 +28,8 @@
 // Build without sanitizers for meaningful figures:
 //   cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVDX_BENCH=ON -DVDX_TESTS=OFF
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <pty.h>
 #include <poll.h>
 #include <sched.h>
@@ -598,12 +601,39 @@ struct Door {
   SysopTerminal terminal;
 };
 
+// A connected line: sv[0] the server's end, sv[1] the caller's. A socket pair, or with tcp a
+// TCP connection on the loopback address, as a BBS accepts a telnet caller (the caller's end
+// sends each key at once, as telnet clients do).
+void LinePair(bool tcp, int sv[2]) {
+  if (!tcp) {
+    if (socketpair(AF_UNIX, SOCK_STREAM, 0, sv) != 0) std::exit(2);
+    return;
+  }
+  const int listener = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&addr), len) != 0 ||
+      listen(listener, 1) != 0 ||
+      getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+    std::exit(2);
+  }
+  sv[1] = socket(AF_INET, SOCK_STREAM, 0);
+  if (sv[1] < 0 || connect(sv[1], reinterpret_cast<sockaddr*>(&addr), len) != 0) std::exit(2);
+  sv[0] = accept(listener, nullptr, nullptr);
+  if (sv[0] < 0) std::exit(2);
+  close(listener);
+  const int on = 1;
+  setsockopt(sv[1], IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+}
+
 // Starts vendax as a BBS does for a telnet caller: in the door directory, RA naming the node,
 // the caller's line handed over as /H<fd>; with terminal the sysop's terminal is a
 // pseudo-terminal, else there is none.
-Door StartDoor(const std::string& build, const std::string& node, bool terminal) {
+Door StartDoor(const std::string& build, const std::string& node, bool terminal, bool tcp) {
   int sv[2];
-  if (socketpair(AF_UNIX, SOCK_STREAM, 0, sv) != 0) std::exit(2);
+  LinePair(tcp, sv);
   Door d;
   if (terminal) d.terminal.Open();
   d.pid = fork();
@@ -629,9 +659,9 @@ Door StartDoor(const std::string& build, const std::string& node, bool terminal)
 
 // A plain server on a socket pair: every byte it reads is answered with the screen, in one
 // blocking write loop; it ends when the line closes.
-Door StartPlainServer(const std::string& screen) {
+Door StartPlainServer(const std::string& screen, bool tcp) {
   int sv[2];
-  if (socketpair(AF_UNIX, SOCK_STREAM, 0, sv) != 0) std::exit(2);
+  LinePair(tcp, sv);
   Door d;
   d.pid = fork();
   if (d.pid == 0) {
@@ -751,6 +781,7 @@ void SysopScreens(int samples, std::string_view only) {
     bool terminal;
     bool status_off;
     double goal;
+    bool tcp = false;
   } cases[] = {
       {"4 MiB plain text, status line shown, sysop's terminal", text, true, false, 3.0},
       {"4 MiB plain text, headless                         ", text, false, false, 3.0},
@@ -761,6 +792,7 @@ void SysopScreens(int samples, std::string_view only) {
       {"4 MiB colours only, status line off (F10)          ", colours, true, true, 3.0},
       {"4 KiB menu, status line shown, sysop's terminal    ", menu, true, false, 1.3},
       {"4 KiB menu, headless                               ", menu, false, false, 1.3},
+      {"4 KiB menu, telnet over TCP, sysop's terminal      ", menu, true, false, 1.3, true},
   };
   auto chosen = [only](std::string_view name) { return name.substr(0, only.size()) == only; };
   std::vector<std::string> nodes;
@@ -772,9 +804,9 @@ void SysopScreens(int samples, std::string_view only) {
   for (size_t i = 0; i < std::size(cases); ++i) {
     const auto& c = cases[i];
     if (nodes[i].empty()) continue;
-    Door door = StartDoor(build, nodes[i], c.terminal);
+    Door door = StartDoor(build, nodes[i], c.terminal, c.tcp);
     const std::string_view last_line = LastLine(c.screen);
-    Door plain = StartPlainServer(c.screen);
+    Door plain = StartPlainServer(c.screen, c.tcp);
     bool same = true;
     if (!ReadUntilEnd(door.sock, "Press any key", 15000, true)) std::printf("  no opening screen\n");
     (void)!write(door.sock, "x", 1);
